@@ -1,0 +1,51 @@
+# The two entry points of a fresh machine: `make run` and `make test`.
+# Both install the Debian packages that are missing (when run as root), configure and build.
+
+PRESET ?= default
+JOBS   ?= $(shell nproc)
+BUILD  := build
+ifeq ($(PRESET),ci)
+BUILD  := build-ci
+endif
+
+PACKAGES := build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
+            libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb1-dev \
+            xvfb xauth
+
+.PHONY: all deps configure build test run bench clean
+
+all: build
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing: $$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	  else \
+	    echo "Missing packages (run as root or install them): $$missing"; exit 1; \
+	  fi; \
+	fi
+
+configure: deps
+	cmake --preset $(PRESET)
+
+build: configure
+	cmake --build --preset $(PRESET) -j $(JOBS)
+
+test: build
+	QT_QPA_PLATFORM=offscreen ctest --preset $(PRESET) -j $(JOBS)
+
+run: build
+	@if [ -x $(BUILD)/editor/ui/WEBServerVexo ]; then \
+	  $(BUILD)/editor/ui/WEBServerVexo; \
+	else \
+	  echo "The editor's window is not built yet. The command line over the same core:"; \
+	  $(BUILD)/cli/vexoweb --help; \
+	fi
+
+bench: deps
+	cmake --preset bench && cmake --build --preset bench -j $(JOBS)
+
+clean:
+	rm -rf build build-ci build-bench

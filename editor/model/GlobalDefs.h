@@ -1,0 +1,73 @@
+// The host project as the execution file describes it: object entries, variable entries, type
+// texts and the three name-keyed lists that own them.
+#pragma once
+
+#include "editor/model/NamedList.h"
+
+#include <QChar>
+#include <QList>
+#include <QString>
+
+namespace vexo {
+
+struct TPSObj;
+using PSObjHandle = TPSObj*;
+
+struct TPSObj {
+    QChar Source = QChar(0);
+    QString ObjName;
+    QString ObjDescr;
+    QString ObjType;
+    qint32 VType = -1;
+    qint32 VTypeIdx = -1;
+    qint32 VarKind = -1;
+    qint32 VarIdx = 0;
+    qint32 ObjIdx = -1;
+    PSObjHandle OwnP = nullptr;
+    QChar ObjKind = QChar(0);
+    quint8 Format = 0;
+    quint16 HdwTyp = 0;
+    quint16 HdwKind = 0;
+    quint16 ValCode = 0;
+    quint16 DevCode = 0;
+    double minVal = 0.0;
+    double maxVal = 999999999.0;
+    qint32 SysVarCnt = 0;
+    QString TypInfo;
+    QString TypInfoB;
+    QString SysVars;
+};
+
+struct TVar {
+    QString Name;
+    qint32 Idx = -1;
+    qint32 Kind = -1;
+    qint32 VType = 0;
+    qint32 VCode = 0;
+    qint32 ObjIdx = -1;
+    qint32 TypeIdx = -1;
+    qint32 NK = 0;
+};
+
+struct TStrObj {
+    QString s;
+};
+
+// The model of one host project. ExecFileDate is the modification time of the execution file
+// last read successfully, as days since 30 December 1899 (local time); 0 until then.
+struct ProjectModel {
+    NamedList<TPSObj> ObjectList;
+    NamedList<TVar> VariableList;
+    NamedList<TStrObj> TypeList;
+    double ExecFileDate = 0.0;
+
+    PSObjHandle NewPSObj(const QString& name, qint32 index);
+    // Derives an object entry from the variable at the 0-based position and appends it.
+    TPSObj* PSObjFromVar(qint32 position);
+    void ClearProjectModel();
+};
+
+// The variable positions an object names, by its DevCode and SysVars.
+QList<qint32> systemVariablePositions(const TPSObj& obj);
+
+} // namespace vexo

@@ -1,0 +1,30 @@
+#include "editor/settings/EditorValues.h"
+
+namespace vexo {
+
+const QStringList& defaultBlockOrder()
+{
+    static const QStringList order = {
+        QStringLiteral("Navigationszeile 1"), QStringLiteral("Objekte"),
+        QStringLiteral("Makros"), QStringLiteral("Navigationszeile 2"),
+        QStringLiteral("HTML-Einfügung 1"), QStringLiteral("HTML-Einfügung 2"),
+    };
+    return order;
+}
+
+const QStringList& defaultColumnOrder()
+{
+    static const QStringList order = {
+        QStringLiteral("Bezeichnung"), QStringLiteral("Zustand/Wert"), QStringLiteral("Eingabe"),
+    };
+    return order;
+}
+
+QString pathInDataDir(const QString& dataDir, const QString& fileName)
+{
+    if (dataDir.endsWith(u'/') || dataDir.endsWith(u'\\'))
+        return dataDir + fileName;
+    return dataDir + u'/' + fileName;
+}
+
+} // namespace vexo

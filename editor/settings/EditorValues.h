@@ -1,0 +1,31 @@
+// The values that the editor's windows share from start-up to the end of the run. One object,
+// owned by the program and handed to whoever needs it.
+#pragma once
+
+#include "editor/model/GlobalDefs.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vexo {
+
+// The six blocks of a page and the three columns of its objects table, in index order.
+const QStringList& defaultBlockOrder();
+const QStringList& defaultColumnOrder();
+
+struct EditorValues {
+    QString GroupName;
+    QString DataDir;
+    QString ProgramDir;      // always with a trailing separator
+    QString ExecFileName;
+    double StoredExecFileDate = 0.0;
+    QString BrowserPath;
+    QStringList DefaultBlockOrder = defaultBlockOrder();
+    QStringList DefaultColumnOrder = defaultColumnOrder();
+    ProjectModel Model;      // ObjectList, VariableList, TypeList and ExecFileDate
+};
+
+// DataDir joined with a file name: a separator in between unless DataDir ends with one.
+QString pathInDataDir(const QString& dataDir, const QString& fileName);
+
+} // namespace vexo

@@ -1,0 +1,68 @@
+// How code below the windows tells the user something: the editor shows message boxes, the
+// command line writes to stderr, tests record. Nothing below the windows shows a box itself.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vexo {
+
+class Messages {
+public:
+    enum class Answer { Ok, Yes, No, Cancel };
+    enum class Buttons { Ok, YesNo, YesNoCancel };
+
+    virtual ~Messages() = default;
+    virtual void error(const QString& text) = 0;
+    virtual void warning(const QString& text) = 0;
+    virtual Answer ask(const QString& text, Buttons buttons) = 0;
+    // The system's error sound, alone.
+    virtual void beep() = 0;
+};
+
+// Keeps everything, answers questions from a queue (Yes when it is empty). For tests and for
+// callers that collect messages to show them later.
+class RecordingMessages : public Messages {
+public:
+    struct Entry {
+        enum Kind { Error, Warning, Question, Beep } kind;
+        QString text;
+    };
+
+    void error(const QString& text) override { entries.append(Entry{Entry::Error, text}); }
+    void warning(const QString& text) override { entries.append(Entry{Entry::Warning, text}); }
+    Answer ask(const QString& text, Buttons) override
+    {
+        entries.append(Entry{Entry::Question, text});
+        return answers.isEmpty() ? Answer::Yes : answers.takeFirst();
+    }
+    void beep() override { entries.append(Entry{Entry::Beep, {}}); }
+
+    QStringList texts() const
+    {
+        QStringList all;
+        for (const Entry& e : entries)
+            if (e.kind != Entry::Beep)
+                all.append(e.text);
+        return all;
+    }
+    void clear() { entries.clear(); }
+
+    QList<Entry> entries;
+    QList<Answer> answers;
+};
+
+// Writes errors and warnings to stderr; answers every question with its safe choice (No, or Ok).
+class StderrMessages : public Messages {
+public:
+    void error(const QString& text) override;
+    void warning(const QString& text) override;
+    Answer ask(const QString& text, Buttons buttons) override;
+    void beep() override {}
+    int errorCount() const { return errors_; }
+
+private:
+    int errors_ = 0;
+};
+
+} // namespace vexo

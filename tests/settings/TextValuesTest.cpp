@@ -1,0 +1,37 @@
+#include "editor/settings/ColorText.h"
+#include "editor/settings/Entities.h"
+
+#include <gtest/gtest.h>
+
+using namespace vexo;
+
+namespace {
+
+TEST(ColorText, ColourValueAndText)
+{
+    EXPECT_EQ(ColorToHexRGB(255), u"FF0000");
+    EXPECT_EQ(ColorToHexRGB(0), u"000000");
+    EXPECT_EQ(ColorToHexRGB(0xABCDEF), u"EFCDAB");
+    EXPECT_EQ(ColorToHexRGB(-1), u"FFFFFF");
+    EXPECT_EQ(ColorToHexRGB(-2147483647 - 1), u"FFFFFF");
+    EXPECT_EQ(HexRGBToColor(u"FF0000"), 255);
+    EXPECT_EQ(HexRGBToColor(u"0000ff"), 0xFF0000);
+    EXPECT_EQ(HexRGBToColor(u"123456789"), 0x563412);
+    EXPECT_EQ(HexRGBToColor(u""), 0);
+    for (qint32 c : {0, 1, 0x123456, 0xFFFFFF})
+        EXPECT_EQ(HexRGBToColor(ColorToHexRGB(c)), c);
+}
+
+TEST(Entities, GermanLettersRoundTrip)
+{
+    EXPECT_EQ(UmlautsToEntities(QStringLiteral("Grüße")), u"Gr&uuml;&szuml;e");
+    EXPECT_EQ(EntitiesToUmlauts(QStringLiteral("Gr&uuml;&szuml;e")), u"Grüße");
+    const QString all = QStringLiteral("äöüÄÖÜß & <b>");
+    EXPECT_EQ(UmlautsToEntities(all), u"&auml;&ouml;&uuml;&Auml;&Ouml;&Uuml;&szuml; & <b>");
+    EXPECT_EQ(EntitiesToUmlauts(UmlautsToEntities(all)), all);
+    // A text that already holds a sequence comes back with the letter instead.
+    EXPECT_EQ(EntitiesToUmlauts(UmlautsToEntities(QStringLiteral("&auml;"))), u"ä");
+    EXPECT_EQ(EntitiesToUmlauts(QStringLiteral("&amp;&szlig;")), u"&amp;&szlig;");
+}
+
+} // namespace

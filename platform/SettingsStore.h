@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace vexo::platform {
@@ -18,7 +19,8 @@ enum class ReadStatus { Ok, Missing, WrongType, Failed };
 
 QString hiveName(Hive hive); // "HKEY_CURRENT_USER", "HKEY_CLASSES_ROOT"
 
-// An open key. Closing it is destroying it. Writes take effect at once.
+// An open key. Closing it is destroying it; it must not outlive its store. Writes take effect at
+// once and return false when the value could not be kept.
 class SettingsKey {
 public:
     virtual ~SettingsKey() = default;
@@ -43,5 +45,13 @@ public:
     virtual std::unique_ptr<SettingsKey> openKey(Hive hive, const QString& path, bool create) = 0;
     virtual bool keyExists(Hive hive, const QString& path) = 0;
 };
+
+// Told once when the settings file turns out to be damaged: the file and the backup it was moved
+// to. An empty backup means it could not be moved aside; the store then refuses to write.
+using DamagedSettingsHandler = std::function<void(const QString& file, const QString& backup)>;
+
+// The current user's settings. Until the registry backend exists every system gets the JSON file
+// (defaultSettingsFilePath()).
+std::unique_ptr<SettingsStore> openUserSettings(DamagedSettingsHandler onDamaged = {});
 
 } // namespace vexo::platform

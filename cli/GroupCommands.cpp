@@ -1,0 +1,143 @@
+// vexoweb refresh and check: whole file groups, given by their project file.
+#include "cli/Arguments.h"
+#include "cli/Commands.h"
+
+#include "editor/model/ReadExecFile.h"
+#include "editor/project/GroupCheck.h"
+#include "editor/project/RefreshAllPages.h"
+#include "shared/ExtFuncs.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace vexo::cli {
+
+bool readModelForPages(const QString& execPath, ProjectModel& model, ObjectIndex& objBox,
+                       Messages& messages); // PageCommands.cpp
+bool applyLocaleOption(const Arguments& arguments); // PageCommands.cpp
+
+namespace {
+
+// The group named by its project file: data folder and group name come from the path.
+struct GroupOnDisk {
+    EditorValues values;
+    ProjectSettings project;
+};
+
+bool readGroup(const QString& projectPath, GroupOnDisk& group, Messages& messages)
+{
+    const QFileInfo info(projectPath);
+    group.values.DataDir = info.absolutePath();
+    group.values.GroupName = info.completeBaseName();
+    return ReadProjectFile(projectPath, group.project, messages);
+}
+
+QString execFileOf(const Arguments& arguments, const GroupOnDisk& group)
+{
+    return arguments.values.contains(QStringLiteral("--exec")) ? arguments.value(QStringLiteral("--exec"))
+                                                               : group.project.ExecFileName;
+}
+
+QByteArray utf8Line(const QString& text)
+{
+    return text.toUtf8() + '\n';
+}
+
+} // namespace
+
+int runRefresh(const QStringList& args)
+{
+    int exitCode = 0;
+    const auto arguments = parseArguments("refresh", args, {QStringLiteral("--exec"), QStringLiteral("--locale")},
+                                          {}, 1, exitCode);
+    if (!arguments)
+        return exitCode;
+    if (!applyLocaleOption(*arguments))
+        return usageError("refresh", QStringLiteral("unbekannte Regionaleinstellung"));
+    StderrMessages messages;
+    GroupOnDisk group;
+    if (!readGroup(arguments->positional[0], group, messages))
+        return 1;
+    const QString execPath = execFileOf(*arguments, group);
+    if (isBlank(execPath)) {
+        messages.error(QStringLiteral("Keine Ausführungsdatei: weder --exec noch die Zeile \"VEXFile\" der Projektdatei nennt eine."));
+        return 1;
+    }
+    ObjectIndex objBox;
+    if (!readModelForPages(execPath, group.values.Model, objBox, messages))
+        return 1;
+    const RefreshReport report = RefreshAllPages(group.values, group.project.pages, objBox, messages);
+    if (!report.ran) {
+        messages.error(QStringLiteral("Die Ausführungsdatei %1 enthält keine Objekte; es wurde nichts neu geschrieben.").arg(execPath));
+        return 1;
+    }
+    QByteArray out;
+    bool allWritten = true;
+    for (const PageRefresh& page : report.pages) {
+        allWritten = allWritten && page.written;
+        out += utf8Line(page.written ? QStringLiteral("neu geschrieben: %1 (%2)").arg(page.page, page.path)
+                                     : QStringLiteral("nicht geschrieben: %1").arg(page.page));
+        for (const QString& name : page.droppedObjects)
+            out += utf8Line(QStringLiteral("  entfernt: Objekt %1").arg(name));
+        for (const QString& name : page.droppedMacros)
+            out += utf8Line(QStringLiteral("  entfernt: Makro %1").arg(name));
+    }
+    printOut(out);
+    return allWritten ? 0 : 1;
+}
+
+int runCheck(const QStringList& args)
+{
+    int exitCode = 0;
+    const auto arguments = parseArguments("check", args, {QStringLiteral("--exec")}, {QStringLiteral("--json")}, 1, exitCode);
+    if (!arguments)
+        return exitCode;
+    StderrMessages messages;
+    GroupOnDisk disk;
+    if (!readGroup(arguments->positional[0], disk, messages))
+        return 1;
+
+    GroupToCheck group;
+    group.dataDir = disk.values.DataDir;
+    group.groupName = disk.values.GroupName;
+    group.project = disk.project;
+    RecordingMessages usersMessages;
+    const bool usersRead = ReadUsersFile(group.dataDir, group.groupName, group.users, usersMessages);
+
+    ObjectIndex objBox;
+    RecordingMessages execMessages;
+    const QString execPath = execFileOf(*arguments, disk);
+    bool execRead = false;
+    if (isBlank(execPath))
+        messages.warning(QStringLiteral("Ohne Ausführungsdatei werden Objekte und Makros nicht geprüft."));
+    else
+        execRead = readModelForPages(execPath, disk.values.Model, objBox, execMessages);
+    if (execRead)
+        group.objBox = &objBox;
+
+    QList<GroupFinding> findings;
+    if (!usersRead)
+        findings.append({QStringLiteral("missing-users-file"), {}, usersMessages.texts().value(0)});
+    if (!isBlank(execPath) && !execRead)
+        findings.append({QStringLiteral("unreadable-exec"), {}, execMessages.texts().value(0)});
+    findings += CheckGroup(group);
+
+    if (arguments->has(QStringLiteral("--json"))) {
+        QJsonArray list;
+        for (const GroupFinding& f : findings)
+            list.append(QJsonObject{{"kind", f.kind}, {"page", f.page}, {"message", f.message}});
+        printOut(QJsonDocument(QJsonObject{{"findings", list}}).toJson(QJsonDocument::Indented));
+    } else {
+        QByteArray out;
+        for (const GroupFinding& f : findings)
+            out += utf8Line(f.message);
+        if (findings.isEmpty())
+            out += utf8Line(QStringLiteral("Keine Auffälligkeiten."));
+        printOut(out);
+    }
+    return findings.isEmpty() ? 0 : 1;
+}
+
+} // namespace vexo::cli

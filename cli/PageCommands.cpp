@@ -1,0 +1,159 @@
+// vexoweb page-dump and page-write: a page file as JSON and back.
+#include "cli/Arguments.h"
+#include "cli/Commands.h"
+#include "cli/PageJson.h"
+
+#include "editor/model/ReadExecFile.h"
+#include "editor/page/PageFile.h"
+#include "editor/page/PageTextRules.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace vexo::cli {
+
+namespace {
+
+// Every text of the page that the page file could not keep, as German messages.
+QStringList unstorableTexts(const PageDefinition& page)
+{
+    QStringList problems;
+    const auto check = [&](QStringView text, PageText kind, const QString& field) {
+        const QString problem = checkPageText(text, kind, field);
+        if (!problem.isEmpty())
+            problems.append(problem);
+    };
+    check(page.SiteName, PageText::PageName, QStringLiteral("SiteName"));
+    check(page.PageHead, PageText::HtmlLine, QStringLiteral("SHEAD"));
+    check(page.BGPict, PageText::HtmlLine, QStringLiteral("BGPIC"));
+    for (const FontSample* font : {&page.HeadFont, &page.ObjFont, &page.ValueFont, &page.NaviFont})
+        check(font->name, PageText::HtmlLine, QStringLiteral("fonts.name"));
+    for (qsizetype i = 0; i < page.Links.size(); ++i) {
+        QString name, target;
+        splitLink(page.Links[i], name, target);
+        check(name, PageText::LinkName, QStringLiteral("links[%1].name").arg(i));
+        check(target, PageText::LinkTarget, QStringLiteral("links[%1].target").arg(i));
+    }
+    const auto rows = [&](const QList<PageObjectRow>& list, const char* key) {
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const QString where = QStringLiteral("%1[%2].").arg(QString::fromLatin1(key)).arg(i);
+            check(list[i].name, PageText::Description, where + QStringLiteral("name"));
+            check(list[i].description, PageText::Description, where + QStringLiteral("description"));
+        }
+    };
+    rows(page.Objects, "objects");
+    rows(page.Macros, "macros");
+    for (const QString& line : page.Html1)
+        check(line, PageText::HtmlLine, QStringLiteral("HTML1"));
+    for (const QString& line : page.Html2)
+        check(line, PageText::HtmlLine, QStringLiteral("HTML2"));
+    return problems;
+}
+
+} // namespace
+
+bool readModelForPages(const QString& execPath, ProjectModel& model, ObjectIndex& objBox,
+                       Messages& messages)
+{
+    if (!execPath.isEmpty() && !ReadExecFile(execPath, model, messages))
+        return false;
+    objBox.FillObjBox(model);
+    return true;
+}
+
+bool applyLocaleOption(const Arguments& arguments)
+{
+    if (!arguments.values.contains(QStringLiteral("--locale")))
+        return true;
+    const QLocale locale(arguments.value(QStringLiteral("--locale")));
+    if (locale.language() == QLocale::C && arguments.value(QStringLiteral("--locale")) != u"C")
+        return false;
+    QLocale::setDefault(locale);
+    return true;
+}
+
+int runPageDump(const QStringList& args)
+{
+    int exitCode = 0;
+    const auto arguments = parseArguments("page-dump", args, {QStringLiteral("--exec")}, {}, 1, exitCode);
+    if (!arguments)
+        return exitCode;
+    StderrMessages messages;
+    ProjectModel model;
+    ObjectIndex objBox;
+    if (!readModelForPages(arguments->value(QStringLiteral("--exec")), model, objBox, messages))
+        return 1;
+    PageDefinition page;
+    const PageReadResult result = LoadHTMLSourcePage(arguments->positional[0], page, objBox, messages);
+    if (result == PageReadResult::NotOpened)
+        return 1;
+    page.SiteName = page.FileSiteName;
+    printOut(QJsonDocument(pageToJson(page)).toJson(QJsonDocument::Indented));
+    return result == PageReadResult::Complete ? 0 : 1;
+}
+
+int runPageWrite(const QStringList& args)
+{
+    int exitCode = 0;
+    const auto arguments = parseArguments("page-write", args,
+                                          {QStringLiteral("--exec"), QStringLiteral("--site"), QStringLiteral("--locale")},
+                                          {}, 2, exitCode);
+    if (!arguments)
+        return exitCode;
+    if (!applyLocaleOption(*arguments))
+        return usageError("page-write", QStringLiteral("unbekannte Regionaleinstellung"));
+    StderrMessages messages;
+
+    QFile file(arguments->positional[0]);
+    if (!file.open(QIODevice::ReadOnly)) {
+        messages.error(QStringLiteral("Datei %1 nicht gefunden").arg(file.fileName()));
+        return 1;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (!doc.isObject()) {
+        messages.error(QStringLiteral("Ungültige Datei %1: %2").arg(file.fileName(), parseError.errorString()));
+        return 1;
+    }
+    PageDefinition page;
+    QStringList problems = pageFromJson(doc.object(), page);
+    if (arguments->values.contains(QStringLiteral("--site")))
+        page.SiteName = arguments->value(QStringLiteral("--site"));
+    problems += unstorableTexts(page);
+    if (!problems.isEmpty()) {
+        for (const QString& problem : problems)
+            messages.error(problem);
+        return 1;
+    }
+
+    ProjectModel model;
+    ObjectIndex objBox;
+    if (!readModelForPages(arguments->value(QStringLiteral("--exec")), model, objBox, messages))
+        return 1;
+    // Rows resolve against the project; what the JSON leaves out is filled as the page editor
+    // fills a row it adds: the entry's description (its name when it has none) and the input
+    // off where input is possible.
+    const auto resolve = [&](QList<PageObjectRow>& rows, const char* key, const char* what) {
+        const QJsonArray given = doc.object().value(QString::fromLatin1(key)).toArray();
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            PageObjectRow& row = rows[i];
+            row.entry = objBox.find(row.name);
+            if (!row.entry) {
+                messages.warning(QStringLiteral("%1 \"%2\" ist im Projekt nicht vorhanden und wird nicht geschrieben.")
+                                     .arg(QString::fromLatin1(what), row.name));
+                continue;
+            }
+            const QJsonObject fields = given.at(i).toObject();
+            if (!fields.contains(QStringLiteral("description")))
+                row.description = row.entry->ObjDescr.isEmpty() ? row.entry->ObjName : row.entry->ObjDescr;
+            if (&rows == &page.Objects && !fields.contains(QStringLiteral("input")))
+                row.input = canTakeInput(*row.entry) ? QStringLiteral("nein") : QStringLiteral("###");
+        }
+    };
+    resolve(page.Objects, "objects", "Objekt");
+    resolve(page.Macros, "macros", "Makro");
+    return CreateHTMLSourcePage(arguments->positional[1], page, model.TypeList, messages) ? 0 : 1;
+}
+
+} // namespace vexo::cli

@@ -1,0 +1,317 @@
+#include "cli/PageJson.h"
+
+#include "editor/settings/ColorText.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+
+namespace vexo::cli {
+
+namespace {
+
+struct IntField {
+    const char* key;
+    int PageDefinition::*member;
+};
+
+const IntField kIntFields[] = {
+    {"BW", &PageDefinition::BrowserWidth},
+    {"OBWIDTH", &PageDefinition::ObjBreite},
+    {"OWWIDTH", &PageDefinition::WertBreite},
+    {"OPWIDTH", &PageDefinition::Bildbreite},
+    {"LMHL", &PageDefinition::LeftMarginHeadline},
+    {"LMOBJ", &PageDefinition::LeftMarginObj},
+    {"LMMAC", &PageDefinition::LeftMarginMacro},
+    {"PW", &PageDefinition::PageWidth},
+    {"RHM", &PageDefinition::RowHeightMacro},
+    {"FW", &PageDefinition::Rahmenbreite},
+    {"CELLD", &PageDefinition::Zellenabstand},
+    {"TXD", &PageDefinition::Textabstand},
+    {"INPW", &PageDefinition::InputWidth},
+    {"AutoAktSec", &PageDefinition::AutoAktSec},
+};
+
+struct BoolField {
+    const char* key;
+    bool PageDefinition::*member;
+};
+
+const BoolField kBoolFields[] = {
+    {"AUTOWIDTH", &PageDefinition::AutoHandyDetect},
+    {"NOAUTOSCALE", &PageDefinition::NoAutoScale},
+    {"PICSTR", &PageDefinition::PictStretch},
+    {"AutoAkt", &PageDefinition::AutoAkt},
+};
+
+struct FontField {
+    const char* key;
+    FontSample PageDefinition::*member;
+};
+
+const FontField kFontFields[] = {
+    {"HEAD", &PageDefinition::HeadFont},
+    {"OBJ", &PageDefinition::ObjFont},
+    {"VAL", &PageDefinition::ValueFont},
+    {"NAV", &PageDefinition::NaviFont},
+};
+
+QJsonArray orderToJson(const QList<CheckedName>& list)
+{
+    QJsonArray array;
+    for (const CheckedName& entry : list)
+        array.append(QJsonObject{{"name", entry.name}, {"checked", entry.checked}});
+    return array;
+}
+
+QJsonArray linesToJson(const QStringList& lines)
+{
+    return QJsonArray::fromStringList(lines);
+}
+
+bool isColourText(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9A-Fa-f]{6}$"));
+    return pattern.match(text).hasMatch();
+}
+
+// Reading with type checks: each helper records a problem and leaves the target alone.
+class JsonReader {
+public:
+    explicit JsonReader(QStringList& problems) : problems_(problems) {}
+
+    void integer(const QJsonObject& o, const QString& key, int& target, const QString& where)
+    {
+        if (!o.contains(key))
+            return;
+        const QJsonValue v = o.value(key);
+        if (!v.isDouble() || v.toDouble() != double(v.toInt())) {
+            problem(where + key, QStringLiteral("eine ganze Zahl"));
+            return;
+        }
+        target = v.toInt();
+    }
+
+    void boolean(const QJsonObject& o, const QString& key, bool& target, const QString& where)
+    {
+        if (!o.contains(key))
+            return;
+        if (!o.value(key).isBool()) {
+            problem(where + key, QStringLiteral("true oder false"));
+            return;
+        }
+        target = o.value(key).toBool();
+    }
+
+    void text(const QJsonObject& o, const QString& key, QString& target, const QString& where)
+    {
+        if (!o.contains(key))
+            return;
+        if (!o.value(key).isString()) {
+            problem(where + key, QStringLiteral("einen Text"));
+            return;
+        }
+        target = o.value(key).toString();
+    }
+
+    void colour(const QJsonObject& o, const QString& key, qint32& target, const QString& where)
+    {
+        QString text;
+        if (!o.contains(key))
+            return;
+        this->text(o, key, text, where);
+        if (!isColourText(text)) {
+            problem(where + key, QStringLiteral("eine Farbe RRGGBB"));
+            return;
+        }
+        target = HexRGBToColor(text);
+    }
+
+    void lines(const QJsonObject& o, const QString& key, QStringList& target)
+    {
+        if (!o.contains(key))
+            return;
+        const QJsonValue v = o.value(key);
+        QStringList result;
+        bool ok = v.isArray();
+        for (const QJsonValue& line : v.toArray()) {
+            ok = ok && line.isString();
+            result.append(line.toString());
+        }
+        if (!ok) {
+            problem(key, QStringLiteral("eine Liste von Texten"));
+            return;
+        }
+        target = result;
+    }
+
+    void order(const QJsonObject& o, const QString& key, const QList<CheckedName>& defaults,
+               QList<CheckedName>& target)
+    {
+        if (!o.contains(key))
+            return;
+        QList<CheckedName> result;
+        const QJsonArray array = o.value(key).toArray();
+        for (const QJsonValue& v : array) {
+            const QJsonObject entry = v.toObject();
+            CheckedName item;
+            text(entry, QStringLiteral("name"), item.name, key + u'.');
+            boolean(entry, QStringLiteral("checked"), item.checked, key + u'.');
+            result.append(item);
+        }
+        // The same entries as the defaults, each once, in any order.
+        QStringList names, expected;
+        for (const auto& item : result)
+            names.append(item.name);
+        for (const auto& item : defaults)
+            expected.append(item.name);
+        QStringList sortedNames = names, sortedExpected = expected;
+        sortedNames.sort();
+        sortedExpected.sort();
+        if (!o.value(key).isArray() || sortedNames != sortedExpected) {
+            problem(key, QStringLiteral("jeden dieser Einträge genau einmal: ") + expected.join(QStringLiteral(", ")));
+            return;
+        }
+        target = result;
+    }
+
+    void onlyKnownKeys(const QJsonObject& o, const QStringList& known, const QString& where)
+    {
+        for (const QString& key : o.keys())
+            if (!known.contains(key))
+                problems_.append(QStringLiteral("Unbekannter Schlüssel \"%1%2\"").arg(where, key));
+    }
+
+    void problem(const QString& field, const QString& expected)
+    {
+        problems_.append(QStringLiteral("\"%1\": erwartet wird %2").arg(field, expected));
+    }
+
+private:
+    QStringList& problems_;
+};
+
+} // namespace
+
+QJsonObject pageToJson(const PageDefinition& page)
+{
+    QJsonObject json;
+    json.insert(QStringLiteral("SiteName"), page.SiteName);
+    json.insert(QStringLiteral("FILEVERS"), page.FileVersion);
+    for (const auto& f : kBoolFields)
+        json.insert(QString::fromLatin1(f.key), page.*f.member);
+    for (const auto& f : kIntFields)
+        json.insert(QString::fromLatin1(f.key), page.*f.member);
+    json.insert(QStringLiteral("BG"), ColorToHexRGB(page.Background));
+    json.insert(QStringLiteral("BGPIC"), page.BGPict);
+    json.insert(QStringLiteral("SHEAD"), page.PageHead);
+
+    QJsonObject fonts;
+    for (const auto& f : kFontFields) {
+        const FontSample& font = page.*f.member;
+        fonts.insert(QString::fromLatin1(f.key),
+                     QJsonObject{{"name", font.name}, {"size", font.size}, {"style", font.style},
+                                 {"color", ColorToHexRGB(font.color)},
+                                 {"background", ColorToHexRGB(font.background)}});
+    }
+    json.insert(QStringLiteral("fonts"), fonts);
+    json.insert(QStringLiteral("PAGEPOS"), orderToJson(page.PagePos));
+    json.insert(QStringLiteral("OBJCOLS"), orderToJson(page.ObjSeq));
+
+    QJsonArray links;
+    for (const QString& shown : page.Links) {
+        QString name, target;
+        splitLink(shown, name, target);
+        links.append(QJsonObject{{"name", name}, {"target", target}});
+    }
+    json.insert(QStringLiteral("links"), links);
+
+    QJsonArray objects;
+    for (const PageObjectRow& row : page.Objects)
+        objects.append(QJsonObject{{"name", row.name}, {"description", row.description},
+                                   {"input", row.fileInput.isEmpty() ? row.input : row.fileInput},
+                                   {"resolved", row.entry != nullptr}});
+    json.insert(QStringLiteral("objects"), objects);
+    QJsonArray macros;
+    for (const PageObjectRow& row : page.Macros)
+        macros.append(QJsonObject{{"name", row.name}, {"description", row.description},
+                                  {"resolved", row.entry != nullptr}});
+    json.insert(QStringLiteral("macros"), macros);
+    json.insert(QStringLiteral("HTML1"), linesToJson(page.Html1));
+    json.insert(QStringLiteral("HTML2"), linesToJson(page.Html2));
+    return json;
+}
+
+QStringList pageFromJson(const QJsonObject& json, PageDefinition& page)
+{
+    QStringList problems;
+    JsonReader r(problems);
+    QStringList known = {"SiteName", "FILEVERS", "BG", "BGPIC", "SHEAD", "fonts", "PAGEPOS",
+                         "OBJCOLS", "links", "objects", "macros", "HTML1", "HTML2"};
+    r.text(json, QStringLiteral("SiteName"), page.SiteName, {});
+    for (const auto& f : kBoolFields) {
+        r.boolean(json, QString::fromLatin1(f.key), page.*f.member, {});
+        known.append(QString::fromLatin1(f.key));
+    }
+    for (const auto& f : kIntFields) {
+        r.integer(json, QString::fromLatin1(f.key), page.*f.member, {});
+        known.append(QString::fromLatin1(f.key));
+    }
+    r.onlyKnownKeys(json, known, {});
+    r.colour(json, QStringLiteral("BG"), page.Background, {});
+    r.text(json, QStringLiteral("BGPIC"), page.BGPict, {});
+    r.text(json, QStringLiteral("SHEAD"), page.PageHead, {});
+
+    const QJsonObject fonts = json.value(QStringLiteral("fonts")).toObject();
+    for (const auto& f : kFontFields) {
+        const QString key = QString::fromLatin1(f.key);
+        if (!fonts.contains(key))
+            continue;
+        FontSample& font = page.*f.member;
+        const QJsonObject o = fonts.value(key).toObject();
+        const QString where = QStringLiteral("fonts.") + key + u'.';
+        r.onlyKnownKeys(o, {"name", "size", "style", "color", "background"}, where);
+        r.text(o, QStringLiteral("name"), font.name, where);
+        r.integer(o, QStringLiteral("size"), font.size, where);
+        r.integer(o, QStringLiteral("style"), font.style, where);
+        font.style &= StyleBold | StyleItalic | StyleUnderline | StyleStrikeOut;
+        r.colour(o, QStringLiteral("color"), font.color, where);
+        r.colour(o, QStringLiteral("background"), font.background, where);
+    }
+    r.order(json, QStringLiteral("PAGEPOS"), defaultPagePositions(), page.PagePos);
+    r.order(json, QStringLiteral("OBJCOLS"), defaultObjectColumns(), page.ObjSeq);
+
+    if (json.contains(QStringLiteral("links"))) {
+        page.Links.clear();
+        for (const QJsonValue& v : json.value(QStringLiteral("links")).toArray()) {
+            QString name, target;
+            r.text(v.toObject(), QStringLiteral("name"), name, QStringLiteral("links."));
+            r.text(v.toObject(), QStringLiteral("target"), target, QStringLiteral("links."));
+            // The shown form splits at the first " : ", so such a name would lose its end.
+            if (name.contains(QStringLiteral(" : ")))
+                problems.append(QStringLiteral("\"links[%1].name\": \" : \" ist in Linknamen nicht möglich").arg(page.Links.size()));
+            page.Links.append(linkShownForm(name, target));
+        }
+    }
+    const auto rows = [&](const char* key, QList<PageObjectRow>& target, bool withInput) {
+        const QString k = QString::fromLatin1(key);
+        if (!json.contains(k))
+            return;
+        target.clear();
+        for (const QJsonValue& v : json.value(k).toArray()) {
+            const QJsonObject o = v.toObject();
+            PageObjectRow row;
+            r.text(o, QStringLiteral("name"), row.name, k + u'.');
+            r.text(o, QStringLiteral("description"), row.description, k + u'.');
+            if (withInput)
+                r.text(o, QStringLiteral("input"), row.input, k + u'.');
+            target.append(row);
+        }
+    };
+    rows("objects", page.Objects, true);
+    rows("macros", page.Macros, false);
+    r.lines(json, QStringLiteral("HTML1"), page.Html1);
+    r.lines(json, QStringLiteral("HTML2"), page.Html2);
+    return problems;
+}
+
+} // namespace vexo::cli

@@ -1,0 +1,379 @@
+// ReadExecFile: streams the execution file in large chunks, unscrambles each line through a table
+// and walks a small state machine of sections (@TYPES, @VAR, @OBJECT, @ENDOBJ) and code lines.
+#include "editor/model/ReadExecFile.h"
+
+#include "shared/Cp1252.h"
+#include "shared/DateTimeValue.h"
+#include "shared/ExtFuncs.h"
+#include "shared/ResourceStrings.h"
+#include "shared/TextLines.h"
+
+#include <QFile>
+
+#include <cstring>
+
+namespace vexo {
+
+namespace execfile {
+
+quint8 keyOfHeader(QStringView header)
+{
+    if (header.size() < 2)
+        return 0;
+    return quint8((header[header.size() - 2].unicode() & 0xFF) - kKeyOffset);
+}
+
+UnscrambleTable unscrambleTable(quint8 key)
+{
+    UnscrambleTable table{};
+    const auto& decoded = cp1252::table();
+    for (int byte = 0; byte < 256; ++byte) {
+        // The rule works on the low 8 bits of the decoded character, so a byte such as 0x80
+        // (U+20AC) scrambles like 0xAC; a character left alone keeps its decoded form.
+        const char16_t c = decoded[byte];
+        const unsigned b = c & 0xFF;
+        table[byte] = (b >= 32 && (b ^ key) >= 32) ? char16_t(b ^ key) : c;
+    }
+    return table;
+}
+
+} // namespace execfile
+
+namespace {
+
+// Read in pieces this large: a file of any size never stands in memory whole.
+constexpr qsizetype kChunkSize = qsizetype(1) << 20;
+
+constexpr quint32 code(char16_t a, char16_t b)
+{
+    return (quint32(a) << 16) | b;
+}
+
+// A code line split as MatchKeyValue splits it, but on a view, so that no line is copied: the
+// code is the text before the first "=" without leading characters up to 32, the value the rest
+// without trailing ones, and a value of exactly ";" counts as empty.
+bool splitCodeLine(QStringView line, quint32& key, QStringView& value)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0)
+        return false;
+    QStringView name = line.first(eq);
+    while (!name.isEmpty() && name.front().unicode() <= 32)
+        name = name.sliced(1);
+    if (name.size() != 2)
+        return false;
+    key = code(name[0].unicode(), name[1].unicode());
+    value = line.sliced(eq + 1);
+    while (!value.isEmpty() && value.back().unicode() <= 32)
+        value.chop(1);
+    if (value == u";")
+        value = {};
+    return true;
+}
+
+class ExecFileReader {
+public:
+    ExecFileReader(const QString& path, ProjectModel& model, Messages& messages)
+        : path_(path), model_(model), messages_(messages)
+    {
+    }
+
+    bool read();
+
+private:
+    enum class State { Outside, Types, VariableHeader, Variable, ObjectHeader, Object };
+
+    // Each returns false when the reading must end; the message is out by then.
+    bool handleLine(QByteArrayView bytes);
+    bool handleHeader(QByteArrayView bytes);
+    void handleSection(QStringView line);
+    void handleTypeLine(QStringView line);
+    bool handleVariableCode(quint32 key, QStringView value);
+    bool handleObjectCode(quint32 key, QStringView value);
+    void unscramble(QByteArrayView bytes);
+    bool readError();
+
+    const QString& path_;
+    ProjectModel& model_;
+    Messages& messages_;
+
+    execfile::UnscrambleTable table_{};
+    QString line_; // the current line, unscrambled; its buffer serves every line
+    qint64 lineNumber_ = 0;
+    qint32 currentIndex_ = 0;
+    qint32 sectionNumber_ = 0;
+    State state_ = State::Outside;
+    TVar* variable_ = nullptr;
+    TPSObj* object_ = nullptr;
+};
+
+bool ExecFileReader::read()
+{
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        messages_.error(rs::format(rs::FileNotFoundNamed, {path_}));
+        return false;
+    }
+
+    QByteArray buffer(kChunkSize, Qt::Uninitialized);
+    qsizetype filled = 0;
+    bool going = true;
+    const auto onLine = [&](QByteArrayView line) {
+        if (going)
+            going = handleLine(line);
+    };
+    while (going) {
+        if (filled == buffer.size())
+            buffer.resize(buffer.size() * 2); // a line longer than the buffer
+        const qint64 got = file.read(buffer.data() + filled, buffer.size() - filled);
+        if (got < 0) {
+            messages_.error(QStringView(rs::ReadError).toString() + u' ' + QString::number(lineNumber_ + 1));
+            return false;
+        }
+        if (got == 0) {
+            if (filled > 0)
+                forEachLine(QByteArrayView(buffer.constData(), filled), onLine);
+            break;
+        }
+        filled += qsizetype(got);
+        // Hand over the complete lines; the unfinished last one waits for the next chunk.
+        const qsizetype lastLf = buffer.lastIndexOf('\n', filled - 1);
+        if (lastLf < 0)
+            continue;
+        const qsizetype complete = lastLf + 1;
+        forEachLine(QByteArrayView(buffer.constData(), complete), onLine);
+        std::memmove(buffer.data(), buffer.constData() + complete, size_t(filled - complete));
+        filled -= complete;
+    }
+    if (!going)
+        return false;
+    model_.ExecFileDate = toDateTimeValue(file.fileTime(QFileDevice::FileModificationTime));
+    return true;
+}
+
+bool ExecFileReader::handleLine(QByteArrayView bytes)
+{
+    ++lineNumber_;
+    if (lineNumber_ == 1)
+        return handleHeader(bytes);
+
+    unscramble(bytes);
+    const QStringView line(line_);
+    if (line.startsWith(u'@')) {
+        handleSection(line);
+        return true;
+    }
+
+    if (state_ == State::Outside)
+        return true;
+    if (state_ == State::Types) {
+        handleTypeLine(line);
+        return true;
+    }
+    quint32 key = 0;
+    QStringView value;
+    if (!splitCodeLine(line, key, value))
+        return true;
+    switch (state_) {
+    case State::VariableHeader:
+        if (key == code(u'N', u'A')) {
+            auto entry = std::make_unique<TVar>();
+            entry->Name = value.toString();
+            entry->Idx = currentIndex_;
+            const QString name = entry->Name;
+            variable_ = model_.VariableList.append(name, std::move(entry));
+            state_ = State::Variable;
+        }
+        return true;
+    case State::Variable:
+        return handleVariableCode(key, value);
+    case State::ObjectHeader:
+        if (key == code(u'N', u'A')) {
+            object_ = model_.NewPSObj(value.toString(), currentIndex_);
+            object_->Source = u'O';
+            state_ = State::Object;
+        }
+        return true;
+    case State::Object:
+        return handleObjectCode(key, value);
+    case State::Outside:
+    case State::Types:
+        break;
+    }
+    return true;
+}
+
+bool ExecFileReader::handleHeader(QByteArrayView bytes)
+{
+    const QString header = cp1252::decode(bytes);
+    if (header.startsWith(u'@') && QStringView(header).mid(1, 8) != u"QDM317 -") {
+        messages_.error(QStringView(rs::InvalidFile).toString() + u' ' + path_);
+        return false;
+    }
+    table_ = execfile::unscrambleTable(execfile::keyOfHeader(header));
+    return true;
+}
+
+void ExecFileReader::unscramble(QByteArrayView bytes)
+{
+    // One byte gives one character of the Basic Multilingual Plane and never a surrogate, so
+    // reversing the code units reverses the characters.
+    const qsizetype n = bytes.size();
+    line_.resize(n);
+    QChar* out = line_.data();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = QChar(table_[in[n - 1 - i]]);
+}
+
+void ExecFileReader::handleSection(QStringView line)
+{
+    // "@NAME=number" carries a section number; a line without "=" keeps the previous one, and
+    // a part after "=" that is not a number makes the whole line the name (which then matches
+    // none of ours).
+    QStringView name = line;
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq >= 0) {
+        if (const auto number = parseInt32(line.sliced(eq + 1))) {
+            name = line.first(eq);
+            sectionNumber_ = *number;
+        } else {
+            sectionNumber_ = 0;
+        }
+    }
+    if (name == u"@TYPES") {
+        state_ = State::Types;
+    } else if (name == u"@VAR") {
+        state_ = State::VariableHeader;
+        currentIndex_ = sectionNumber_;
+    } else if (name == u"@ENDOBJ") {
+        state_ = State::Outside;
+    } else if (name == u"@OBJECT") {
+        state_ = State::ObjectHeader;
+        currentIndex_ = sectionNumber_;
+    }
+}
+
+void ExecFileReader::handleTypeLine(QStringView line)
+{
+    const qsizetype max = line.indexOf(u"MAX=");
+    if (max < 0)
+        return;
+    const QStringView digits = line.sliced(max + 4).first(qMin<qsizetype>(3, line.size() - max - 4));
+    const qint32 count = parseInt32(digits).value_or(0);
+    if (count < 1)
+        return;
+    const QList<QStringView> fields = splitOutsideQuotes(line, u';');
+    QString states = QString::number(count) + u'&';
+    for (qsizetype k = 1; k <= count; ++k) {
+        if (k < fields.size())
+            states += SeparatedField(2, fields[k], u':');
+        states += u'&';
+    }
+    auto entry = std::make_unique<TStrObj>();
+    entry->s = std::move(states);
+    model_.TypeList.append(fields.isEmpty() ? QString() : fields[0].toString(), std::move(entry));
+}
+
+bool ExecFileReader::handleVariableCode(quint32 key, QStringView value)
+{
+    qint32* field = nullptr;
+    switch (key) {
+    case code(u'V', u'S'): field = &variable_->Kind; break;
+    case code(u'V', u'T'): field = &variable_->VType; break;
+    case code(u'Y', u'I'): field = &variable_->TypeIdx; break;
+    case code(u'O', u'I'): field = &variable_->ObjIdx; break;
+    case code(u'V', u'O'): field = &variable_->VCode; break;
+    default: return true;
+    }
+    const auto number = parseInt32(value);
+    if (!number)
+        return readError();
+    *field = *number;
+    return true;
+}
+
+bool ExecFileReader::handleObjectCode(quint32 key, QStringView value)
+{
+    TPSObj& obj = *object_;
+    switch (key) {
+    case code(u'O', u'D'):
+        obj.ObjDescr = value.toString();
+        return true;
+    case code(u'O', u'K'):
+        obj.ObjKind = value.isEmpty() ? QChar(u' ') : value.front();
+        return true;
+    case code(u'O', u'T'):
+        obj.ObjType = value.toString();
+        return true;
+    case code(u'S', u'V'):
+        obj.SysVars = value.toString();
+        return true;
+    case code(u'T', u'I'): {
+        // The state names of the fields that carry "Z:"; the prefix is what stands before "Z:"
+        // in the last such field, empty when there is none.
+        QString states;
+        QStringView prefix;
+        if (!isBlank(value)) {
+            const QList<QStringView> fields = splitOutsideQuotes(value, u';');
+            for (qsizetype k = 1; k < fields.size() && !fields[k].isEmpty(); ++k) {
+                const qsizetype z = fields[k].indexOf(u"Z:");
+                if (z < 0)
+                    continue;
+                states += SeparatedField(2, fields[k], u':');
+                states += u';';
+                prefix = fields[k].first(z);
+            }
+        }
+        obj.TypInfo = prefix.toString() + u';' + states;
+        return true;
+    }
+    case code(u'I', u'V'):
+    case code(u'O', u'F'):
+    case code(u'O', u'C'):
+    case code(u'M', u'I'):
+    case code(u'M', u'A'):
+    case code(u'H', u'T'):
+    case code(u'H', u'K'):
+    case code(u'D', u'C'):
+    case code(u'S', u'C'):
+        break;
+    default:
+        return true;
+    }
+
+    const auto number = parseInt32(value);
+    if (!number)
+        return readError();
+    const qint32 n = *number;
+    switch (key) {
+    case code(u'I', u'V'): obj.VarIdx = n; break;
+    case code(u'O', u'F'): obj.Format = quint8(n & 0xFF); break;
+    case code(u'O', u'C'): obj.ValCode = quint16(n & 0xFFFF); break;
+    case code(u'M', u'I'): obj.minVal = double(n); break;
+    case code(u'M', u'A'): obj.maxVal = double(n); break;
+    case code(u'H', u'T'): obj.HdwTyp = quint16(n & 0xFFFF); break;
+    case code(u'H', u'K'): obj.HdwKind = quint16(n & 0xFFFF); break;
+    case code(u'D', u'C'): obj.DevCode = quint16(n & 0xFFFF); break;
+    case code(u'S', u'C'): obj.SysVarCnt = n; break;
+    default: break;
+    }
+    return true;
+}
+
+bool ExecFileReader::readError()
+{
+    messages_.error(QStringView(rs::ReadError).toString() + u' ' + QString::number(lineNumber_) + QStringLiteral(": ") + line_);
+    return false;
+}
+
+} // namespace
+
+bool ReadExecFile(const QString& path, ProjectModel& model, Messages& messages)
+{
+    if (isBlank(path))
+        return false;
+    return ExecFileReader(path, model, messages).read();
+}
+
+} // namespace vexo

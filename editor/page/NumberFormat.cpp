@@ -1,0 +1,104 @@
+#include "editor/page/NumberFormat.h"
+
+#include <cmath>
+
+namespace vexo {
+
+namespace {
+
+constexpr int kPrecision = 7;
+constexpr int kMaxDecimals = 18;
+
+// Rounds the decimal digits (most significant first, the first standing for 10^exponent) to
+// `keep` digits, half away from zero. Returns false when nothing is left (the value rounds to 0).
+bool roundDigits(QString& digits, int& exponent, int keep)
+{
+    if (keep < 0) {
+        digits.clear();
+        return false;
+    }
+    if (keep >= digits.size())
+        return true;
+    const bool up = digits[keep] >= u'5';
+    digits.truncate(keep);
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0 && digits[i] == u'9') {
+            digits[i] = u'0';
+            --i;
+        }
+        if (i >= 0) {
+            digits[i] = QChar(digits[i].unicode() + 1);
+        } else {
+            digits.prepend(u'1');
+            digits.chop(1);
+            ++exponent;
+            if (digits.isEmpty()) // keep was 0: the carry is the only digit
+                digits = QStringLiteral("1");
+        }
+    }
+    while (digits.endsWith(u'0'))
+        digits.chop(1);
+    return !digits.isEmpty();
+}
+
+QString groupThousands(const QString& integerDigits, const QLocale& locale)
+{
+    const QString sep = locale.groupSeparator();
+    QString out;
+    const qsizetype n = integerDigits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += sep;
+        out += integerDigits[i];
+    }
+    return out;
+}
+
+} // namespace
+
+QString formatObjectNumber(double value, int decimals, const QLocale& locale)
+{
+    decimals = qBound(0, decimals, kMaxDecimals);
+    if (!std::isfinite(value))
+        return QString::number(value);
+    const bool negative = value < 0;
+    // Seventeen significant digits identify every double; the integers of the model are exact.
+    const QString scientific = QString::number(std::fabs(value), 'e', 16);
+    const qsizetype ePos = scientific.indexOf(u'e');
+    QString digits = scientific.left(ePos);
+    digits.remove(u'.');
+    int exponent = scientific.mid(ePos + 1).toInt();
+
+    const int keep = std::min(kPrecision, exponent + 1 + decimals);
+    const bool nonZero = std::fabs(value) > 0 && roundDigits(digits, exponent, keep);
+    const QString sign = negative && nonZero ? QStringLiteral("-") : QString();
+
+    if (nonZero && exponent + 1 > kPrecision) {
+        QString mantissa = digits.left(1);
+        if (digits.size() > 1)
+            mantissa += locale.decimalPoint() + digits.mid(1);
+        return sign + mantissa + u'E' + QString::number(exponent);
+    }
+
+    QString integerPart;
+    QString fraction;
+    if (nonZero) {
+        // digits[0] stands for 10^exponent.
+        if (exponent >= 0) {
+            integerPart = digits.left(exponent + 1);
+            integerPart = integerPart.leftJustified(exponent + 1, u'0');
+            fraction = digits.mid(exponent + 1);
+        } else {
+            fraction = QString(-exponent - 1, u'0') + digits;
+        }
+    }
+    if (integerPart.isEmpty())
+        integerPart = QStringLiteral("0");
+    QString out = sign + groupThousands(integerPart, locale);
+    if (decimals > 0)
+        out += locale.decimalPoint() + fraction.leftJustified(decimals, u'0', true);
+    return out;
+}
+
+} // namespace vexo

@@ -1,0 +1,44 @@
+// The page editor's list "Objekte des Projekts" (ObjBox) as data: every entry that can be placed
+// on a page, in display order, with the lookup by name that the page file reader uses.
+#pragma once
+
+#include "editor/model/GlobalDefs.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace vexo {
+
+// Whether a page object of this entry can show an input field: objects of hardware type 0, 1 or
+// 3, and variables of kind 3.
+bool canTakeInput(const TPSObj& entry);
+
+struct ObjBoxItem {
+    QString name;
+    TPSObj* entry = nullptr;
+};
+
+class ObjectIndex {
+public:
+    // Walks ObjectList up to the count it has at the start; after each entry it derives, with
+    // PSObjFromVar, the entries of the variables the entry names. Derived entries are appended
+    // to ObjectList, so filling again without clearing the model appends a second set.
+    void FillObjBox(ProjectModel& model);
+    void clear();
+
+    // Display order: by name without regard to letter case; equal names keep the order in which
+    // they were added.
+    qsizetype count() const { return items_.size(); }
+    const ObjBoxItem& at(qsizetype i) const { return items_[i]; }
+    const QList<ObjBoxItem>& items() const { return items_; }
+
+    // The first entry in display order whose name equals the text without regard to letter case.
+    TPSObj* find(const QString& name) const;
+
+private:
+    QList<ObjBoxItem> items_;
+    QHash<QString, TPSObj*> firstByFoldedName_;
+};
+
+} // namespace vexo

@@ -1,0 +1,56 @@
+#include "editor/page/PageDefinition.h"
+
+#include "editor/settings/EditorValues.h"
+
+namespace vexo {
+
+namespace {
+const QString kLinkSeparator = QStringLiteral(" : ");
+}
+
+QList<CheckedName> defaultPagePositions()
+{
+    QList<CheckedName> list;
+    const QStringList& names = defaultBlockOrder();
+    for (qsizetype i = 0; i < names.size(); ++i)
+        list.append({names[i], i < 4});
+    return list;
+}
+
+QList<CheckedName> defaultObjectColumns()
+{
+    QList<CheckedName> list;
+    for (const QString& name : defaultColumnOrder())
+        list.append({name, true});
+    return list;
+}
+
+void PageDefinition::InitData()
+{
+    Links.clear();
+    Html1.clear();
+    Html2.clear();
+    PageHead.clear();
+    BGPict.clear();
+    Objects.clear();
+    Macros.clear();
+}
+
+QString linkShownForm(const QString& name, const QString& target)
+{
+    return name + kLinkSeparator + target;
+}
+
+void splitLink(const QString& shown, QString& name, QString& target)
+{
+    const qsizetype p = shown.indexOf(kLinkSeparator);
+    if (p < 0) {
+        name = shown;
+        target.clear();
+        return;
+    }
+    name = shown.left(p);
+    target = shown.mid(p + kLinkSeparator.size());
+}
+
+} // namespace vexo

@@ -1,0 +1,131 @@
+// One web page as plain data: everything the page editor holds for a page and the page file
+// stores. The windows map their controls to it; the page file reader and writer work on it.
+// A default-constructed definition holds the page editor's values after creation.
+#pragma once
+
+#include "editor/model/GlobalDefs.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace vexo {
+
+// Font style bits as the page file writes them.
+enum FontStyle : int { StyleBold = 1, StyleItalic = 2, StyleUnderline = 4, StyleStrikeOut = 8 };
+
+inline constexpr qint32 kBlack = 0x000000;
+inline constexpr qint32 kWhite = 0xFFFFFF;
+
+// A font sample: the font and its colours.
+struct FontSample {
+    QString name;
+    int size = 8;
+    int style = 0;
+    qint32 color = kBlack;
+    qint32 background = kWhite;
+
+    bool operator==(const FontSample&) const = default;
+};
+
+// An entry of the build order or column order list.
+struct CheckedName {
+    QString name;
+    bool checked = false;
+
+    bool operator==(const CheckedName&) const = default;
+};
+
+// A data row of the page objects grid or the macro grid; entry is null for a row whose object the
+// project does not have (objects then show "Fehler" as input).
+struct PageObjectRow {
+    QString name;
+    QString description;
+    QString input; // "ja", "nein", "###" or "Fehler"; empty for macros
+    TPSObj* entry = nullptr;
+    // The input as the page file gave it, also for a row whose object is missing (which shows
+    // "Fehler"); lets tools report and keep what the file said.
+    QString fileInput;
+};
+
+// A spin edit's limits; both 0 means any integer.
+struct SpinLimits {
+    int min = 0;
+    int max = 0;
+    int clamp(int value) const
+    {
+        if (min == 0 && max == 0)
+            return value;
+        return value < min ? min : (value > max ? max : value);
+    }
+};
+
+namespace limits {
+inline constexpr SpinLimits ObjBreite{20, 2000};
+inline constexpr SpinLimits InputWidth{10, 1000};
+inline constexpr SpinLimits Bildbreite{10, 500};
+inline constexpr SpinLimits Rahmenbreite{0, 20};
+inline constexpr SpinLimits Textabstand{0, 200};
+inline constexpr SpinLimits Zellenabstand{0, 50};
+inline constexpr SpinLimits RowHeightMacro{0, 50};
+inline constexpr SpinLimits AutoAktSec{5, 300};
+} // namespace limits
+
+QList<CheckedName> defaultPagePositions(); // the six blocks, the first four checked
+QList<CheckedName> defaultObjectColumns(); // the three columns, all checked
+
+struct PageDefinition {
+    QString SiteName;
+    int FileVersion = 0;  // of the page file last read; the writer always writes 140
+    QString FileSiteName; // the name in the first section line of the file last read; the
+                          // editor takes the page name from its caller instead
+
+    // "Allgemein" and the background
+    bool AutoHandyDetect = false; // AutoHandyDetectCB
+    bool NoAutoScale = false;     // NoAutoScaleCB
+    int BrowserWidth = 0;         // BrowserWidthSE
+    qint32 Background = kWhite;   // ColBGPnl
+    QString BGPict;               // BGPictEdt
+    bool AutoAkt = false;         // AutoAktCB
+    int AutoAktSec = 10;          // AutoAktSecSE
+
+    // Samples: headline, object names, object values, navigation
+    FontSample HeadFont{QStringLiteral("MS Sans Serif"), 8, StyleBold};
+    FontSample ObjFont{QStringLiteral("Arial"), 8, StyleBold};
+    FontSample ValueFont{QStringLiteral("Arial"), 8, StyleBold};
+    FontSample NaviFont{QStringLiteral("Arial"), 8, StyleUnderline};
+
+    // Sizes
+    int ObjBreite = 180;           // ObjBreiteSE
+    int WertBreite = 50;           // WertBreiteSE
+    int Bildbreite = 10;           // BildbreiteSE
+    int LeftMarginHeadline = 0;    // LeftMarginHeadlineSE
+    int LeftMarginObj = 0;         // LeftMarginObjSE
+    int LeftMarginMacro = 0;       // LeftMarginMacroSE
+    int PageWidth = 0;             // PageWidthSE
+    int RowHeightMacro = 0;        // RowHeightMacroSE
+    int Rahmenbreite = 0;          // RahmenbreiteSE
+    int Zellenabstand = 0;         // ZellenabstandSE
+    int Textabstand = 0;           // TextabstandSE
+    int InputWidth = 40;           // InputWidthSE
+    bool PictStretch = false;      // PictStretch
+
+    QList<CheckedName> PagePos = defaultPagePositions(); // PagePosLB
+    QList<CheckedName> ObjSeq = defaultObjectColumns();  // ObjSeqLB
+
+    QString PageHead;              // PageHeadEdt
+    QStringList Links;             // NaviLB, each "name : target"
+    QList<PageObjectRow> Objects;  // SG without its header and its empty last row
+    QList<PageObjectRow> Macros;   // MG likewise
+    QStringList Html1;             // HTMLCode1MB, one entry per line
+    QStringList Html2;             // HTMLCode2MB
+
+    // Empties the per-page content, as the page editor does before it reads a page.
+    void InitData();
+};
+
+// A link's shown form and its parts: split at the first " : ".
+QString linkShownForm(const QString& name, const QString& target);
+void splitLink(const QString& shown, QString& name, QString& target);
+
+} // namespace vexo

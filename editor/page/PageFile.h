@@ -1,0 +1,49 @@
+// The page file G_P.SHT: the contract with the web server. CreateHTMLSourcePage writes a page
+// definition, LoadHTMLSourcePage reads one back; names of objects and macros are resolved anew
+// against the current object index, so rewriting a page brings its object references up to date.
+#pragma once
+
+#include "editor/page/ObjectIndex.h"
+#include "editor/page/PageDefinition.h"
+#include "shared/Messages.h"
+
+#include <QByteArray>
+#include <QLocale>
+#include <QString>
+
+namespace vexo {
+
+// The lines of the page file, without line ends. The number form of minVal and maxVal follows
+// the locale.
+QStringList pageFileLines(const PageDefinition& page, const NamedList<TStrObj>& typeList,
+                          const QLocale& locale = QLocale());
+
+// Writes the page file, replacing it as a whole. On failure it reports
+// "Fehler %d beim Schreiben der Datei %s" and returns false; the old file stays.
+bool CreateHTMLSourcePage(const QString& DatNam, const PageDefinition& page,
+                          const NamedList<TStrObj>& typeList, Messages& messages,
+                          const QLocale& locale = QLocale());
+
+enum class PageReadResult {
+    Complete,   // every line was read
+    NotOpened,  // the file could not be opened: nothing changed
+    Stopped,    // a value that the format does not allow stopped the reading: the lines
+                // before it have taken effect
+};
+
+// Reads the page file into the definition, changing only what the file names; the caller
+// starts from a fresh definition (or one that InitData has emptied). Build order and column
+// order always come out complete: the entries the file names in its order, repeats dropped,
+// the missing ones appended unchecked.
+PageReadResult LoadHTMLSourcePage(const QString& DatNam, PageDefinition& page,
+                                  const ObjectIndex& objBox, Messages& messages);
+
+// The same on bytes already in memory; DatNam only names the file in messages.
+PageReadResult readPageFile(const QByteArray& bytes, const QString& DatNam, PageDefinition& page,
+                            const ObjectIndex& objBox, Messages& messages);
+
+// The path of a page's file: DirDat (a separator added when missing), MainName, "_", SiteName,
+// ".SHT".
+QString pageFilePath(const QString& DirDat, const QString& MainName, const QString& SiteName);
+
+} // namespace vexo

@@ -1,0 +1,67 @@
+#include "editor/page/PageTextRules.h"
+
+#include "shared/Cp1252.h"
+#include "shared/ResourceStrings.h"
+
+namespace vexo {
+
+namespace {
+
+bool isSeparator(QChar c)
+{
+    return c == u'@' || c == QChar(3) || c == QChar(11) || c == u'"';
+}
+
+bool breaksFileName(QChar c)
+{
+    return c.unicode() < 32 || QStringView(u"\\/:*?\"<>|").contains(c);
+}
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+QString describe(QChar c)
+{
+    if (c.unicode() < 32)
+        return QStringLiteral("mit dem Code %1").arg(c.unicode());
+    return u'"' + QString(c) + u'"';
+}
+
+} // namespace
+
+QChar forbiddenCharacter(QStringView text, PageText kind)
+{
+    for (const QChar c : text) {
+        if (!cp1252::canEncode(QStringView(&c, 1)) || isLineBreak(c))
+            return c;
+        switch (kind) {
+        case PageText::Description:
+        case PageText::LinkName:
+        case PageText::LinkTarget:
+            if (isSeparator(c))
+                return c;
+            break;
+        case PageText::PageName:
+            if (isSeparator(c) || breaksFileName(c))
+                return c;
+            break;
+        case PageText::HtmlLine:
+            break;
+        }
+    }
+    if (kind == PageText::LinkName && text.contains(u" : "))
+        return u':';
+    return QChar();
+}
+
+QString checkPageText(QStringView text, PageText kind, const QString& fieldName)
+{
+    const QChar c = forbiddenCharacter(text, kind);
+    if (c.isNull())
+        return {};
+    return rs::format(rs::CharacterNotAllowed, {describe(c), fieldName});
+}
+
+} // namespace vexo

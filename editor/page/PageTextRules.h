@@ -1,0 +1,26 @@
+// Which texts survive the page file. Its separators ("@" between fields, the characters of
+// code 3 and 11 in links) have no escape and a double quote hides separators from the field
+// splitting, so texts holding them come back cut or shifted; page names also name a file.
+#pragma once
+
+#include <QString>
+
+namespace vexo {
+
+enum class PageText {
+    Description, // object and macro descriptions
+    LinkName,    // also " : " is not allowed: the shown form splits there
+    LinkTarget,
+    PageName,    // also the characters a Windows file name cannot hold
+    HtmlLine,    // anything but a line break
+};
+
+// The first character of the text that the page file cannot keep, or a null QChar. Characters
+// outside Windows-1252 count too.
+QChar forbiddenCharacter(QStringView text, PageText kind);
+
+// The German message that names the character and the field, or an empty text when the text
+// survives.
+QString checkPageText(QStringView text, PageText kind, const QString& fieldName);
+
+} // namespace vexo

@@ -1,0 +1,37 @@
+// Rewriting every page of a file group after the execution file changed: each page file is read
+// and written back under its own name, so its object references follow the current host project
+// and rows whose objects left the project are dropped.
+#pragma once
+
+#include "editor/page/ObjectIndex.h"
+#include "editor/settings/EditorValues.h"
+#include "shared/Messages.h"
+
+#include <QLocale>
+#include <QStringList>
+
+namespace vexo {
+
+struct PageRefresh {
+    QString page;
+    QString path;
+    bool written = false;
+    QStringList droppedObjects; // rows whose object the project no longer has
+    QStringList droppedMacros;
+};
+
+struct RefreshReport {
+    bool ran = false; // false when there was no host project or no group
+    QList<PageRefresh> pages;
+};
+
+// Does nothing without an entry in ObjectList or without a group name. Otherwise every page of
+// the list, in order: a page that cannot be read completely is reported by the reader and not
+// written (writing it would replace a page that exists but could not be read); a page name that
+// cannot be a file name is reported and skipped. Then StoredExecFileDate := ExecFileDate.
+// objBox must have been filled from values.Model.
+RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages,
+                              const ObjectIndex& objBox, Messages& messages,
+                              const QLocale& locale = QLocale());
+
+} // namespace vexo

@@ -1,0 +1,149 @@
+#include "tests/cli/CliRunner.h"
+#include "tests/support/TempDir.h"
+#include "tools/execwriter/ExecFileWriter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace vexo;
+using test::runVexoweb;
+
+namespace {
+
+// A host project with a numeric object, a switch variable named by a device, and a macro.
+const QStringList kProject = {
+    QStringLiteral("@TYPES"), QStringLiteral("Schalter;1:Aus;2:Ein;MAX=2"),
+    QStringLiteral("@VAR=0"), QStringLiteral("NA=Pumpe"), QStringLiteral("VS=3"), QStringLiteral("VT=2"), QStringLiteral("YI=0"),
+    QStringLiteral("@OBJECT=1"), QStringLiteral("NA=Temp1"), QStringLiteral("OK=N"), QStringLiteral("IV=12"),
+    QStringLiteral("OF=1"), QStringLiteral("MI=0"), QStringLiteral("MA=1000"), QStringLiteral("DC=40"), QStringLiteral("@ENDOBJ"),
+    QStringLiteral("@OBJECT=2"), QStringLiteral("NA=Heizung"), QStringLiteral("OK=S"), QStringLiteral("DC=55"),
+    QStringLiteral("SV=0"), QStringLiteral("@ENDOBJ"),
+    QStringLiteral("@OBJECT=3"), QStringLiteral("NA=AllesAus"), QStringLiteral("OK=M"), QStringLiteral("@ENDOBJ"),
+};
+
+struct Group {
+    test::TempDir dir;
+    QString exec;
+
+    Group()
+    {
+        exec = dir.file(QStringLiteral("Haus.VEX"));
+        EXPECT_TRUE(execwriter::ExecFileWriter(7).write(exec, kProject).isEmpty());
+    }
+
+    QString writeJson(const char* name, const QByteArray& json) const
+    {
+        dir.write(QString::fromLatin1(name), json);
+        return dir.file(QString::fromLatin1(name));
+    }
+};
+
+TEST(PageCommands, WriteResolvesAgainstTheProjectAndDumpReadsBack)
+{
+    Group g;
+    const QString json = g.writeJson("page.json", R"({"SiteName": "Küche", "SHEAD": "Grüße",
+        "objects": [{"name": "Temp1", "description": "Temperatur", "input": "ja"}, {"name": "pumpe"}, {"name": "Weg"}],
+        "macros": [{"name": "AllesAus"}],
+        "links": [{"name": "Wetter", "target": ">https://example.org"}],
+        "HTML1": ["<p>", ""]})");
+    const QString page = g.dir.file(QStringLiteral("Haus_Küche.SHT"));
+    const auto written = runVexoweb({QStringLiteral("page-write"), json, page, QStringLiteral("--exec"), g.exec,
+                                     QStringLiteral("--locale"), QStringLiteral("de_DE")});
+    EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
+    EXPECT_TRUE(written.err.contains(QStringLiteral("\"Weg\""))) << written.err.toStdString();
+    const QByteArray bytes = g.dir.read(QStringLiteral("Haus_Küche.SHT"));
+    EXPECT_TRUE(bytes.contains("\r\n#001000=K\xFC" "che\r\n"));
+    EXPECT_TRUE(bytes.contains("\r\nSHEAD=Gr&uuml;&szuml;e\r\n"));
+    EXPECT_TRUE(bytes.contains("\r\nOBJROW=Temp1@Temperatur@1@O@12@N@40@1@0,0@1.000,0\r\n"));
+    EXPECT_TRUE(bytes.contains("\r\nOBJROW=pumpe@Pumpe@0@V@0@U@Schalter@2&Aus&Ein&\r\n"));
+    EXPECT_TRUE(bytes.contains("\r\nMACRO=AllesAus@AllesAus@3\r\n"));
+
+    const auto dumped = runVexoweb({QStringLiteral("page-dump"), page, QStringLiteral("--exec"), g.exec});
+    ASSERT_EQ(dumped.exitCode, 0) << dumped.err.toStdString();
+    const QJsonObject dump = QJsonDocument::fromJson(dumped.out).object();
+    EXPECT_EQ(dump.value(QStringLiteral("SiteName")).toString(), QString::fromUtf8("Küche"));
+    EXPECT_EQ(dump.value(QStringLiteral("SHEAD")).toString(), QString::fromUtf8("Grüße"));
+    const QJsonArray objects = dump.value(QStringLiteral("objects")).toArray();
+    ASSERT_EQ(objects.size(), 2);
+    EXPECT_EQ(objects[0].toObject().value(QStringLiteral("input")).toString(), u"ja");
+    EXPECT_TRUE(objects[0].toObject().value(QStringLiteral("resolved")).toBool());
+    EXPECT_EQ(dump.value(QStringLiteral("links")).toArray()[0].toObject().value(QStringLiteral("target")).toString(),
+              u">https://example.org");
+
+    // Without the project the rows are unresolved but keep what the file says.
+    const auto bare = runVexoweb({QStringLiteral("page-dump"), page});
+    const QJsonObject first = QJsonDocument::fromJson(bare.out).object().value(QStringLiteral("objects")).toArray()[0].toObject();
+    EXPECT_EQ(first.value(QStringLiteral("input")).toString(), u"ja");
+    EXPECT_FALSE(first.value(QStringLiteral("resolved")).toBool());
+
+    // A dump written back gives the same file.
+    const QString again = g.writeJson("again.json", dumped.out);
+    const QString copy = g.dir.file(QStringLiteral("copy.SHT"));
+    EXPECT_EQ(runVexoweb({QStringLiteral("page-write"), again, copy, QStringLiteral("--exec"), g.exec,
+                          QStringLiteral("--locale"), QStringLiteral("de_DE")}).exitCode, 0);
+    EXPECT_EQ(g.dir.read(QStringLiteral("copy.SHT")), bytes);
+}
+
+TEST(PageCommands, WriteRefusesTextsTheFileCannotKeep)
+{
+    Group g;
+    const struct {
+        const char* json;
+        const char* field;
+    } cases[] = {
+        {R"({"objects": [{"name": "Temp1", "description": "a@b"}]})", "objects[0].description"},
+        {R"({"links": [{"name": "x", "target": "say \"hi\""}]})", "links[0].target"},
+        {R"({"links": [{"name": "a : b", "target": "c"}]})", "links[0].name"},
+        {R"({"SiteName": "a/b"})", "SiteName"},
+        {R"({"HTML1": ["a\nb"]})", "HTML1"},
+        {R"({"SHEAD": "Ā"})", "SHEAD"},
+        {R"({"BG": "12345"})", "BG"},
+        {R"({"BW": "wide"})", "BW"},
+        {R"({"Unbekannt": 1})", "Unbekannt"},
+    };
+    for (const auto& c : cases) {
+        const QString json = g.writeJson("bad.json", c.json);
+        const auto run = runVexoweb({QStringLiteral("page-write"), json, g.dir.file(QStringLiteral("out.SHT"))});
+        EXPECT_EQ(run.exitCode, 1) << c.json;
+        EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.field))) << c.json << " -> " << run.err.toStdString();
+        EXPECT_FALSE(g.dir.exists(QStringLiteral("out.SHT")));
+    }
+    EXPECT_EQ(runVexoweb({QStringLiteral("page-write"), QStringLiteral("only-one")}).exitCode, 2);
+    EXPECT_EQ(runVexoweb({QStringLiteral("page-dump"), g.dir.file(QStringLiteral("none.SHT"))}).exitCode, 1);
+}
+
+TEST(GroupCommands, RefreshRewritesAndCheckReports)
+{
+    Group g;
+    g.dir.write(QStringLiteral("Haus.VWS"), "FILEVERS=140\r\nSTARTPAGE=Start\r\nFREEIPS=\r\n*Site=Start\r\n*Site=Bad\r\n"
+                                            "DIRDAT=x\r\nBW=0\r\nVEXFile=" + g.exec.toLocal8Bit() + "\r\n");
+    g.dir.write(QStringLiteral("Haus_WEBUSERS.USR"), "anna;geheim;Start\r\n");
+    g.dir.write(QStringLiteral("Haus_Start.SHT"), "#001000=Start\r\nFILEVERS=140\r\n#010000\r\n"
+                                                  "OBJROW=Temp1@T@0@O@1@N@1@0@0@0\r\nOBJROW=Alt@A@0@O@1@S@1\r\n");
+    const QString project = g.dir.file(QStringLiteral("Haus.VWS"));
+
+    const auto check = runVexoweb({QStringLiteral("check"), project, QStringLiteral("--json")});
+    EXPECT_EQ(check.exitCode, 1);
+    QStringList kinds;
+    for (const QJsonValue& f : QJsonDocument::fromJson(check.out).object().value(QStringLiteral("findings")).toArray())
+        kinds.append(f.toObject().value(QStringLiteral("kind")).toString());
+    kinds.sort();
+    EXPECT_EQ(kinds, QStringList({"missing-object", "missing-page-file"}));
+
+    const auto refresh = runVexoweb({QStringLiteral("refresh"), project, QStringLiteral("--locale"), QStringLiteral("de_DE")});
+    EXPECT_EQ(refresh.exitCode, 1); // the page Bad has no file
+    EXPECT_TRUE(refresh.out.contains("entfernt: Objekt Alt"));
+    const QByteArray start = g.dir.read(QStringLiteral("Haus_Start.SHT"));
+    EXPECT_TRUE(start.contains("\r\nOBJROW=Temp1@T@0@O@12@N@40@1@0,0@1.000,0\r\n"));
+    EXPECT_FALSE(start.contains("Alt"));
+
+    g.dir.write(QStringLiteral("Haus.VWS"), "FILEVERS=140\r\nSTARTPAGE=Start\r\nFREEIPS=\r\n*Site=Start\r\n");
+    const auto clean = runVexoweb({QStringLiteral("check"), project, QStringLiteral("--exec"), g.exec});
+    EXPECT_EQ(clean.exitCode, 0) << clean.out.toStdString();
+    EXPECT_EQ(runVexoweb({QStringLiteral("refresh"), g.dir.file(QStringLiteral("none.VWS"))}).exitCode, 1);
+}
+
+} // namespace

@@ -1,0 +1,404 @@
+#include "PageTestSupport.h"
+
+#include "editor/page/NumberFormat.h"
+#include "editor/page/PageFile.h"
+#include "shared/TextLines.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace vexo;
+
+namespace {
+
+const QLocale kGerman(QLocale::German, QLocale::Germany);
+
+QByteArray fixture(const char* name)
+{
+    QFile f(QStringLiteral(VEXO_TEST_DATA "/") + QString::fromLatin1(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray pageBytes(const PageDefinition& page, const ProjectModel& model)
+{
+    return encodeLines(pageFileLines(page, model.TypeList, kGerman));
+}
+
+QStringList writtenLines(const PageDefinition& page, const ProjectModel& model)
+{
+    return pageFileLines(page, model.TypeList, kGerman);
+}
+
+PageDefinition readBack(const QByteArray& bytes, const ObjectIndex& objBox, RecordingMessages& messages,
+                        PageReadResult* result = nullptr)
+{
+    PageDefinition page;
+    const PageReadResult r = readPageFile(bytes, QStringLiteral("X_P.SHT"), page, objBox, messages);
+    if (result)
+        *result = r;
+    return page;
+}
+
+PageObjectRow rowOf(const ObjectIndex& objBox, const char* name, const char* input = "nein")
+{
+    const QString n = QString::fromLatin1(name);
+    return {n, n, QString::fromLatin1(input), objBox.find(n)};
+}
+
+TEST(PageFileWriter, DefaultNewPageIsByteExact)
+{
+    PageDefinition page;
+    page.SiteName = QStringLiteral("Start");
+    EXPECT_EQ(pageBytes(page, ProjectModel()), fixture("default-page.SHT"));
+}
+
+TEST(PageFileWriter, ObjectReferenceForms)
+{
+    test::SmallProject p;
+    PageDefinition page;
+    page.Objects = {
+        {QStringLiteral("Temp1"), QStringLiteral("Temperatur"), QStringLiteral("nein"), p.objBox.find(QStringLiteral("Temp1"))},
+        rowOf(p.objBox, "Lampe", "ja"),
+        rowOf(p.objBox, "AllesAus", "###"),
+        rowOf(p.objBox, "Pumpe", "nein"),
+        rowOf(p.objBox, "Sollwert", "ja"),
+    };
+    const QStringList lines = writtenLines(page, p.model);
+    const QStringList expected = {
+        QStringLiteral("OBJROW=Temp1@Temperatur@0@O@12@N@40@1@0,0@100,0"),
+        QStringLiteral("OBJROW=Lampe@Lampe@1@O@5@U@7@L&Aus&Ein"),
+        QStringLiteral("OBJROW=AllesAus@AllesAus@3@O@3@M@0"),
+        QStringLiteral("OBJROW=Pumpe@Pumpe@0@V@21@U@Schalter@2&Aus&Ein&"),
+        QStringLiteral("OBJROW=Sollwert@Sollwert@1@V@22@N@99@"),
+    };
+    const qsizetype start = lines.indexOf(QStringLiteral("#010000"));
+    ASSERT_GE(start, 0);
+    EXPECT_EQ(lines.mid(start + 1, expected.size()), expected);
+}
+
+TEST(PageFileWriter, KindLetterOfCodeZeroIsWrittenAsItStands)
+{
+    ProjectModel model;
+    TPSObj* plain = model.NewPSObj(QStringLiteral("Roh"), 1);
+    plain->Source = u'O';
+    ObjectIndex objBox;
+    objBox.FillObjBox(model);
+    PageDefinition page;
+    page.Objects = {rowOf(objBox, "Roh", "###")};
+    EXPECT_TRUE(writtenLines(page, model).contains(QStringLiteral("OBJROW=Roh@Roh@3@O@0@") + QChar(0) + QStringLiteral("@0")));
+}
+
+TEST(NumberFormat, SevenSignificantDigitsAndRegionalSeparators)
+{
+    struct Case {
+        double value;
+        int decimals;
+        const char* german;
+        const char* english;
+    };
+    const Case cases[] = {
+        {0, 1, "0,0", "0.0"},
+        {100, 1, "100,0", "100.0"},
+        {1000, 1, "1.000,0", "1,000.0"},
+        {-5, 0, "-5", "-5"},
+        {1234567, 0, "1.234.567", "1,234,567"},
+        {1234567, 2, "1.234.567,00", "1,234,567.00"},
+        {123456.789, 2, "123.456,80", "123,456.80"},
+        {999999999, 0, "1E9", "1E9"},
+        {12345678, 0, "1,234568E7", "1.234568E7"},
+        {-12345678, 3, "-1,234568E7", "-1.234568E7"},
+        {9999999.6, 0, "1E7", "1E7"},
+        {0.05, 1, "0,1", "0.1"},
+        {-0.01, 1, "0,0", "0.0"},
+        {2147483647, 0, "2,147484E9", "2.147484E9"},
+        {-2147483648.0, 0, "-2,147484E9", "-2.147484E9"},
+    };
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatObjectNumber(c.value, c.decimals, kGerman), QString::fromUtf8(c.german)) << c.value;
+        EXPECT_EQ(formatObjectNumber(c.value, c.decimals, english), QString::fromUtf8(c.english)) << c.value;
+    }
+}
+
+TEST(PageFile, HeadlineInEntityForm)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Grüße"), QStringLiteral("SHEAD=Gr&uuml;&szuml;e")},
+        {QStringLiteral("Fuß"), QStringLiteral("SHEAD=Fu&szuml;")},
+        {QStringLiteral("<b>Ä & ö</b>"), QStringLiteral("SHEAD=<b>&Auml; & &ouml;</b>")},
+    };
+    for (const auto& [head, line] : cases) {
+        PageDefinition page;
+        page.PageHead = head;
+        const QStringList lines = writtenLines(page, ProjectModel());
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+        RecordingMessages messages;
+        EXPECT_EQ(readBack(encodeLines(lines), ObjectIndex(), messages).PageHead, head);
+    }
+}
+
+TEST(PageFile, NavigationLineByVersion)
+{
+    const QByteArray v130 = "#001000=P\r\nFILEVERS=130\r\n#009000=2\r\nNAVI=Start:Start@Info:>info@\r\n";
+    RecordingMessages messages;
+    EXPECT_EQ(readBack(v130, ObjectIndex(), messages).Links,
+              QStringList({QStringLiteral("Start : Start"), QStringLiteral("Info : >info")}));
+
+    QByteArray v140 = v130;
+    v140.replace("FILEVERS=130", "FILEVERS=140");
+    EXPECT_EQ(readBack(v140, ObjectIndex(), messages).Links,
+              QStringList({QStringLiteral(" : Start:Start@Info:>info@"), QStringLiteral(" : ")}));
+
+    PageDefinition page;
+    page.Links = {QStringLiteral("Küche : Küche"), QStringLiteral("Wetter : >http://example.org/a?b=c")};
+    const QByteArray bytes = pageBytes(page, ProjectModel());
+    EXPECT_TRUE(bytes.contains("#009000=2\r\nNAVI=K&uuml;che\x03K&uuml;che\x0bWetter\x03>http://example.org/a?b=c\x0b\r\n"));
+    EXPECT_TRUE(bytes.contains("#009001=2\r\n"));
+    EXPECT_EQ(readBack(bytes, ObjectIndex(), messages).Links, page.Links);
+
+    // A link count beyond the links held adds empty links.
+    const QByteArray more = "#001000=P\r\nFILEVERS=140\r\n#009001=3\r\nNAVI=A\x03" "B\x0b\r\n";
+    EXPECT_EQ(readBack(more, ObjectIndex(), messages).Links,
+              QStringList({QStringLiteral("A : B"), QStringLiteral(" : "), QStringLiteral(" : ")}));
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST(PageFile, RoundTripOfEverySetting)
+{
+    test::SmallProject p;
+    PageDefinition page;
+    page.SiteName = QStringLiteral("Küche");
+    page.AutoHandyDetect = true;
+    page.NoAutoScale = true;
+    page.BrowserWidth = -800;
+    page.Background = 0x123456;
+    page.BGPict = QStringLiteral("bild.jpg");
+    page.AutoAkt = true;
+    page.AutoAktSec = 30;
+    page.HeadFont = {QStringLiteral("Arial"), 12, StyleBold | StyleItalic, 0x0000FF, 0x00FF00};
+    page.ObjFont = {QStringLiteral("Tahoma"), 9, 0, 0x010203, 0x040506};
+    page.ValueFont = {QStringLiteral("Courier New"), 10, StyleUnderline | StyleStrikeOut, 1, 2};
+    page.NaviFont = {QStringLiteral("Verdana"), 11, StyleItalic, 3, 4};
+    page.ObjBreite = 300;
+    page.WertBreite = -3;
+    page.Bildbreite = 77;
+    page.LeftMarginHeadline = 5;
+    page.LeftMarginObj = 6;
+    page.LeftMarginMacro = 7;
+    page.PageWidth = 1024;
+    page.RowHeightMacro = 22;
+    page.Rahmenbreite = 2;
+    page.Zellenabstand = 3;
+    page.Textabstand = 4;
+    page.InputWidth = 99;
+    page.PictStretch = true;
+    page.PagePos = {{QStringLiteral("HTML-Einfügung 2"), true}, {QStringLiteral("Makros"), true},
+                    {QStringLiteral("Objekte"), true}, {QStringLiteral("Navigationszeile 1"), false},
+                    {QStringLiteral("HTML-Einfügung 1"), true}, {QStringLiteral("Navigationszeile 2"), true}};
+    page.ObjSeq = {{QStringLiteral("Eingabe"), true}, {QStringLiteral("Bezeichnung"), false},
+                   {QStringLiteral("Zustand/Wert"), true}};
+    page.PageHead = QStringLiteral("Überschrift mit ß;");
+    page.Links = {QStringLiteral("Garten : Garten"), QStringLiteral("Wetter : >http://example.org")};
+    page.Objects = {rowOf(p.objBox, "Temp1", "ja"), rowOf(p.objBox, "Lampe", "nein"),
+                    rowOf(p.objBox, "Temp1", "###")};
+    page.Objects[0].description = QStringLiteral("Außentemperatur");
+    page.Macros = {{QStringLiteral("AllesAus"), QStringLiteral("Alles ausschalten"), QString(), p.objBox.find(QStringLiteral("AllesAus"))}};
+    page.Html1 = {QStringLiteral("<p>"), QString(), QStringLiteral("</p>")};
+    page.Html2 = {QStringLiteral("<hr>")};
+
+    const QByteArray bytes = pageBytes(page, p.model);
+    EXPECT_TRUE(bytes.contains("MACRO=AllesAus@Alles ausschalten@9\r\n"));
+    EXPECT_TRUE(bytes.contains("#020000\r\nHTML1=<p>\r\nHTML1=\r\nHTML1=</p>\r\n"));
+    RecordingMessages messages;
+    PageReadResult result;
+    PageDefinition back = readBack(bytes, p.objBox, messages, &result);
+    EXPECT_EQ(result, PageReadResult::Complete);
+    EXPECT_TRUE(messages.texts().isEmpty());
+    back.SiteName = page.SiteName; // the first section's name is not read back
+    EXPECT_EQ(pageBytes(back, p.model), bytes);
+    EXPECT_EQ(back.PagePos, page.PagePos);
+    EXPECT_EQ(back.HeadFont, page.HeadFont);
+    EXPECT_EQ(back.Objects.size(), 3);
+    EXPECT_EQ(back.Objects[0].description, u"Außentemperatur");
+    EXPECT_EQ(back.Objects[0].entry, p.objBox.find(QStringLiteral("Temp1")));
+    EXPECT_EQ(back.Html1, page.Html1);
+}
+
+TEST(PageFileReader, KeysAndSectionsRules)
+{
+    struct Case {
+        const char* name;
+        QByteArray file;
+        std::function<bool(const PageDefinition&)> check;
+    };
+    const Case cases[] = {
+        {"no format tag, lines before the first section",
+         "BW=5\r\n#001000=X\r\nBW=7\r\n", [](const PageDefinition& p) { return p.BrowserWidth == 7; }},
+        {"key in another section ignored",
+         "#003000\r\nBW=5\r\n", [](const PageDefinition& p) { return p.BrowserWidth == 0; }},
+        {"integer value that is none keeps the setting",
+         "#001000\r\nBW=abc\r\n#003000\r\nFSHEAD=x\r\n",
+         [](const PageDefinition& p) { return p.BrowserWidth == 0 && p.HeadFont.size == 8; }},
+        {"limits clamp, no limits keep",
+         "#003000\r\nOBWIDTH=5\r\nOWWIDTH=-3\r\nINPW=5000\r\nFW=-1\r\n",
+         [](const PageDefinition& p) {
+             return p.ObjBreite == 20 && p.WertBreite == -3 && p.InputWidth == 1000 && p.Rahmenbreite == 0;
+         }},
+        {"AUTOWIDTH with any value checks",
+         "#001000\r\nAUTOWIDTH=0\r\n", [](const PageDefinition& p) { return p.AutoHandyDetect && !p.NoAutoScale; }},
+        {"style cleared, bits taken", "#003000\r\nFSTHEAD=x\r\nFSTNAV=3\r\n",
+         [](const PageDefinition& p) { return p.HeadFont.style == 0 && p.NaviFont.style == 3; }},
+        {"PICSTR 0 unchecks, anything else checks", "#003000\r\nPICSTR=ja\r\n",
+         [](const PageDefinition& p) { return p.PictStretch; }},
+        {"AutoAktSec clamped", "#007000\r\nAutoAkt=1\r\nAutoAktSec=1\r\n",
+         [](const PageDefinition& p) { return p.AutoAkt && p.AutoAktSec == 5; }},
+        {"build order completed: named first, repeats dropped, missing unchecked",
+         "#005000\r\nPAGEPOS=2x;0;2;\r\n",
+         [](const PageDefinition& p) {
+             return p.PagePos == QList<CheckedName>{{QStringLiteral("Makros"), true},
+                                                    {QStringLiteral("Navigationszeile 1"), false},
+                                                    {QStringLiteral("Objekte"), false},
+                                                    {QStringLiteral("Navigationszeile 2"), false},
+                                                    {QStringLiteral("HTML-Einfügung 1"), false},
+                                                    {QStringLiteral("HTML-Einfügung 2"), false}};
+         }},
+        {"any line of the order section empties the list", "#006000\r\nX=1\r\n",
+         [](const PageDefinition& p) {
+             return p.ObjSeq == QList<CheckedName>{{QStringLiteral("Bezeichnung"), false},
+                                                   {QStringLiteral("Zustand/Wert"), false},
+                                                   {QStringLiteral("Eingabe"), false}};
+         }},
+        {"second macro section starts the macros anew",
+         "#011000\r\nMACRO=AllesAus@a@1\r\n#011000\r\nMACRO=AllesAus@b@1\r\n",
+         [](const PageDefinition& p) { return p.Macros.size() == 1 && p.Macros[0].description == u"b"; }},
+        {"links only from the first NAVI line",
+         "#001000\r\nFILEVERS=140\r\n#009000=1\r\nNAVI=A\x03" "A\x0b\r\n#009001=1\r\nNAVI=B\x03" "B\x0b\r\n",
+         [](const PageDefinition& p) { return p.Links == QStringList{QStringLiteral("A : A")}; }},
+    };
+    test::SmallProject project;
+    for (const auto& c : cases) {
+        RecordingMessages messages;
+        PageReadResult result;
+        const PageDefinition page = readBack(c.file, project.objBox, messages, &result);
+        EXPECT_TRUE(c.check(page)) << c.name;
+        EXPECT_EQ(result, PageReadResult::Complete) << c.name;
+        EXPECT_TRUE(messages.texts().isEmpty()) << c.name;
+    }
+}
+
+TEST(PageFileReader, MissingBoxesUncheckWhateverThePageHeld)
+{
+    PageDefinition page;
+    page.AutoHandyDetect = true;
+    page.NoAutoScale = true;
+    RecordingMessages messages;
+    readPageFile("#001000=X\r\nBW=1\r\n", QStringLiteral("f"), page, ObjectIndex(), messages);
+    EXPECT_FALSE(page.AutoHandyDetect);
+    EXPECT_FALSE(page.NoAutoScale);
+}
+
+TEST(PageFileReader, ValuesThatStopTheReading)
+{
+    const std::pair<QByteArray, QString> cases[] = {
+        {"#001000\r\nBW=5\r\n#0x9000\r\nBW=6\r\n", QStringLiteral("0x9000")},
+        {"#001000\r\nBW=5\r\n#009000=zwei\r\nBW=6\r\n", QStringLiteral("zwei")},
+        {"#001000\r\nBW=5\r\n#007000\r\nAutoAktSec=x\r\n#001000\r\nBW=6\r\n", QStringLiteral("x")},
+        {"#001000\r\nBW=5\r\n#007000\r\nAutoAkt=vielleicht\r\n#001000\r\nBW=6\r\n", QStringLiteral("vielleicht")},
+        {"#001000\r\nBW=5\r\n#005000\r\nPAGEPOS=0x;9x;\r\n#001000\r\nBW=6\r\n", QStringLiteral("9x")},
+    };
+    for (const auto& [file, value] : cases) {
+        RecordingMessages messages;
+        PageReadResult result;
+        const PageDefinition page = readBack(file, ObjectIndex(), messages, &result);
+        EXPECT_EQ(result, PageReadResult::Stopped) << value.toStdString();
+        EXPECT_EQ(page.BrowserWidth, 5) << value.toStdString();
+        ASSERT_EQ(messages.texts().size(), 1);
+        EXPECT_TRUE(messages.texts()[0].contains(QStringLiteral("X_P.SHT"))) << value.toStdString();
+        EXPECT_TRUE(messages.texts()[0].contains(u'"' + value + u'"')) << messages.texts()[0].toStdString();
+        // Whatever stopped, the orders stay complete for the writer.
+        EXPECT_EQ(page.PagePos.size(), 6);
+    }
+}
+
+TEST(PageFile, RowsWhoseObjectLeftTheProject)
+{
+    test::SmallProject p;
+    const QByteArray file = "#010000\r\nOBJROW=Temp1@Temperatur@1@O@99@N@1@1@0,0@1,0\r\n"
+                            "OBJROW=Weg@Alt@0@O@1@S@1\r\nOBJROW=  @leer@0\r\nOBJROW=lampe@Licht@0@x\r\n"
+                            "#011000\r\nMACRO=Verschwunden@x@3\r\nMACRO=AllesAus@Aus@1\r\n";
+    RecordingMessages messages;
+    const PageDefinition page = readBack(file, p.objBox, messages);
+    ASSERT_EQ(page.Objects.size(), 3);
+    EXPECT_EQ(page.Objects[0].input, u"ja");
+    EXPECT_EQ(page.Objects[1].input, u"Fehler");
+    EXPECT_EQ(page.Objects[1].entry, nullptr);
+    EXPECT_EQ(page.Objects[2].entry, p.objBox.find(QStringLiteral("Lampe"))); // letter case ignored
+    EXPECT_EQ(page.Objects[2].name, u"lampe");
+    ASSERT_EQ(page.Macros.size(), 2);
+    EXPECT_EQ(page.Macros[0].entry, nullptr);
+
+    // Writing drops the rows without an entry; the reference is taken anew from the project.
+    const QStringList lines = writtenLines(page, p.model);
+    EXPECT_TRUE(lines.contains(QStringLiteral("OBJROW=Temp1@Temperatur@1@O@12@N@40@1@0,0@100,0")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("OBJROW=lampe@Licht@0@O@5@U@7@L&Aus&Ein")));
+    EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("Weg")));
+    EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("Verschwunden")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("MACRO=AllesAus@Aus@9")));
+}
+
+TEST(PageFile, DisabledBlocksHaveNoSection)
+{
+    test::SmallProject p;
+    PageDefinition page;
+    page.PagePos[1].checked = false; // Objekte
+    page.PagePos[0].checked = false; // Navigationszeile 1
+    page.Objects = {rowOf(p.objBox, "Temp1")};
+    page.Links = {QStringLiteral("A : A")};
+    const QStringList lines = writtenLines(page, p.model);
+    EXPECT_FALSE(lines.contains(QStringLiteral("#010000")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("#009000=1")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("#009001=1")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("#011000"))); // no macros, no section
+
+    RecordingMessages messages;
+    const PageDefinition back = readBack(encodeLines(lines), p.objBox, messages);
+    EXPECT_TRUE(back.Objects.isEmpty());
+    EXPECT_EQ(back.PagePos[1], (CheckedName{QStringLiteral("Objekte"), false}));
+    EXPECT_EQ(back.Links, page.Links); // kept through Navigationszeile 2 alone
+}
+
+TEST(PageFile, FailedWriteReportsErrorAndKeepsOldFile)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("G_P.SHT"));
+    dir.write(QStringLiteral("G_P.SHT"), "old");
+    PageDefinition page;
+    RecordingMessages messages;
+
+    // A file size limit makes the write fail after the temporary file was created, for any user.
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 16;
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool written = CreateHTMLSourcePage(path, page, ProjectModel().TypeList, messages);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(dir.read(QStringLiteral("G_P.SHT")), QByteArray("old"));
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(messages.texts()[0], QStringLiteral("Fehler %1 beim Schreiben der Datei %2").arg(EFBIG).arg(path));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("G_P.SHT")});
+
+    messages.clear();
+    EXPECT_EQ(LoadHTMLSourcePage(dir.file(QStringLiteral("fehlt.SHT")), page, ObjectIndex(), messages),
+              PageReadResult::NotOpened);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Datei nicht gefunden: ") + dir.file(QStringLiteral("fehlt.SHT"))});
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+#include "tests/page/PageTestSupport.h"
+#include "tests/support/TempDir.h"
+
+#include "editor/project/GroupCheck.h"
+#include "editor/project/RefreshAllPages.h"
+
+#include <gtest/gtest.h>
+
+using namespace vexo;
+
+namespace {
+
+const QByteArray kKitchen = "@V=HTM100\r\n#001000=Küche\r\nFILEVERS=140\r\nBW=640\r\n#005000\r\nPAGEPOS=1x;0;2;3;4;5;\r\n"
+                            "#010000\r\nOBJROW=Temp1@Innen@1@O@99@N@1@0@0@1\r\nOBJROW=Weg@Alt@0@O@3@S@1\r\n#099000\r\n";
+const QByteArray kBroken = "#001000=Bad\r\nBW=5\r\n#007000\r\nAutoAkt=vielleicht\r\n";
+
+struct Group {
+    test::TempDir dir;
+    test::SmallProject project;
+    EditorValues values;
+
+    Group()
+    {
+        values.DataDir = dir.path();
+        values.GroupName = QStringLiteral("Haus");
+        std::swap(values.Model, project.model); // the index points into the entries, which move along
+        values.Model.ExecFileDate = 45000.5;
+        dir.write(QString::fromUtf8("Haus_Küche.SHT"), kKitchen);
+        dir.write(QStringLiteral("Haus_Bad.SHT"), kBroken);
+    }
+};
+
+TEST(RefreshAllPages, RewritesReadablePagesAndLeavesTheRest)
+{
+    Group g;
+    RecordingMessages messages;
+    const QStringList pages = {QString::fromUtf8("Küche"), QStringLiteral("Bad"), QStringLiteral("Fehlt"), QStringLiteral("../x")};
+    const RefreshReport report = RefreshAllPages(g.values, pages, g.project.objBox, messages, QLocale(QLocale::German));
+
+    ASSERT_TRUE(report.ran);
+    ASSERT_EQ(report.pages.size(), 4);
+    EXPECT_TRUE(report.pages[0].written);
+    EXPECT_EQ(report.pages[0].droppedObjects, QStringList{QStringLiteral("Weg")});
+    const QByteArray kitchen = g.dir.read(QString::fromUtf8("Haus_Küche.SHT"));
+    EXPECT_TRUE(kitchen.contains("\r\nOBJROW=Temp1@Innen@1@O@12@N@40@1@0,0@100,0\r\n"));
+    EXPECT_FALSE(kitchen.contains("Weg"));
+    EXPECT_TRUE(kitchen.contains("#001000=K\xFC" "che\r\n"));
+    EXPECT_TRUE(kitchen.contains("\r\nPAGEPOS=1x;0;2;3;4;5;\r\n"));
+    EXPECT_TRUE(kitchen.contains("\r\nBW=640\r\n"));
+
+    EXPECT_FALSE(report.pages[1].written);
+    EXPECT_EQ(g.dir.read(QStringLiteral("Haus_Bad.SHT")), kBroken);
+    EXPECT_FALSE(report.pages[2].written);
+    EXPECT_FALSE(g.dir.exists(QStringLiteral("Haus_Fehlt.SHT")));
+    EXPECT_FALSE(report.pages[3].written);
+    EXPECT_TRUE(report.pages[3].path.isEmpty());
+    EXPECT_EQ(messages.texts().size(), 3); // the broken value, the missing file, the bad name
+    EXPECT_EQ(g.values.StoredExecFileDate, 45000.5);
+}
+
+TEST(RefreshAllPages, NothingWithoutObjectsOrGroup)
+{
+    for (int withGroup = 0; withGroup < 2; ++withGroup) {
+        Group g;
+        if (withGroup)
+            g.values.Model.ClearProjectModel();
+        else
+            g.values.GroupName.clear();
+        g.values.StoredExecFileDate = 1.0;
+        RecordingMessages messages;
+        const RefreshReport report = RefreshAllPages(g.values, {QString::fromUtf8("Küche")}, g.project.objBox, messages);
+        EXPECT_FALSE(report.ran);
+        EXPECT_EQ(g.values.StoredExecFileDate, 1.0);
+        EXPECT_EQ(g.dir.read(QString::fromUtf8("Haus_Küche.SHT")), kKitchen);
+    }
+}
+
+TEST(GroupCheck, FindsWhatWouldSurpriseTheServer)
+{
+    Group g;
+    g.dir.write(QStringLiteral("Haus_Garten.SHT"),
+                "#001000=Garten\r\nFILEVERS=140\r\n#009000=2\r\nNAVI=Zur K&uuml;che\x03K&uuml;che\x0bNirgends\x03Keller\x0b\r\n"
+                "#010000\r\nOBJROW=Temp1@Mit \"Zitat\"@0\r\n");
+    GroupToCheck group;
+    group.dataDir = g.dir.path();
+    group.groupName = QStringLiteral("Haus");
+    group.project.pages = {QString::fromUtf8("Küche"), QStringLiteral("Garten"), QStringLiteral("garten"),
+                           QStringLiteral("Fehlt"), QStringLiteral("a/b")};
+    group.project.StartPage = QStringLiteral("Start");
+    group.project.FreeIPs = {QStringLiteral("ALL")};
+    group.users = {{QStringLiteral("anna"), QStringLiteral("x"), QStringLiteral("Garten")},
+                   {QStringLiteral("bert"), QStringLiteral("y"), QStringLiteral("Dach")}};
+    group.objBox = &g.project.objBox;
+
+    QStringList kinds;
+    for (const GroupFinding& f : CheckGroup(group))
+        kinds.append(f.kind + u':' + f.page);
+    kinds.sort();
+    QStringList expected = {
+        QStringLiteral("free-ips-all:"),
+        QStringLiteral("missing-object:") + QString::fromUtf8("Küche"),
+        QStringLiteral("missing-page-file:Fehlt"),
+        QStringLiteral("missing-page-file:garten"),
+        QStringLiteral("page-name-clash:garten"),
+        QStringLiteral("page-name-invalid:a/b"),
+        QStringLiteral("unknown-link-target:Garten"),
+        QStringLiteral("unknown-start-page:Start"),
+        QStringLiteral("unknown-user-start-page:Dach"),
+        QStringLiteral("unstorable-text:Garten"),
+    };
+    expected.sort();
+    EXPECT_EQ(kinds, expected);
+
+    // Without the host project the objects are not judged.
+    group.objBox = nullptr;
+    for (const GroupFinding& f : CheckGroup(group))
+        EXPECT_NE(f.kind, u"missing-object");
+}
+
+} // namespace

@@ -8,11 +8,11 @@ ifeq ($(PRESET),ci)
 BUILD  := build-ci
 endif
 
-PACKAGES := build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
+PACKAGES := build-essential cmake pkg-config clang libclang-rt-14-dev qt6-base-dev qt6-base-dev-tools libgl-dev \
             libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb1-dev \
             xvfb xauth
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test run bench fuzz clean
 
 all: build
 
@@ -47,5 +47,21 @@ run: build
 bench: deps
 	cmake --preset bench && cmake --build --preset bench -j $(JOBS)
 
+FUZZ_SECONDS ?= 30
+FUZZERS := exec_file page_file project_file settings_file
+
+# Each reader's fuzzer runs FUZZ_SECONDS from its seed corpus (fuzz/corpus); findings land in
+# build-fuzz/findings and fail the run.
+fuzz: deps
+	@command -v clang++ >/dev/null || { echo "clang++ is needed for libFuzzer"; exit 1; }
+	cmake --preset fuzz && cmake --build --preset fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZERS))
+	@set -e; mkdir -p build-fuzz/findings; for f in $(FUZZERS); do \
+	  corpus=fuzz/corpus/$$(echo $$f | sed 's/_file//'); work=build-fuzz/corpus-$$f; mkdir -p $$work; \
+	  echo "fuzz_$$f: $(FUZZ_SECONDS) s"; \
+	  build-fuzz/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=4096 \
+	    -artifact_prefix=build-fuzz/findings/$$f- $$work $$corpus > $$work.log 2>&1 \
+	    || { tail -n 40 $$work.log; exit 1; }; tail -n 1 $$work.log; \
+	done
+
 clean:
-	rm -rf build build-ci build-bench
+	rm -rf build build-ci build-bench build-fuzz build-sanitize

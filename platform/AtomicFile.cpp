@@ -31,12 +31,11 @@ int writeAll(int fd, const char* data, qint64 size)
     return 0;
 }
 
-} // namespace
-
-int writeFileAtomically(const QString& path, const QByteArray& bytes, WriteOptions options)
+// Writes the bytes into a new temporary file beside the target; the name of that file is left in
+// temp. Returns 0 or the error number; on error no temporary file is left.
+int writeBeside(const QByteArray& target, const QByteArray& bytes, WriteOptions options, QByteArray& temp)
 {
-    const QByteArray target = QFile::encodeName(path);
-    QByteArray temp = target + ".XXXXXX";
+    temp = target + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return errno;
@@ -61,11 +60,62 @@ int writeFileAtomically(const QString& path, const QByteArray& bytes, WriteOptio
         err = errno;
     if (::close(fd) != 0 && !err)
         err = errno;
-    if (!err && ::rename(temp.constData(), target.constData()) != 0)
-        err = errno;
     if (err)
         ::unlink(temp.constData());
     return err;
+}
+
+} // namespace
+
+int writeFileAtomically(const QString& path, const QByteArray& bytes, WriteOptions options)
+{
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temp;
+    int err = writeBeside(target, bytes, options, temp);
+    if (!err && ::rename(temp.constData(), target.constData()) != 0) {
+        err = errno;
+        ::unlink(temp.constData());
+    }
+    return err;
+}
+
+AtomicFileBatch::~AtomicFileBatch()
+{
+    for (const Pending& p : pending_)
+        ::unlink(p.tempName.constData());
+}
+
+int AtomicFileBatch::add(const QString& path, const QByteArray& bytes, WriteOptions options)
+{
+    options.flush = false;
+    QByteArray temp;
+    const int err = writeBeside(QFile::encodeName(path), bytes, options, temp);
+    if (!err)
+        pending_.append({path, temp});
+    return err;
+}
+
+QList<AtomicFileBatch::Failure> AtomicFileBatch::commit()
+{
+    QList<Failure> failures;
+    if (pending_.isEmpty())
+        return failures;
+    // One flush of the file system that holds the files, then the replacements.
+    const int dirFd = ::open(pending_.front().tempName.constData(), O_RDONLY);
+    if (dirFd >= 0) {
+        ::syncfs(dirFd);
+        ::close(dirFd);
+    } else {
+        ::sync();
+    }
+    for (const Pending& p : pending_) {
+        if (::rename(p.tempName.constData(), QFile::encodeName(p.path).constData()) != 0) {
+            failures.append({p.path, errno});
+            ::unlink(p.tempName.constData());
+        }
+    }
+    pending_.clear();
+    return failures;
 }
 
 #else
@@ -78,6 +128,19 @@ int writeFileAtomically(const QString& path, const QByteArray& bytes, WriteOptio
     if (file.write(bytes) != bytes.size() || !file.commit())
         return int(file.error()) ? int(file.error()) : 1;
     return 0;
+}
+
+// Windows replaces each file at once; the batch only keeps the interface.
+AtomicFileBatch::~AtomicFileBatch() = default;
+
+int AtomicFileBatch::add(const QString& path, const QByteArray& bytes, WriteOptions options)
+{
+    return writeFileAtomically(path, bytes, options);
+}
+
+QList<AtomicFileBatch::Failure> AtomicFileBatch::commit()
+{
+    return {};
 }
 
 #endif

@@ -18,7 +18,13 @@ void StderrMessages::warning(const QString& text)
 Messages::Answer StderrMessages::ask(const QString& text, Buttons buttons)
 {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
+    switch (buttons) {
+    case Buttons::Ok: return Answer::Ok;
+    case Buttons::OkCancel:
+    case Buttons::YesNoCancel: return Answer::Cancel;
+    case Buttons::YesNo: return Answer::No;
+    }
+    return Answer::Cancel;
 }
 
 } // namespace vexo

@@ -10,7 +10,7 @@ namespace vexo {
 class Messages {
 public:
     enum class Answer { Ok, Yes, No, Cancel };
-    enum class Buttons { Ok, YesNo, YesNoCancel };
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 
     virtual ~Messages() = default;
     virtual void error(const QString& text) = 0;
@@ -52,7 +52,8 @@ public:
     QList<Answer> answers;
 };
 
-// Writes errors and warnings to stderr; answers every question with its safe choice (No, or Ok).
+// Writes errors and warnings to stderr; answers every question with its safe choice (Cancel, or
+// No, or Ok where that is the only one).
 class StderrMessages : public Messages {
 public:
     void error(const QString& text) override;

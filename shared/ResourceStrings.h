@@ -14,16 +14,21 @@ inline constexpr char16_t WriteError[] = u"Fehler %d beim Schreiben der Datei %s
 inline constexpr char16_t NothingSelected[] = u"Kein Eintrag ausgewählt";
 inline constexpr char16_t FileExists[] = u"Datei %s existiert schon. Erstellen der neuen Dateien nicht möglich!";
 inline constexpr char16_t CopyFailed[] = u"Datei %s konnte nicht kopiert werden!";
+inline constexpr char16_t RenameFailed[] = u"Diese Dateien konnten nicht umbenannt werden:\n%s";
+inline constexpr char16_t ProgramNotStarted[] = u"Das Programm %s konnte nicht gestartet werden.";
 inline constexpr char16_t UnsavedGroup[] = u"Änderungen wurden noch nicht gespeichert. Soll jetzt gespeichert werden?";
 inline constexpr char16_t UnsavedPage[] = u"Änderungen werden nicht gespeichert. Ist das richtig?";
 inline constexpr char16_t NameRequired[] = u"Name muss angegeben werden";
 inline constexpr char16_t NameTaken[] = u"Dieser Name ist schon vergeben";
 inline constexpr char16_t OnlyObjects[] = u"Nur Objekte zulässig";
+inline constexpr char16_t AutoRefreshInputs[] = u"Automatische Aktualisierung ist nur möglich wenn die Seite keine Eingabefelder hat, da Eingaben sonst durch die Aktualisierung gelöscht würden.";
+inline constexpr char16_t AutoRefreshOff[] = u"Automatische Aktualisierung wird deaktiviert.";
 inline constexpr char16_t InvalidIp[] = u"Ungültige IP-Adersse";
 inline constexpr char16_t PageValueError[] = u"Fehler beim Lesen der Datei %s: ungültiger Wert \"%s\"";
 inline constexpr char16_t CharacterNotAllowed[] = u"Das Zeichen %s kann im Feld \"%s\" nicht gespeichert werden.";
 inline constexpr char16_t PageNameNotFileName[] = u"Der Seitenname \"%s\" kann kein Dateiname sein; die Seite wird übergangen.";
 inline constexpr char16_t WebPages[] = u"WEB-Seiten";
+inline constexpr char16_t InvalidCharacter[] = u"Ungültiges Zeichen";
 inline constexpr char16_t SettingsDamaged[] =
     u"Die Einstellungsdatei %s ist beschädigt und wird als leer behandelt. Sie wurde als %s gesichert.";
 inline constexpr char16_t SettingsDamagedNotKept[] =
@@ -48,6 +53,28 @@ inline constexpr char16_t TextChangesOnReading[] = u"%s: käme beim Lesen als \"
 inline constexpr char16_t UserNameEmpty[] = u"%s: der Name ist leer, die Zeile würde nicht geschrieben";
 inline constexpr char16_t PasswordMasked[] = u"%s: \"********\" ist die Maske der Ausgabe, nicht das Kennwort (Ausgabe mit --with-passwords)";
 inline constexpr char16_t TooManyUsers[] = u"%d Benutzer: die Benutzerdatei wird nur bis zum %d. Benutzer gelesen";
+
+// WebVexoUpdate: the update check, the download and why a download was refused.
+inline constexpr char16_t UpdatePageNotFound[] = u"Seite nicht gefunden:%s";
+inline constexpr char16_t UpdateOffline[] = u"Keine Verbindung zum Update-Server";
+inline constexpr char16_t UpdateNewVersion[] = u"Es steht eine neue Version zur Verfügung, Sie können nun updaten";
+inline constexpr char16_t UpdateNoNewVersion[] = u"Es steht keine neue Version zur Verfügung";
+inline constexpr char16_t UpdateCloseAll[] = u"Alle Programme der WEB-Server-Anwendung werden jetzt beendet damit der Update durchgeführt werden kann.";
+inline constexpr char16_t UpdateNoRights[] = u"Sie haben nicht die nötigen Rechte um in das Programmverzeichnis zu schreiben, bitte fragen Sie den System-Administrator";
+inline constexpr char16_t DownloadFailed[] = u"Fehler beim Download";
+inline constexpr char16_t DownloadFailedBecause[] = u"Fehler beim Download: %s";
+inline constexpr char16_t DownloadDone[] = u"Download erfolgreich abgeschlossen";
+inline constexpr char16_t DownloadNoInstaller[] = u"die Update-Information nennt keine Installationsdatei";
+inline constexpr char16_t DownloadBadName[] = u"\"%s\" ist kein zulässiger Dateiname";
+inline constexpr char16_t DownloadInsecureAddress[] = u"die Adresse %s ist nicht sicher (nur https)";
+inline constexpr char16_t DownloadNoDigest[] = u"keine gültige Prüfsumme (SHA256) für %s";
+inline constexpr char16_t DownloadDigestMismatch[] = u"die Prüfsumme von %s stimmt nicht";
+inline constexpr char16_t DownloadHttpStatus[] = u"der Server antwortet mit Status %d";
+inline constexpr char16_t DownloadTooLarge[] = u"die Datei ist größer als angekündigt";
+inline constexpr char16_t DownloadTimeout[] = u"der Server antwortet nicht (Zeitüberschreitung)";
+inline constexpr char16_t DownloadNoConnection[] = u"keine Verbindung zum Server";
+inline constexpr char16_t DownloadTlsFailed[] = u"keine sichere Verbindung zum Server möglich";
+inline constexpr char16_t DownloadCannotWrite[] = u"die Datei %s kann nicht geschrieben werden";
 
 // Replaces each %s and %d, in order, by the next argument.
 QString format(QStringView pattern, std::initializer_list<QString> args);

@@ -72,9 +72,8 @@ void ObjectIndex::FillObjBox(ProjectModel& model)
     for (const SortKey& key : keys) {
         const ObjBoxItem& item = added[key.index];
         items_.append(item);
-        const QString folded = item.name.toCaseFolded();
-        if (!firstByFoldedName_.contains(folded))
-            firstByFoldedName_.insert(folded, item.entry);
+        if (!firstByFoldedName_.contains(key.folded))
+            firstByFoldedName_.insert(key.folded, item.entry);
     }
 }
 

@@ -18,6 +18,10 @@ namespace vexo {
 QStringList pageFileLines(const PageDefinition& page, const NamedList<TStrObj>& typeList,
                           const QLocale& locale = QLocale());
 
+// The bytes of the page file: the lines in Windows-1252, each ended by CR LF.
+QByteArray pageFileBytes(const PageDefinition& page, const NamedList<TStrObj>& typeList,
+                         const QLocale& locale = QLocale());
+
 // Writes the page file, replacing it as a whole. On failure it reports
 // "Fehler %d beim Schreiben der Datei %s" and returns false; the old file stays.
 bool CreateHTMLSourcePage(const QString& DatNam, const PageDefinition& page,

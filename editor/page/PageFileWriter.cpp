@@ -198,11 +198,17 @@ QStringList pageFileLines(const PageDefinition& page, const NamedList<TStrObj>& 
     return lines;
 }
 
+QByteArray pageFileBytes(const PageDefinition& page, const NamedList<TStrObj>& typeList,
+                         const QLocale& locale)
+{
+    return encodeLines(pageFileLines(page, typeList, locale));
+}
+
 bool CreateHTMLSourcePage(const QString& DatNam, const PageDefinition& page,
                           const NamedList<TStrObj>& typeList, Messages& messages,
                           const QLocale& locale)
 {
-    const int err = platform::writeFileAtomically(DatNam, encodeLines(pageFileLines(page, typeList, locale)));
+    const int err = platform::writeFileAtomically(DatNam, pageFileBytes(page, typeList, locale));
     if (err != 0) {
         messages.error(rs::format(rs::WriteError, {QString::number(err), DatNam}));
         return false;

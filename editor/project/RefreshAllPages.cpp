@@ -2,6 +2,7 @@
 
 #include "editor/page/PageFile.h"
 #include "editor/page/PageTextRules.h"
+#include "platform/AtomicFile.h"
 #include "shared/ExtFuncs.h"
 #include "shared/ResourceStrings.h"
 
@@ -27,6 +28,10 @@ RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages,
     if (values.Model.ObjectList.isEmpty() || values.GroupName.isEmpty())
         return report;
     report.ran = true;
+    // All pages are written beside their files first and replaced after one flush of the disk:
+    // a thousand pages need not wait for a thousand flushes.
+    platform::AtomicFileBatch batch;
+    QHash<QString, qsizetype> byPath;
     for (const QString& name : pages) {
         PageRefresh refresh;
         refresh.page = name;
@@ -41,9 +46,17 @@ RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages,
         if (LoadHTMLSourcePage(refresh.path, page, objBox, messages) == PageReadResult::Complete) {
             refresh.droppedObjects = droppedRows(page.Objects);
             refresh.droppedMacros = droppedRows(page.Macros);
-            refresh.written = CreateHTMLSourcePage(refresh.path, page, values.Model.TypeList, messages, locale);
+            const int err = batch.add(refresh.path, pageFileBytes(page, values.Model.TypeList, locale));
+            if (err != 0)
+                messages.error(rs::format(rs::WriteError, {QString::number(err), refresh.path}));
+            refresh.written = err == 0;
+            byPath.insert(refresh.path, report.pages.size());
         }
         report.pages.append(refresh);
+    }
+    for (const auto& failure : batch.commit()) {
+        messages.error(rs::format(rs::WriteError, {QString::number(failure.error), failure.path}));
+        report.pages[byPath.value(failure.path)].written = false;
     }
     values.StoredExecFileDate = values.Model.ExecFileDate;
     return report;

@@ -1,0 +1,72 @@
+// Generated projects and groups for the benchmarks, made once per size and process in a
+// temporary folder.
+#pragma once
+
+#include "tools/projectgen/ProjectGenerator.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace vexo::bench {
+
+inline QTemporaryDir& scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The execution file of a project with this many objects.
+inline QString execFile(int objects)
+{
+    static QHash<int, QString> made;
+    if (!made.contains(objects)) {
+        const QString path = scratch().filePath(QStringLiteral("Haus%1.VEX").arg(objects));
+        const QString error = projectgen::writeExecFile(path, objects);
+        if (!error.isEmpty())
+            qFatal("%s", qPrintable(error));
+        made.insert(objects, path);
+    }
+    return made.value(objects);
+}
+
+// The folder of a group "Haus" with this many pages of `rows` object rows, over a project of
+// `objects` objects.
+inline QString groupFolder(int objects, int pages, int rows)
+{
+    static QHash<QString, QString> made;
+    const QString key = QStringLiteral("%1-%2-%3").arg(objects).arg(pages).arg(rows);
+    if (!made.contains(key)) {
+        const QString dir = scratch().filePath(QStringLiteral("group-") + key);
+        QDir().mkpath(dir);
+        const QString error = projectgen::writeGroup(dir, QStringLiteral("Haus"), execFile(objects), pages, rows);
+        if (!error.isEmpty())
+            qFatal("%s", qPrintable(error));
+        made.insert(key, dir);
+    }
+    return made.value(key);
+}
+
+inline qint64 fileSize(const QString& path)
+{
+    return QFileInfo(path).size();
+}
+
+// Seconds that a command takes, for the ratios against the system's own tools.
+inline double secondsOf(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, args);
+    process.waitForFinished(-1);
+    return timer.nsecsElapsed() / 1e9;
+}
+
+} // namespace vexo::bench

@@ -1,0 +1,78 @@
+// Reading the execution file and filling the object index, at three project sizes. The cost per
+// entry must stay flat from the smallest to the largest size.
+#include "BenchFixtures.h"
+
+#include "editor/model/ReadExecFile.h"
+#include "editor/page/ObjectIndex.h"
+
+namespace {
+
+using namespace vexo;
+
+void BM_ReadExecFile(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    const QString path = bench::execFile(objects);
+    qint64 entries = 0;
+    for (auto _ : state) {
+        ProjectModel model;
+        RecordingMessages messages;
+        if (!ReadExecFile(path, model, messages))
+            state.SkipWithError("reading failed");
+        entries = model.ObjectList.count() + model.VariableList.count() + model.TypeList.count();
+        benchmark::DoNotOptimize(model);
+    }
+    state.SetBytesProcessed(state.iterations() * bench::fileSize(path));
+    state.counters["entries"] = double(entries);
+    state.counters["time_per_entry"] = benchmark::Counter(double(entries),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReadExecFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_FillObjBox(benchmark::State& state)
+{
+    const QString path = bench::execFile(int(state.range(0)));
+    RecordingMessages messages;
+    qint64 entries = 0;
+    for (auto _ : state) {
+        // A fresh model each time: filling appends derived entries to it. Only the filling is
+        // timed, not the reading or the freeing.
+        ProjectModel fresh;
+        ReadExecFile(path, fresh, messages);
+        ObjectIndex index;
+        QElapsedTimer timer;
+        timer.start();
+        index.FillObjBox(fresh);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        entries = index.count();
+        benchmark::DoNotOptimize(index);
+    }
+    state.counters["entries"] = double(entries);
+    state.counters["time_per_entry"] = benchmark::Counter(double(entries),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FillObjBox)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A file of about 100 MB against `wc -l` on the same file; the ratio is the counter.
+void BM_ReadExecFile100MB(benchmark::State& state)
+{
+    const QString path = bench::execFile(600000);
+    const double wc = bench::secondsOf(QStringLiteral("wc"), {QStringLiteral("-l"), path});
+    double seconds = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        ProjectModel model;
+        RecordingMessages messages;
+        ReadExecFile(path, model, messages);
+        seconds = timer.nsecsElapsed() / 1e9;
+        benchmark::DoNotOptimize(model);
+    }
+    state.SetBytesProcessed(state.iterations() * bench::fileSize(path));
+    state.counters["megabytes"] = double(bench::fileSize(path)) / 1e6;
+    state.counters["wc_l_seconds"] = wc;
+    state.counters["ratio_to_wc_l"] = seconds / wc;
+}
+BENCHMARK(BM_ReadExecFile100MB)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,80 @@
+// One page of 1,000 object rows read and written, against projects of three sizes; and
+// RefreshAllPages over groups of 10, 100 and 1,000 pages.
+#include "BenchFixtures.h"
+
+#include "editor/model/ReadExecFile.h"
+#include "editor/page/PageFile.h"
+#include "editor/project/ProjectFile.h"
+#include "editor/project/RefreshAllPages.h"
+
+namespace {
+
+using namespace vexo;
+
+struct LoadedProject {
+    ProjectModel model;
+    ObjectIndex objBox;
+
+    explicit LoadedProject(int objects)
+    {
+        RecordingMessages messages;
+        ReadExecFile(bench::execFile(objects), model, messages);
+        objBox.FillObjBox(model);
+    }
+};
+
+void BM_PageReadWrite(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    const QString dir = bench::groupFolder(objects, 1, 1000);
+    const QString path = pageFilePath(dir, QStringLiteral("Haus"), QStringLiteral("Seite0000"));
+    LoadedProject project(objects);
+    for (auto _ : state) {
+        PageDefinition page;
+        RecordingMessages messages;
+        LoadHTMLSourcePage(path, page, project.objBox, messages);
+        page.SiteName = QStringLiteral("Seite0000");
+        CreateHTMLSourcePage(path, page, project.model.TypeList, messages);
+    }
+    state.SetBytesProcessed(state.iterations() * bench::fileSize(path) * 2);
+    state.counters["time_per_row"] = benchmark::Counter(1000,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PageReadWrite)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_RefreshAllPages(benchmark::State& state)
+{
+    const int pages = int(state.range(0));
+    const int objects = 10000;
+    const QString dir = bench::groupFolder(objects, pages, 100);
+    LoadedProject project(objects);
+    EditorValues values;
+    values.DataDir = dir;
+    values.GroupName = QStringLiteral("Haus");
+    std::swap(values.Model, project.model);
+    ProjectSettings settings;
+    RecordingMessages messages;
+    ReadProjectFile(projectFilePath(dir, QStringLiteral("Haus")), settings, messages);
+
+    qint64 bytes = 0;
+    for (const QString& page : settings.pages)
+        bytes += bench::fileSize(pageFilePath(dir, QStringLiteral("Haus"), page));
+    // cp of the same bytes as the yardstick: read and write every page once.
+    const QString copy = dir + QStringLiteral("-copy");
+    const double cp = bench::secondsOf(QStringLiteral("cp"), {QStringLiteral("-r"), dir, copy});
+    double seconds = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const RefreshReport report = RefreshAllPages(values, settings.pages, project.objBox, messages);
+        seconds = timer.nsecsElapsed() / 1e9;
+        benchmark::DoNotOptimize(report);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes * 2);
+    state.counters["time_per_page"] = benchmark::Counter(pages,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ratio_to_cp"] = seconds / cp;
+}
+BENCHMARK(BM_RefreshAllPages)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+} // namespace

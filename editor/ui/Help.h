@@ -1,0 +1,17 @@
+// The editor's help: the help file at its keyword where a viewer for it exists, otherwise the
+// HTML help page shipped beside the program, at the same place.
+#pragma once
+
+#include <QString>
+
+namespace vexo {
+
+inline constexpr char kHelpFile[] = "WEBServerVexo.chm";
+inline constexpr char kHelpPage[] = "WEBServerVexo.html";
+inline constexpr char kHelpKeyword[] = "WEB-Server";
+
+// Opens the help for the program in programDir (with or without a trailing separator).
+// Reports a missing help page through uiMessages().
+void showHelp(const QString& programDir);
+
+} // namespace vexo

@@ -1,0 +1,195 @@
+// TWEBServerDefMainF, the editor's main window "Web-Server Vexo": the open file group's pages,
+// users, password-free addresses and display settings, and the commands on whole groups.
+#pragma once
+
+#include "editor/project/ProjectFile.h"
+#include "editor/project/UsersFile.h"
+#include "editor/settings/EditorValues.h"
+#include "platform/SettingsStore.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <utility>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+
+namespace vexo {
+
+class PasswordDelegate;
+class TEingabeF;
+class TInfoF;
+class TSiteDefF;
+
+class TWEBServerDefMainF : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Runs the start-up: settings, execution file, the last group's files, update clean-up.
+    // values and settings must outlive the window.
+    TWEBServerDefMainF(EditorValues& values, platform::SettingsStore& settings,
+                       QWidget* parent = nullptr);
+    ~TWEBServerDefMainF() override;
+
+    // The dialogs exist only after the main window (they are created in that order); the
+    // program hands them over before the window is shown.
+    void setDialogs(TEingabeF* input, TSiteDefF* pageEditor, TInfoF* info);
+
+    // The modal steps, each replaceable so that tests answer them without a modal loop. Each
+    // returns what the dialog's exec() returns (QDialog::Accepted for OK); a file or folder
+    // chooser returns the chosen path, empty on Cancel.
+    std::function<int(TEingabeF&)> execInputDialog;
+    std::function<int(TSiteDefF&)> execPageEditor;
+    std::function<int(TInfoF&)> execInfo;
+    std::function<QString(const QString& folder, const QString& filter,
+                          const QString& defaultSuffix, const QString& preset)> chooseOpenFile;
+    std::function<QString(const QString& folder)> chooseFolder;
+
+    bool IsChanged = false; // the group has unsaved changes
+    bool testmode = false;  // written into the project file, never read back
+
+    // The group as the controls hold it, and back.
+    QStringList pageNames() const;
+    ProjectSettings projectSettings() const;
+    void setProjectSettings(const ProjectSettings& settings);
+    QList<WebUser> users() const;
+    void setUsers(const QList<WebUser>& rows);
+
+    // The group-name prompt: (confirmed, name without trailing blanks).
+    std::pair<bool, QString> AskGroupName(const QString& proposal);
+    // Puts the path into the label, shortened to the label's width.
+    static void ShowShortPath(const QString& path, QLabel* label);
+    void StartUpdater(const QString& mode);
+    // Rewrites every page file of the group; with many pages a progress window shows how far.
+    void RefreshAllPages();
+
+    // "Datei" menu
+    void Neu1Click();
+    void ffnen1Click();
+    // False when the project file or the users file could not be written.
+    bool Speichern1Click();
+    void ChangeNameClick();
+    void KopierenClick();
+    void ReadVEXMnClick();
+    void UpdateMpClick();
+    // "Hilfe" menu
+    void Hilfetexte1Click();
+    void Info1Click();
+
+    // Tab "Seitendefinitionen"
+    void NewSiteBtnClick();
+    void WorkSiteBtnClick();
+    void DelSiteBtnClick();
+    void RefreshBtClick();
+    void TakePageClick();
+    void DirDatEdtExit();
+    void SearchDirBtnClick();
+
+    // Tab "Benutzer und Startseiten"
+    void UGEnter();
+    void UGSelectCell(int row);
+    void btAddUserClick();
+    void DeleteUserBtClick();
+    void AuthMsgEdtEnter();
+
+    // Tab "IPs ohne Kennwortabfrage"
+    void AddToListBtClick();
+    void DeleteIPBtClick();
+
+    // Tab "Allgemein"
+    void AutoHandyDetectCBClick();
+    void FixWidthLbDblClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenu();
+    QWidget* buildPagesTab();
+    QWidget* buildUsersTab();
+    QWidget* buildAddressesTab();
+    QWidget* buildGeneralTab();
+    void loadLastGroup();
+    void FormShow();
+
+    // Reads the project file into the controls; the caller has emptied the group fields.
+    void readProjectFile(const QString& path);
+    void readUsersFile();
+    void clearGroupFields();
+    void clearUserCells();
+    void showGroupName(const QString& text);
+    QString headGroupName() const;
+    bool execFileChanged() const;
+    // The page editor's fields for opening a page of the group shown.
+    void preparePageEditor(const QString& siteName, bool newPage);
+
+    QString cellText(int row, int column) const;
+    void setCellText(int row, int column, const QString& text);
+
+    EditorValues& values_;
+    platform::SettingsStore& settings_;
+    TEingabeF* input_ = nullptr;
+    TSiteDefF* pageEditor_ = nullptr;
+    TInfoF* info_ = nullptr;
+    bool shown_ = false;
+
+public:
+    // Controls, by the names the window has always given them.
+    QLabel* HeadPnl = nullptr;
+    QTabWidget* PageControl = nullptr;
+
+    QListWidget* SiteBox = nullptr;
+    QPushButton* NewSiteBtn = nullptr;
+    QPushButton* WorkSiteBtn = nullptr;
+    QPushButton* DelSiteBtn = nullptr;
+    QPushButton* RefreshBt = nullptr;
+    QPushButton* TakePage = nullptr;
+    QLineEdit* StartPageEdt = nullptr;
+    QLineEdit* DirDatEdt = nullptr;
+    QPushButton* SearchDirBtn = nullptr;
+    QLabel* VEXFileLb = nullptr;
+
+    QLineEdit* AuthMsgEdt = nullptr;
+    QTableWidget* UG = nullptr;
+    QPushButton* DeleteUserBt = nullptr;
+    QPushButton* btAddUser = nullptr;
+    QCheckBox* ShowPasswordsCB = nullptr;
+
+    QLabel* DescIPListLb = nullptr;
+    QLineEdit* NewIPEd = nullptr;
+    QListWidget* FreeIPsLB = nullptr;
+    QToolButton* AddToListBt = nullptr;
+    QToolButton* DeleteIPBt = nullptr;
+
+    QCheckBox* AutoHandyDetectCB = nullptr;
+    QCheckBox* NoAutoScaleCB = nullptr;
+    QLabel* FixWidthLb = nullptr;
+    QSpinBox* BrowserWidthSE = nullptr;
+
+    QAction* Neu1 = nullptr;
+    QAction* ffnen1 = nullptr;
+    QAction* Speichern1 = nullptr;
+    QAction* ChangeName = nullptr;
+    QAction* Kopieren = nullptr;
+    QAction* ReadVEXMn = nullptr;
+    QAction* UpdateMp = nullptr;
+    QAction* Beenden1 = nullptr;
+    QAction* Hilfetexte1 = nullptr;
+    QAction* Info1 = nullptr;
+
+private:
+    PasswordDelegate* passwordDelegate_ = nullptr;
+};
+
+} // namespace vexo

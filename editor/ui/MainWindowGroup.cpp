@@ -1,0 +1,240 @@
+// The main window's commands on whole file groups (new, open, save, rename, copy) and on the
+// group's pages (new, edit, delete, refresh all). The work on disk lies in editor/project.
+#include "editor/ui/MainWindow.h"
+
+#include "editor/project/GroupFiles.h"
+#include "editor/project/RefreshAllPages.h"
+#include "editor/settings/EditorSettings.h"
+#include "editor/ui/Eingabe.h"
+#include "editor/ui/SiteDef.h"
+#include "shared/ExtFuncs.h"
+#include "shared/ResourceStrings.h"
+#include "widgets/UiMessages.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressDialog>
+#include <QSpinBox>
+
+namespace vexo {
+
+namespace {
+
+const QString kDefaultGroupName = QStringLiteral("VEXOWEBSERVER");
+
+// Up to this many pages the rewriting is over before a progress window would be worth seeing.
+constexpr int kPagesWithoutProgress = 20;
+
+int selectedRow(const QListWidget* list)
+{
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+void reportNothingSelected()
+{
+    uiMessages().error(QString::fromUtf16(rs::NothingSelected));
+}
+
+} // namespace
+
+std::pair<bool, QString> TWEBServerDefMainF::AskGroupName(const QString& proposal)
+{
+    if (!input_)
+        return {false, QString()};
+    TEingabeF& dialog = *input_;
+    dialog.InpStr = proposal.left(TEingabeF::kShortTextLength);
+    dialog.InpArt = 32;
+    dialog.InpAnz = 32;
+    dialog.Init();
+    dialog.ACaption = QStringLiteral("Eingabe");
+    dialog.InpBez = QStringLiteral("Neuer Name der Dateigruppe");
+    if (execInputDialog(dialog) != QDialog::Accepted)
+        return {false, QString()};
+    return {true, TrimTrailingBlanks(dialog.InpStr)};
+}
+
+void TWEBServerDefMainF::Neu1Click()
+{
+    if (isBlank(values_.GroupName))
+        values_.GroupName = kDefaultGroupName;
+    const auto [confirmed, name] = AskGroupName(values_.GroupName);
+    if (confirmed) {
+        values_.GroupName = name;
+        clearGroupFields();
+    }
+    if (isBlank(values_.GroupName))
+        values_.GroupName = kDefaultGroupName;
+    // A cancelled prompt leaves the group shown as it was, its users included.
+    if (confirmed)
+        clearUserCells();
+    ReadCurExecFile(values_, settings_);
+    ShowShortPath(values_.ExecFileName, VEXFileLb);
+    showGroupName(values_.GroupName);
+    if (pageEditor_)
+        pageEditor_->FillPagePosLB();
+}
+
+void TWEBServerDefMainF::ffnen1Click()
+{
+    const QString path = chooseOpenFile(values_.DataDir,
+                                        QString::fromUtf16(rs::WebPages) + QStringLiteral(" (*.VWS)"),
+                                        QStringLiteral("VWS"), QString());
+    if (path.isEmpty())
+        return;
+    clearGroupFields();
+    readProjectFile(path);
+    const QFileInfo chosen(path);
+    values_.GroupName = chosen.completeBaseName();
+    showGroupName(values_.GroupName);
+    values_.DataDir = QDir::toNativeSeparators(chosen.absolutePath());
+    if (!values_.DataDir.endsWith(QDir::separator()))
+        values_.DataDir += QDir::separator();
+    DirDatEdt->setText(values_.DataDir);
+    clearUserCells();
+    readUsersFile();
+}
+
+bool TWEBServerDefMainF::Speichern1Click()
+{
+    // Ctrl+S leaves the focus where it is; a folder typed just before is meant all the same.
+    if (DirDatEdt->hasFocus())
+        DirDatEdtExit();
+    if (!values_.DataDir.isEmpty())
+        QDir().mkpath(values_.DataDir);
+    ProjectSettings project = projectSettings();
+    bool saved = WriteProjectFile(values_.DataDir, values_.GroupName, project, uiMessages());
+    if (saved) {
+        AuthMsgEdt->setText(project.AuthMsg);
+        DirDatEdt->setText(project.DirDat);
+    }
+    saved = WriteUsersFile(values_.DataDir, values_.GroupName, users(), uiMessages()) && saved;
+    showGroupName(values_.GroupName);
+    // What could not be written is still unsaved, and closing has to ask for it again.
+    IsChanged = !saved;
+    WriteSettings(values_, settings_);
+    if (execFileChanged())
+        RefreshAllPages();
+    return saved;
+}
+
+void TWEBServerDefMainF::ChangeNameClick()
+{
+    const QString old = values_.GroupName;
+    const auto [confirmed, name] = AskGroupName(values_.GroupName);
+    if (!confirmed || isBlank(name))
+        return;
+    if (!RenameGroupFiles(values_.DataDir, old, name, pageNames(), uiMessages()))
+        return;
+    IsChanged = true;
+    values_.GroupName = name;
+    showGroupName(values_.GroupName);
+}
+
+void TWEBServerDefMainF::KopierenClick()
+{
+    const QString old = values_.GroupName;
+    const auto [confirmed, name] = AskGroupName(values_.GroupName);
+    if (!confirmed || isBlank(name))
+        return;
+    if (!CopyGroupFiles(values_.DataDir, old, name, pageNames(), uiMessages()))
+        return;
+    values_.GroupName = name;
+    showGroupName(values_.GroupName);
+}
+
+void TWEBServerDefMainF::preparePageEditor(const QString& siteName, bool newPage)
+{
+    pageEditor_->SiteName = siteName;
+    pageEditor_->DirDat = values_.DataDir;
+    pageEditor_->MainName = headGroupName();
+    pageEditor_->NewPage = newPage;
+}
+
+void TWEBServerDefMainF::NewSiteBtnClick()
+{
+    if (!pageEditor_)
+        return;
+    preparePageEditor(QString(), true);
+    pageEditor_->BrowserWidthSE->setValue(BrowserWidthSE->value());
+    pageEditor_->NoAutoScaleCB->setChecked(NoAutoScaleCB->isChecked());
+    pageEditor_->AutoHandyDetectCB->setChecked(AutoHandyDetectCB->isChecked());
+    if (execPageEditor(*pageEditor_) != QDialog::Accepted)
+        return;
+    SiteBox->addItem(pageEditor_->SiteName);
+    IsChanged = true;
+    if (isBlank(StartPageEdt->text()))
+        StartPageEdt->setText(pageEditor_->SiteName);
+}
+
+void TWEBServerDefMainF::WorkSiteBtnClick()
+{
+    if (selectedRow(SiteBox) < 0 && SiteBox->count() > 0)
+        SiteBox->setCurrentRow(0);
+    const int row = selectedRow(SiteBox);
+    if (row < 0) {
+        reportNothingSelected();
+        return;
+    }
+    const QString old = SiteBox->item(row)->text();
+    if (!isPageFileName(old)) {
+        uiMessages().error(rs::format(rs::PageNameNotFileName, {old}));
+        return;
+    }
+    if (!pageEditor_)
+        return;
+    preparePageEditor(old, false);
+    if (execPageEditor(*pageEditor_) != QDialog::Accepted)
+        return;
+    SiteBox->item(row)->setText(pageEditor_->SiteName);
+    if (pageEditor_->SiteName != old) {
+        IsChanged = true;
+        // The page editor has written the page under its new name.
+        DeletePageFile(values_.DataDir, headGroupName(), old);
+    }
+}
+
+void TWEBServerDefMainF::DelSiteBtnClick()
+{
+    const int row = selectedRow(SiteBox);
+    if (row < 0) {
+        reportNothingSelected();
+        return;
+    }
+    DeletePageFile(values_.DataDir, headGroupName(), SiteBox->item(row)->text());
+    delete SiteBox->takeItem(row);
+    IsChanged = true;
+}
+
+void TWEBServerDefMainF::RefreshBtClick()
+{
+    RefreshAllPages();
+}
+
+void TWEBServerDefMainF::RefreshAllPages()
+{
+    if (!pageEditor_ || values_.Model.ObjectList.isEmpty() || values_.GroupName.isEmpty())
+        return;
+    const QStringList pages = pageNames();
+    const ObjectIndex& objBox = pageEditor_->objBox();
+    if (pages.size() <= kPagesWithoutProgress) {
+        vexo::RefreshAllPages(values_, pages, objBox, uiMessages());
+        return;
+    }
+    QProgressDialog progress(QStringLiteral("Alle Seiten werden aktualisiert..."), QString(), 0,
+                             int(pages.size()), this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setCancelButton(nullptr);
+    for (int i = 0; i < pages.size(); ++i) {
+        progress.setValue(i);
+        vexo::RefreshAllPages(values_, {pages[i]}, objBox, uiMessages());
+    }
+    progress.setValue(int(pages.size()));
+}
+
+} // namespace vexo

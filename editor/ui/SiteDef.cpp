@@ -1,0 +1,547 @@
+// The page editor as a whole: creation, opening, confirming, closing, the change flag and the
+// mapping between its controls and a page definition. The tabs live in SiteDef*Tab.cpp.
+#include "editor/ui/SiteDef.h"
+
+#include "editor/page/PageFile.h"
+#include "editor/page/PageTextRules.h"
+#include "editor/ui/FontColorDialog.h"
+#include "editor/ui/SiteDefGrid.h"
+#include "editor/ui/SiteDefObjectList.h"
+#include "editor/ui/SiteDefWidgets.h"
+#include "shared/ResourceStrings.h"
+#include "widgets/UiMessages.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vexo {
+
+namespace {
+
+enum Tab { LayoutTab = 0, ObjectsTab = 1, NaviTab = 2, HtmlTab = 3 };
+
+QString text(const char16_t* resource)
+{
+    return QString::fromUtf16(resource);
+}
+
+// Focus that the window system moves (activation, a message box or menu opening and closing) is
+// no step of the user's.
+bool movedBySystem(Qt::FocusReason reason)
+{
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+           || reason == Qt::MenuBarFocusReason;
+}
+
+bool movedByUser(Qt::FocusReason reason)
+{
+    return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason
+           || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+void fillCheckList(QListWidget* list, const QList<CheckedName>& entries)
+{
+    list->clear();
+    for (const CheckedName& entry : entries) {
+        auto* item = new QListWidgetItem(entry.name, list);
+        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        item->setCheckState(entry.checked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+QList<CheckedName> readCheckList(const QListWidget* list)
+{
+    QList<CheckedName> entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries.append({list->item(i)->text(), list->item(i)->checkState() == Qt::Checked});
+    return entries;
+}
+
+// A memo's lines as the page file stores them: an empty memo has none, and the empty line after
+// a final line break does not count.
+QStringList memoLines(const QPlainTextEdit* memo)
+{
+    QString all = memo->toPlainText();
+    all.remove(u'\r');
+    if (all.isEmpty())
+        return {};
+    QStringList lines = all.split(u'\n');
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+TSiteDefF::TSiteDefF(EditorValues& values, QWidget* parent) : QDialog(parent), values_(values)
+{
+    setObjectName(QStringLiteral("SiteDefF"));
+    setWindowTitle(QStringLiteral("WEB-Seite definieren"));
+    chooseFont = [this](FontSample& font) { return FontColorDialog::choose(this, font); };
+    chooseColor = [this](qint32& color) {
+        const QColor chosen = QColorDialog::getColor(toQColor(color), this);
+        if (!chosen.isValid())
+            return false;
+        color = fromQColor(chosen);
+        return true;
+    };
+
+    objBoxModel_ = new ObjBoxModel(objBox_, this);
+
+    SiteNamPnl = new QLabel(this);
+    SiteNamPnl->setObjectName(QStringLiteral("SiteNamPnl"));
+    QFont bold = SiteNamPnl->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 2);
+    SiteNamPnl->setFont(bold);
+    QPalette blue = SiteNamPnl->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    SiteNamPnl->setPalette(blue);
+    SiteNamPnl->setTextFormat(Qt::PlainText);
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->addTab(buildLayoutTab(), QStringLiteral("&Seitenlayout"));
+    PageControl->addTab(buildObjectsTab(), QStringLiteral("O&bjekte"));
+    PageControl->addTab(buildNaviTab(), QStringLiteral("&Navigation"));
+    PageControl->addTab(buildHtmlTab(), QStringLiteral("&HTML-Einfügungen"));
+
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(SiteNamPnl);
+    layout->addWidget(PageControl, 1);
+    layout->addLayout(buttons);
+
+    connect(OKBtn, &QPushButton::clicked, this, &TSiteDefF::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &TSiteDefF::reject);
+    connect(PageControl, &QTabWidget::currentChanged, this, &TSiteDefF::PageControlChange);
+    setTabOrder();
+
+    setMinimumSize(869, 471);
+    resize(869, 471);
+
+    // Creation
+    fileversion = 0;
+    FillPagePosLB();
+    objBox_.clear();
+    AutoAktCB->setEnabled(true);
+    InitAll();
+    InitData();
+}
+
+TSiteDefF::~TSiteDefF() = default;
+
+void TSiteDefF::setPageNames(std::function<QStringList()> source)
+{
+    pageNames_ = std::move(source);
+}
+
+void TSiteDefF::trackFocus(QWidget* widget)
+{
+    changeOnFocus_.append(widget);
+    widget->installEventFilter(this);
+}
+
+void TSiteDefF::InitData()
+{
+    SeitenLB->clear();
+    NaviLB->clear();
+    HTMLCode1MB->clear();
+    HTMLCode2MB->clear();
+    PageHeadEdt->clear();
+    BGPictEdt->clear();
+    SG->reset();
+    MG->reset();
+}
+
+void TSiteDefF::InitAll()
+{
+    HeadFontPnl->fitText(QStringLiteral("Überschrift"), 240);
+    objBoxModel_->beginRefill();
+    objBox_.FillObjBox(values_.Model);
+    objBoxModel_->endRefill();
+    SG->resolveEntries(objBox_);
+    MG->resolveEntries(objBox_);
+    markMissingObjects();
+    for (SiteDefSample* sample : {HeadFontPnl, ObjektFontPnl, ValueFontPnl, NaviFontPnl}) {
+        FontSample s = sample->sample();
+        s.color = kBlack;
+        s.background = kWhite;
+        sample->setSample(s);
+    }
+}
+
+void TSiteDefF::FillPagePosLB()
+{
+    fillCheckList(PagePosLB, defaultPagePositions());
+    fillCheckList(ObjSeqLB, defaultObjectColumns());
+}
+
+PageDefinition TSiteDefF::page() const
+{
+    PageDefinition p;
+    p.SiteName = SiteName;
+    p.FileVersion = fileversion;
+    p.AutoHandyDetect = AutoHandyDetectCB->isChecked();
+    p.NoAutoScale = NoAutoScaleCB->isChecked();
+    p.BrowserWidth = BrowserWidthSE->value();
+    p.Background = ColBGPnl->color();
+    p.BGPict = BGPictEdt->text();
+    p.AutoAkt = AutoAktCB->isChecked();
+    p.AutoAktSec = AutoAktSecSE->value();
+    p.HeadFont = HeadFontPnl->sample();
+    p.ObjFont = ObjektFontPnl->sample();
+    p.ValueFont = ValueFontPnl->sample();
+    p.NaviFont = NaviFontPnl->sample();
+    p.ObjBreite = ObjBreiteSE->value();
+    p.WertBreite = WertBreiteSE->value();
+    p.Bildbreite = BildbreiteSE->value();
+    p.LeftMarginHeadline = LeftMarginHeadlineSE->value();
+    p.LeftMarginObj = LeftMarginObjSE->value();
+    p.LeftMarginMacro = LeftMarginMacroSE->value();
+    p.PageWidth = PageWidthSE->value();
+    p.RowHeightMacro = RowHeightMacroSE->value();
+    p.Rahmenbreite = RahmenbreiteSE->value();
+    p.Zellenabstand = ZellenabstandSE->value();
+    p.Textabstand = TextabstandSE->value();
+    p.InputWidth = InputWidthSE->value();
+    p.PictStretch = PictStretch->isChecked();
+    p.PagePos = readCheckList(PagePosLB);
+    p.ObjSeq = readCheckList(ObjSeqLB);
+    p.PageHead = PageHeadEdt->text();
+    for (int i = 0; i < NaviLB->count(); ++i)
+        p.Links.append(NaviLB->item(i)->text());
+    for (int row = 0; row < SG->dataRowCount(); ++row)
+        p.Objects.append({SG->cell(row, 0), SG->cell(row, 1), SG->cell(row, 2), SG->entry(row), {}});
+    for (int row = 0; row < MG->dataRowCount(); ++row)
+        p.Macros.append({MG->cell(row, 0), MG->cell(row, 1), {}, MG->entry(row), {}});
+    p.Html1 = memoLines(HTMLCode1MB);
+    p.Html2 = memoLines(HTMLCode2MB);
+    return p;
+}
+
+void TSiteDefF::setPage(const PageDefinition& p)
+{
+    AutoHandyDetectCB->setChecked(p.AutoHandyDetect);
+    NoAutoScaleCB->setChecked(p.NoAutoScale);
+    BrowserWidthSE->setValue(p.BrowserWidth);
+    ColBGPnl->setColor(p.Background);
+    BGPictEdt->setText(p.BGPict);
+    AutoAktCB->setChecked(p.AutoAkt);
+    AutoAktSecSE->setValue(p.AutoAktSec);
+    HeadFontPnl->setSample(p.HeadFont);
+    ObjektFontPnl->setSample(p.ObjFont);
+    ValueFontPnl->setSample(p.ValueFont);
+    NaviFontPnl->setSample(p.NaviFont);
+    ObjBreiteSE->setValue(p.ObjBreite);
+    WertBreiteSE->setValue(p.WertBreite);
+    BildbreiteSE->setValue(p.Bildbreite);
+    LeftMarginHeadlineSE->setValue(p.LeftMarginHeadline);
+    LeftMarginObjSE->setValue(p.LeftMarginObj);
+    LeftMarginMacroSE->setValue(p.LeftMarginMacro);
+    PageWidthSE->setValue(p.PageWidth);
+    RowHeightMacroSE->setValue(p.RowHeightMacro);
+    RahmenbreiteSE->setValue(p.Rahmenbreite);
+    ZellenabstandSE->setValue(p.Zellenabstand);
+    TextabstandSE->setValue(p.Textabstand);
+    InputWidthSE->setValue(p.InputWidth);
+    PictStretch->setChecked(p.PictStretch);
+    fillCheckList(PagePosLB, p.PagePos);
+    fillCheckList(ObjSeqLB, p.ObjSeq);
+    PageHeadEdt->setText(p.PageHead);
+    NaviLB->clear();
+    NaviLB->addItems(p.Links);
+    SG->setUpdatesEnabled(false);
+    SG->reset();
+    for (const PageObjectRow& row : p.Objects)
+        SG->addRow({row.name, row.description, row.entry ? row.input : QStringLiteral("Fehler")},
+                   row.entry, false);
+    SG->setUpdatesEnabled(true);
+    MG->reset();
+    for (const PageObjectRow& row : p.Macros)
+        MG->addRow({row.name, row.description}, row.entry, false);
+    HTMLCode1MB->setPlainText(p.Html1.join(u'\n'));
+    HTMLCode2MB->setPlainText(p.Html2.join(u'\n'));
+
+    ResizeHeadPnl();
+    ResizeObjektPnl();
+    ResizeValuePnl();
+    if (!p.Links.isEmpty())
+        showNaviSample(p.Links.first());
+    else
+        ResizeNaviPnl();
+}
+
+bool TSiteDefF::LoadHTMLSourcePage(const QString& DatNam)
+{
+    PageDefinition fresh;
+    const PageReadResult result = vexo::LoadHTMLSourcePage(DatNam, fresh, objBox_, uiMessages());
+    if (result == PageReadResult::NotOpened)
+        return false;
+    setPage(fresh);
+    fileversion = fresh.FileVersion;
+    return result == PageReadResult::Complete;
+}
+
+bool TSiteDefF::CreateHTMLSourcePage(const QString& DatNam)
+{
+    PageDefinition p = page();
+    p.SiteName = SiteName;
+    return vexo::CreateHTMLSourcePage(DatNam, p, values_.Model.TypeList, uiMessages());
+}
+
+void TSiteDefF::prepareToShow()
+{
+    opening_ = true;
+    PageNameEdt->setText(SiteName);
+    InitData();
+    if (linkEditorShown())
+        CancelLinkBtnClick();
+    const QStringList pages = pageNames_ ? pageNames_() : QStringList();
+    for (const QString& name : pages)
+        if (name.compare(SiteName, Qt::CaseInsensitive) != 0)
+            SeitenLB->addItem(name);
+    if (NewPage) {
+        for (SiteDefSample* sample : {HeadFontPnl, ObjektFontPnl, ValueFontPnl, NaviFontPnl})
+            sample->setBackground(kWhite);
+        ColBGPnl->setColor(kWhite);
+        ResizeHeadPnl();
+    } else {
+        LoadHTMLSourcePage(pageFilePath(DirDat, MainName, SiteName));
+    }
+    SiteNamPnl->setText(SiteName);
+    PageControl->setCurrentIndex(LayoutTab);
+    PageNameEdt->setFocus(Qt::ActiveWindowFocusReason);
+    IsChanged = false;
+}
+
+void TSiteDefF::setVisible(bool visible)
+{
+    // Showing a dialog hands the focus to its focus widget as if by Tab: that is the opening,
+    // not the user entering the page name.
+    QDialog::setVisible(visible);
+    if (visible)
+        opening_ = false;
+}
+
+int TSiteDefF::exec()
+{
+    prepareToShow();
+    return QDialog::exec();
+}
+
+bool TSiteDefF::anyInputOn() const
+{
+    for (int row = 0; row < SG->dataRowCount(); ++row)
+        if (SG->cell(row, 2) == u"ja")
+            return true;
+    return false;
+}
+
+void TSiteDefF::showAutoRefreshMessage()
+{
+    uiMessages().error(text(rs::AutoRefreshInputs) + u'\n' + text(rs::AutoRefreshOff));
+}
+
+bool TSiteDefF::CheckPageName()
+{
+    PageNameEdt->setText(PageNameEdt->text().trimmed());
+    const QString name = PageNameEdt->text();
+    QString message;
+    if (name.isEmpty()) {
+        message = text(rs::NameRequired);
+    } else {
+        message = checkPageText(name, PageText::PageName, QStringLiteral("Seitenname"));
+        if (message.isEmpty()) {
+            const QStringList pages = pageNames_ ? pageNames_() : QStringList();
+            for (const QString& other : pages)
+                if (other.compare(name, Qt::CaseInsensitive) == 0 && (NewPage || name != SiteName))
+                    message = text(rs::NameTaken);
+        }
+    }
+    if (!message.isEmpty()) {
+        PageControl->setCurrentIndex(LayoutTab);
+        PageNameEdt->setFocus();
+        uiMessages().error(message);
+        return false;
+    }
+    SiteNamPnl->setText(name);
+    return true;
+}
+
+// The texts that the page file cannot keep are refused where they are typed; a text that came
+// in otherwise (a description from the project, a page read from an older file) is caught here,
+// before anything is written.
+bool TSiteDefF::checkTexts()
+{
+    const QString descriptionField = QStringLiteral("Bezeichnung");
+    for (SiteDefGrid* grid : {SG, MG}) {
+        for (int row = 0; row < grid->dataRowCount(); ++row) {
+            if (!grid->entry(row))
+                continue; // not written
+            const QString message =
+                checkPageText(grid->cell(row, 1), PageText::Description, descriptionField);
+            if (!message.isEmpty()) {
+                PageControl->setCurrentIndex(ObjectsTab);
+                grid->selectCell(row, 1);
+                grid->setFocus();
+                uiMessages().error(message);
+                return false;
+            }
+        }
+    }
+    for (int i = 0; i < NaviLB->count(); ++i) {
+        QString name;
+        QString target;
+        splitLink(NaviLB->item(i)->text(), name, target);
+        QString message = checkPageText(name, PageText::LinkName, QStringLiteral("Name"));
+        if (message.isEmpty())
+            message = checkPageText(target, PageText::LinkTarget, QStringLiteral("Ziel"));
+        if (!message.isEmpty()) {
+            PageControl->setCurrentIndex(NaviTab);
+            NaviLB->setCurrentRow(i);
+            NaviLB->setFocus();
+            uiMessages().error(message);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TSiteDefF::OKBtnClick()
+{
+    if (AutoAktCB->isChecked() && anyInputOn()) {
+        showAutoRefreshMessage();
+        AutoAktCB->setChecked(false);
+    }
+    // A description refused on the way to this button is shown first; nothing is written.
+    if (pendingRefusals_ > 0 || !CheckPageName() || !checkTexts())
+        return;
+    const QString previous = SiteName;
+    SiteName = PageNameEdt->text();
+    if (!CreateHTMLSourcePage(pageFilePath(DirDat, MainName, SiteName))) {
+        SiteName = previous; // the caller keeps the name it gave until a page was written
+        return;
+    }
+    IsChanged = false;
+    accept();
+}
+
+void TSiteDefF::reject()
+{
+    if (IsChanged
+        && uiMessages().ask(text(rs::UnsavedPage), Messages::Buttons::YesNo) == Messages::Answer::No)
+        return;
+    QDialog::reject();
+}
+
+void TSiteDefF::PageControlChange(int index)
+{
+    if (currentTab_ == NaviTab && index != NaviTab && linkEditorShown())
+        CancelLinkBtnClick();
+    currentTab_ = index;
+    if (index == HtmlTab)
+        HTMLTabEnter();
+}
+
+void TSiteDefF::FormResize()
+{
+    const int w = SG->width();
+    SG->setColumnWidth(0, std::max(w / 2 - 100, 20));
+    SG->setColumnWidth(1, std::max(w / 2, 20));
+    const int m = MG->width();
+    MG->setColumnWidth(0, std::max((m - 295) / 2 + 75, 20));
+    MG->setColumnWidth(1, std::max((m - 295) / 2 + 195, 20));
+}
+
+bool TSiteDefF::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (!opening_ && !movedBySystem(reason)
+            && changeOnFocus_.contains(static_cast<QWidget*>(watched)))
+            IsChanged = true;
+        break;
+    }
+    case QEvent::FocusOut: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (movedBySystem(reason))
+            break;
+        if (watched == PageNameEdt) {
+            // OK and Abbrechen decide themselves; a message on the way to them would only stand
+            // in the way.
+            const QWidget* next = QApplication::focusWidget();
+            PageNameEdtExit(movedByUser(reason) && next != OKBtn && next != CancelBtn);
+        } else if (watched == PageHeadEdt) {
+            PageHeadEdtExit();
+        }
+        break;
+    }
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (watched == LinkNamEdt || watched == LinkTargetEdt) {
+            if (enter) {
+                OKLinkBtnClick();
+                return true;
+            }
+            if (key == Qt::Key_Escape) {
+                CancelLinkBtnClick();
+                return true;
+            }
+        } else if (enter && watched == ObjBox) {
+            ObjBoxDblClick();
+            return true;
+        } else if (enter && watched == SeitenLB) {
+            SelectNaviBtnClick();
+            return true;
+        } else if (enter && watched == NaviLB) {
+            LinkNamBtnClick();
+            return true;
+        }
+        break;
+    }
+    case QEvent::Resize:
+        if (watched == SG || watched == MG)
+            FormResize();
+        break;
+    default: break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TSiteDefF::setTabOrder()
+{
+    // Within each tab the order of creation is the reading order; the buttons at the bottom come
+    // after the tabs.
+    QWidget::setTabOrder(PageControl, OKBtn);
+    QWidget::setTabOrder(OKBtn, CancelBtn);
+}
+
+} // namespace vexo

@@ -1,0 +1,256 @@
+// The page editor "WEB-Seite definieren": one web page of the current file group with its
+// layout, objects and macros, navigation links and HTML inserts. Its controls hold the page;
+// page() and setPage() map them to the plain page definition that the page file works on.
+#pragma once
+
+#include "editor/page/ObjectIndex.h"
+#include "editor/page/PageDefinition.h"
+#include "editor/settings/EditorValues.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+
+namespace vexo {
+
+class ObjBoxModel;
+class SiteDefColorPanel;
+class SiteDefGrid;
+class SiteDefSample;
+
+class TSiteDefF : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSiteDefF(EditorValues& values, QWidget* parent = nullptr);
+    ~TSiteDefF() override;
+
+    // The main window's page list (SiteBox): name checks and the pages to link to.
+    void setPageNames(std::function<QStringList()> source);
+
+    QString SiteName;
+    QString MainName;
+    QString DirDat;
+    bool NewPage = false;
+    bool IsChanged = false;
+    int fileversion = 0;
+    bool ExtLink = false;
+    bool NewLink = false;
+
+    // Empties the per-page content: other pages, links, HTML inserts, headline, background
+    // picture, both grids.
+    void InitData();
+    // Resets the samples and refills the object list from the project model. Every reference
+    // into the model that the grids hold is taken anew by name, so none outlives a clearing.
+    void InitAll();
+    // Default build order and column order.
+    void FillPagePosLB();
+
+    // Reads the page file into the controls, starting from a fresh page definition. Returns true
+    // when the whole file was read; when it could not be opened the controls stay as they were.
+    bool LoadHTMLSourcePage(const QString& DatNam);
+    // Writes the page the controls hold under SiteName; false when the file could not be written
+    // (the user has been told).
+    bool CreateHTMLSourcePage(const QString& DatNam);
+
+    const ObjectIndex& objBox() const { return objBox_; }
+
+    PageDefinition page() const;
+    void setPage(const PageDefinition& page);
+
+    // The opening sequence: page name, emptied content, other pages, the page file of an
+    // existing page, first tab, change flag cleared. exec() runs it before the modal loop.
+    void prepareToShow();
+    int exec() override;
+
+    bool CheckPageName();
+    void ResizeHeadPnl();
+    void ResizeObjektPnl();
+    void ResizeValuePnl();
+    void ResizeNaviPnl();
+
+    // The font and colour dialogs; tests put answers in place. chooseFont starts with the
+    // sample's font and on OK sets name, size, style and colour; chooseColor starts with the
+    // current colour.
+    std::function<bool(FontSample& font)> chooseFont;
+    std::function<bool(qint32& color)> chooseColor;
+
+    QSpinBox* BrowserWidthSE = nullptr;
+    QCheckBox* NoAutoScaleCB = nullptr;
+    QCheckBox* AutoHandyDetectCB = nullptr;
+
+    void setVisible(bool visible) override;
+
+public Q_SLOTS:
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Tabs, each built and handled in its own file.
+    QWidget* buildLayoutTab();
+    QWidget* buildObjectsTab();
+    QWidget* buildNaviTab();
+    QWidget* buildHtmlTab();
+    void setTabOrder();
+
+    // Whole window
+    void OKBtnClick();
+    void PageControlChange(int index);
+    void FormResize();
+    bool checkTexts();
+    bool anyInputOn() const;
+    void showAutoRefreshMessage();
+    void trackFocus(QWidget* widget);
+
+    // Seitenlayout
+    void PageNameEdtExit(bool checkCharacters);
+    void PageHeadEdtExit();
+    void ColBGPnlClick();
+    void fontButton(SiteDefSample* sample, void (TSiteDefF::*resizeSample)());
+    void colorButton(SiteDefSample* sample);
+    void PagePosUpBtnClick();
+    void PagePosDownBtnClick();
+    void AutoHandyDetectCBChange();
+    void AutoAktCBClick();
+
+    // Objekte
+    void ObjBoxClick();
+    void ObjFilterEdtChange(const QString& text);
+    void ObjBoxDblClick();
+    const ObjBoxItem* selectedObjBoxItem() const;
+    void SelectObjBtnClick();
+    void SelectMakroBtnClick();
+    void SGSelectCell(int row, int column);
+    void MoveUpBtnClick();
+    void MoveDownBtnClick();
+    void DelActRowBtnClick();
+    void MakroMoveUpBtnClick();
+    void MakroMoveDownBtnClick();
+    void DelMakroBtnClick();
+    void ObjColUpBtnClick();
+    void ObjColDownBtnClick();
+    void markMissingObjects();
+
+    // Navigation
+    void SelectNaviBtnClick();
+    void NewLinkBtnClick();
+    void LinkNamBtnClick();
+    void OKLinkBtnClick();
+    void CancelLinkBtnClick();
+    void SelectLinkBtClick();
+    void DelLinkBtnClick();
+    void NavMoveUpBtClick();
+    void NavMoveDownBtClick();
+    void NaviLBClick();
+    void showNaviSample(const QString& shownLink);
+    bool linkEditorShown() const;
+
+    // HTML-Einfügungen
+    void HTMLTabEnter();
+
+    EditorValues& values_;
+    ObjectIndex objBox_;
+    ObjBoxModel* objBoxModel_ = nullptr;
+    std::function<QStringList()> pageNames_;
+    int currentTab_ = 0;
+    int editedLinkRow_ = -1;
+    bool opening_ = false;    // from the opening sequence until the window shows
+    int pendingRefusals_ = 0; // refused descriptions whose message is still to come
+
+    QLabel* SiteNamPnl = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+
+    // Seitenlayout
+    QLineEdit* PageNameEdt = nullptr;
+    SiteDefColorPanel* ColBGPnl = nullptr;
+    QLineEdit* BGPictEdt = nullptr;
+    QLineEdit* PageHeadEdt = nullptr;
+    QPushButton* HeadFontBtn = nullptr;
+    QPushButton* HeadBGColBtn = nullptr;
+    SiteDefSample* HeadFontPnl = nullptr;
+    QSpinBox* LeftMarginHeadlineSE = nullptr;
+    QPushButton* ObjektFontBtn = nullptr;
+    QPushButton* ObjektBGColBtn = nullptr;
+    SiteDefSample* ObjektFontPnl = nullptr;
+    QSpinBox* ObjBreiteSE = nullptr;
+    QPushButton* ValueFontBtn = nullptr;
+    QPushButton* ValueBGColBtn = nullptr;
+    SiteDefSample* ValueFontPnl = nullptr;
+    QSpinBox* WertBreiteSE = nullptr;
+    QSpinBox* InputWidthSE = nullptr;
+    QSpinBox* BildbreiteSE = nullptr;
+    QCheckBox* PictStretch = nullptr;
+    QSpinBox* LeftMarginObjSE = nullptr;
+    QSpinBox* PageWidthSE = nullptr;
+    QSpinBox* RahmenbreiteSE = nullptr;
+    QSpinBox* TextabstandSE = nullptr;
+    QSpinBox* ZellenabstandSE = nullptr;
+    QSpinBox* LeftMarginMacroSE = nullptr;
+    QSpinBox* RowHeightMacroSE = nullptr;
+    QListWidget* PagePosLB = nullptr;
+    QToolButton* PagePosUpBtn = nullptr;
+    QToolButton* PagePosDownBtn = nullptr;
+    QLabel* FixWidthLb = nullptr;
+    QCheckBox* AutoAktCB = nullptr;
+    QSpinBox* AutoAktSecSE = nullptr;
+
+    // Objekte
+    QLineEdit* ObjFilterEdt = nullptr;
+    QListView* ObjBox = nullptr;
+    QPushButton* SelectObjBtn = nullptr;
+    QPushButton* SelectMakroBtn = nullptr;
+    SiteDefGrid* SG = nullptr;
+    QToolButton* MoveUpBtn = nullptr;
+    QToolButton* MoveDownBtn = nullptr;
+    QPushButton* DelActRowBtn = nullptr;
+    SiteDefGrid* MG = nullptr;
+    QToolButton* MakroMoveUpBtn = nullptr;
+    QToolButton* MakroMoveDownBtn = nullptr;
+    QPushButton* DelMakroBtn = nullptr;
+    QListWidget* ObjSeqLB = nullptr;
+    QToolButton* ObjColUpBtn = nullptr;
+    QToolButton* ObjColDownBtn = nullptr;
+
+    // Navigation
+    QListWidget* SeitenLB = nullptr;
+    QPushButton* SelectNaviBtn = nullptr;
+    QListWidget* NaviLB = nullptr;
+    QToolButton* NavMoveUpBt = nullptr;
+    QToolButton* NavMoveDownBt = nullptr;
+    QPushButton* NewLinkBtn = nullptr;
+    QPushButton* DelLinkBtn = nullptr;
+    QPushButton* LinkNamBtn = nullptr;
+    QPushButton* NaviFontlBtn = nullptr;
+    QPushButton* NaviBGColBtn = nullptr;
+    SiteDefSample* NaviFontPnl = nullptr;
+    QFrame* LinkNamPnl = nullptr;
+    QLineEdit* LinkNamEdt = nullptr;
+    QLineEdit* LinkTargetEdt = nullptr;
+    QPushButton* SelectLinkBt = nullptr;
+    QPushButton* OKLinkBtn = nullptr;
+    QPushButton* CancelLinkBtn = nullptr;
+
+    // HTML-Einfügungen
+    QPlainTextEdit* HTMLCode1MB = nullptr;
+    QPlainTextEdit* HTMLCode2MB = nullptr;
+
+    QList<QWidget*> changeOnFocus_; // focus entering them sets IsChanged
+};
+
+} // namespace vexo

@@ -1,0 +1,42 @@
+// "Objekte des Projekts" as a list model over the object index, narrowed by a filter text, so
+// that a project of a hundred thousand entries shows and filters without delay.
+#pragma once
+
+#include "editor/page/ObjectIndex.h"
+
+#include <QAbstractListModel>
+#include <vector>
+
+namespace vexo {
+
+class ObjBoxModel : public QAbstractListModel {
+public:
+    explicit ObjBoxModel(const ObjectIndex& index, QObject* parent = nullptr);
+
+    // Call around every refill of the index: no view may look at the old entries in between.
+    void beginRefill();
+    void endRefill();
+
+    // Shows only the entries whose name contains the text, letter case ignored.
+    void setFilter(const QString& text);
+    const QString& filter() const { return filter_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // The entry of a shown row, or null.
+    const ObjBoxItem* itemAt(int row) const;
+    // The shown row of an index position, or -1 when the filter hides it.
+    int rowOf(qsizetype indexPosition) const;
+    qsizetype indexPositionOf(int row) const;
+
+private:
+    void rebuild();
+
+    const ObjectIndex& index_;
+    QString filter_;
+    bool filtered_ = false;
+    std::vector<qsizetype> shown_; // index positions, ascending, when filtered
+};
+
+} // namespace vexo

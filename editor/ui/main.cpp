@@ -1,0 +1,37 @@
+// WEBServerVexo: the page-definition editor of the web server. Creates its windows once, in the
+// order main window, input dialog, page editor, info dialog, and runs until the main window closes.
+#include "editor/settings/EditorSettings.h"
+#include "editor/ui/Eingabe.h"
+#include "editor/ui/Info.h"
+#include "editor/ui/MainWindow.h"
+#include "editor/ui/SiteDef.h"
+#include "widgets/UiMessages.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // The name only: a display name would be appended to every window title, and the updater
+    // finds the editor by its exact title. Message boxes take it as their caption.
+    QApplication::setApplicationName(QStringLiteral("Webserver"));
+
+    // The dialogs that Qt draws itself (files, folders, message box buttons) speak German too.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+
+    const auto settings = vexo::openEditorSettings(vexo::uiMessages());
+    vexo::EditorValues values;
+    vexo::TWEBServerDefMainF mainWindow(values, *settings);
+    vexo::TEingabeF input(&mainWindow);
+    vexo::TSiteDefF pageEditor(values, &mainWindow);
+    vexo::TInfoF info(&mainWindow);
+    mainWindow.setDialogs(&input, &pageEditor, &info);
+    mainWindow.show();
+    return app.exec();
+}

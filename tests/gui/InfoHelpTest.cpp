@@ -1,0 +1,146 @@
+// The info dialog's texts and link, and where the help opens.
+#include "editor/ui/EditorVersion.h"
+#include "editor/ui/Help.h"
+#include "editor/ui/Info.h"
+#include "tests/gui/FakeDesktop.h"
+#include "tests/support/TempDir.h"
+#include "widgets/UiMessages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using vexo::test::FakeDesktop;
+using vexo::test::ScopedDesktop;
+
+namespace {
+
+TEST(InfoDialog, ShowsNameVersionReleaseAndHomePage)
+{
+    FakeDesktop fake;
+    ScopedDesktop scoped(fake);
+    vexo::TInfoF info;
+    for (int round = 0; round < 2; ++round) {
+        info.show();
+        EXPECT_EQ(info.windowTitle(), QStringLiteral("Info"));
+        EXPECT_EQ(info.TitleLb->text(), QStringLiteral("Vexo-WEB-Server"));
+        EXPECT_EQ(info.VersionCaptionLb->text(), QStringLiteral("Version"));
+        EXPECT_EQ(info.VersionLb->text(), QStringLiteral("2.2"));
+        EXPECT_EQ(info.ReleaseCaptionLb->text(), QStringLiteral("Release"));
+        EXPECT_EQ(info.ReleaseLb->text(), QStringLiteral("200910"));
+        EXPECT_EQ(info.TavemarkLinkLb->text(), vexo::homePageAddress());
+        EXPECT_FALSE(info.TavemarkLinkLb->text().isEmpty());
+        info.OKBtn->click();
+        EXPECT_EQ(info.result(), QDialog::Accepted);
+        EXPECT_FALSE(info.isVisible());
+    }
+    EXPECT_EQ(info.findChild<QPushButton*>(QStringLiteral("OKBtn")), info.OKBtn);
+}
+
+TEST(InfoDialog, LinkOpensTheHomePageAndTheDialogStaysOpen)
+{
+    FakeDesktop fake;
+    ScopedDesktop scoped(fake);
+    vexo::TInfoF info;
+    info.show();
+    QTest::mouseClick(info.TavemarkLinkLb, Qt::LeftButton);
+    EXPECT_EQ(fake.openedUrls, QStringList{vexo::homePageAddress()});
+    EXPECT_TRUE(info.isVisible());
+    QTest::mouseClick(info.VersionLb, Qt::LeftButton);
+    EXPECT_EQ(fake.openedUrls.size(), 1) << "only the link opens anything";
+}
+
+// A program folder with the files named, and a PATH that holds only the viewers named.
+class Help : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(dir.path()).mkdir(QStringLiteral("bin"));
+        savedPath = qgetenv("PATH");
+        qputenv("PATH", dir.file(QStringLiteral("bin")).toLocal8Bit());
+        vexo::setUiMessages(&messages);
+    }
+    void TearDown() override
+    {
+        qputenv("PATH", savedPath);
+        vexo::setUiMessages(nullptr);
+    }
+    void viewer(const QString& name)
+    {
+        const QString path = dir.file(QStringLiteral("bin/") + name);
+        dir.write(QStringLiteral("bin/") + name, "#!/bin/sh\n");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString programDir() const { return dir.path() + u'/'; }
+
+    vexo::test::TempDir dir;
+    QByteArray savedPath;
+    FakeDesktop fake;
+    ScopedDesktop scoped{fake};
+    vexo::RecordingMessages messages;
+};
+
+TEST_F(Help, HtmlPageAtItsAnchorWhenNoViewerForTheHelpFile)
+{
+    dir.write(QStringLiteral("WEBServerVexo.chm"), "ITSF");
+    dir.write(QStringLiteral("WEBServerVexo.html"), "<html></html>");
+    vexo::showHelp(dir.path()); // without a trailing separator
+    ASSERT_EQ(fake.openedUrls.size(), 1);
+    const QUrl url(fake.openedUrls.first());
+    EXPECT_EQ(url.toLocalFile(), QDir(dir.path()).absoluteFilePath(QStringLiteral("WEBServerVexo.html")));
+    EXPECT_EQ(url.fragment(), QStringLiteral("WEB-Server"));
+    EXPECT_TRUE(fake.started.isEmpty());
+}
+
+TEST_F(Help, HelpFileInAViewerWhenThereIsOne)
+{
+    dir.write(QStringLiteral("WEBServerVexo.chm"), "ITSF");
+    dir.write(QStringLiteral("WEBServerVexo.html"), "<html></html>");
+    viewer(QStringLiteral("xchm"));
+    viewer(QStringLiteral("kchmviewer"));
+    vexo::showHelp(programDir());
+    ASSERT_EQ(fake.started.size(), 1);
+    EXPECT_TRUE(fake.started[0].program.endsWith(QStringLiteral("/kchmviewer")));
+    EXPECT_EQ(fake.started[0].arguments,
+              (QStringList{QStringLiteral("-sindex"), QStringLiteral("WEB-Server"),
+                           programDir() + QStringLiteral("WEBServerVexo.chm")}));
+    EXPECT_TRUE(fake.openedUrls.isEmpty());
+
+    // A viewer that does not start: the next one.
+    fake.started.clear();
+    fake.startSucceeds = false;
+    vexo::showHelp(programDir());
+    ASSERT_EQ(fake.started.size(), 2);
+    EXPECT_TRUE(fake.started[1].program.endsWith(QStringLiteral("/xchm")));
+    EXPECT_EQ(fake.openedUrls.size(), 1) << "and then the page";
+}
+
+TEST_F(Help, NoHelpAtAllIsReported)
+{
+    viewer(QStringLiteral("kchmviewer"));
+    vexo::showHelp(programDir());
+    EXPECT_TRUE(fake.started.isEmpty());
+    EXPECT_TRUE(fake.openedUrls.isEmpty());
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(messages.texts().first(),
+              QStringLiteral("Datei %1 nicht gefunden").arg(programDir() + QStringLiteral("WEBServerVexo.html")));
+}
+
+TEST(HelpPage, ShippedPageHasTheKeywordAnchor)
+{
+    QFile page(QStringLiteral(VEXO_HELP_PAGE));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    EXPECT_TRUE(html.contains(QStringLiteral("id=\"WEB-Server\"")));
+    EXPECT_TRUE(html.contains(QStringLiteral("charset=\"utf-8\""), Qt::CaseInsensitive));
+    for (const char* heading : {"Seitendefinitionen", "Benutzer und Startseiten", "IPs ohne Kennwortabfrage",
+                                "Allgemein", "Datei"})
+        EXPECT_TRUE(html.contains(QString::fromUtf8(heading))) << heading;
+}
+
+} // namespace

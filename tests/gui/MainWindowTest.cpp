@@ -1,0 +1,825 @@
+// The main window under the offscreen platform: start-up from the settings store, the first
+// show, the group commands with their messages and files, the page buttons, the users grid and
+// the address list, the test-mode switch, the updater and the closing question.
+#include "editor/settings/EditorSettings.h"
+#include "editor/ui/Eingabe.h"
+#include "editor/ui/Info.h"
+#include "editor/ui/MainWindow.h"
+#include "editor/ui/MainWindowPasswords.h"
+#include "editor/ui/MainWindowShortPath.h"
+#include "editor/ui/SiteDef.h"
+#include "platform/MemorySettingsStore.h"
+#include "shared/DateTimeValue.h"
+#include "shared/ResourceStrings.h"
+#include "tests/gui/FakeDesktop.h"
+#include "tests/support/TempDir.h"
+#include "tools/execwriter/ExecFileWriter.h"
+#include "widgets/UiMessages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+// Readable failures: texts as text.
+static void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+using namespace vexo;
+using platform::Hive;
+
+namespace {
+
+using Answer = Messages::Answer;
+
+const QDateTime kExecStamp(QDate(2023, 7, 1), QTime(12, 0, 0));
+const QStringList kExecLines = {QStringLiteral("@OBJECT=7"), QStringLiteral("NA=Licht"),
+                                QStringLiteral("OK=U"), QStringLiteral("@ENDOBJ")};
+
+QString key(const char16_t* path)
+{
+    return QString::fromUtf16(path);
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setUiMessages(&messages);
+        values.ProgramDir = program.path() + u'/';
+    }
+    void TearDown() override
+    {
+        closeWindows();
+        setUiMessages(nullptr);
+    }
+    // The dialogs are the window's children and go first.
+    void closeWindows()
+    {
+        info.reset();
+        pageEditor.reset();
+        input.reset();
+        window.reset();
+    }
+    void restart()
+    {
+        closeWindows();
+        values = EditorValues();
+        start();
+    }
+
+    void setString(const char16_t* path, const QString& name, const QString& value)
+    {
+        store->openKey(Hive::CurrentUser, key(path), true)->writeString(name, value);
+    }
+    QString stringValue(const QString& name)
+    {
+        QString value;
+        if (const auto k = store->openKey(Hive::CurrentUser, key(settingskeys::Editor), false))
+            k->readString(name, value);
+        return value;
+    }
+    double storedExecDate()
+    {
+        QByteArray bytes;
+        if (const auto k = store->openKey(Hive::CurrentUser, key(settingskeys::Editor), false))
+            k->readBinary(QStringLiteral("VEXDATE"), bytes);
+        return dateTimeValueFromBytes(bytes).value_or(-1.0);
+    }
+    // The editor's key names the group in the data folder; the engine's key the execution file.
+    void remember(const QString& group, double vexDate = 0.0)
+    {
+        setString(settingskeys::Editor, QStringLiteral("DIRDAT"), data.path());
+        setString(settingskeys::Editor, QStringLiteral("LASTFILE"), group);
+        if (vexDate != 0.0)
+            store->openKey(Hive::CurrentUser, key(settingskeys::Editor), true)
+                ->writeBinary(QStringLiteral("VEXDATE"), dateTimeValueBytes(vexDate));
+    }
+    void writeExecFile(const QString& name)
+    {
+        const QString path = data.file(name);
+        ASSERT_EQ(execwriter::ExecFileWriter(0x33).write(path, kExecLines), QString());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(kExecStamp, QFileDevice::FileModificationTime));
+        setString(settingskeys::ExecutionEngine, QStringLiteral("CUREXECFILE"), name);
+    }
+
+    // Creates the windows in the program's order, with the modal steps answered here.
+    void start()
+    {
+        window = std::make_unique<TWEBServerDefMainF>(values, *store);
+        values.ProgramDir = program.path() + u'/';
+        input = std::make_unique<TEingabeF>(window.get());
+        pageEditor = std::make_unique<TSiteDefF>(values, window.get());
+        info = std::make_unique<TInfoF>(window.get());
+        window->setDialogs(input.get(), pageEditor.get(), info.get());
+        window->execInputDialog = [this](TEingabeF& dialog) {
+            proposals.append(dialog.InpStr);
+            prompts.append(dialog.ACaption + u'|' + dialog.InpBez);
+            if (nameAnswers.isEmpty())
+                return int(QDialog::Rejected);
+            dialog.InpStr = nameAnswers.takeFirst();
+            return int(QDialog::Accepted);
+        };
+        window->execPageEditor = [this](TSiteDefF& editor) {
+            opened.append(editor.SiteName + u'|' + editor.MainName + u'|' + editor.DirDat + u'|'
+                          + (editor.NewPage ? u'N' : u'E'));
+            if (pageAnswer.isNull())
+                return int(QDialog::Rejected);
+            editor.SiteName = pageAnswer;
+            return int(QDialog::Accepted);
+        };
+        window->chooseOpenFile = [this](const QString& folder, const QString& filter,
+                                        const QString& suffix, const QString&) {
+            openRequests.append(folder + u'|' + filter + u'|' + suffix);
+            return chosenFile;
+        };
+    }
+
+    template <typename T>
+    T* find(const char* name) const
+    {
+        T* widget = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    void trigger(const char* action) { find<QAction>(action)->trigger(); }
+    void click(const char* button) { QTest::mouseClick(find<QAbstractButton>(button), Qt::LeftButton); }
+    QStringList pages() const { return window->pageNames(); }
+    void focus(QWidget* widget, QEvent::Type type, Qt::FocusReason reason = Qt::TabFocusReason)
+    {
+        QFocusEvent event(type, reason);
+        QApplication::sendEvent(widget, &event);
+    }
+
+    test::TempDir data;
+    test::TempDir program;
+    std::unique_ptr<platform::MemorySettingsStore> store = std::make_unique<platform::MemorySettingsStore>();
+    RecordingMessages messages;
+    test::FakeDesktop desktop;
+    test::ScopedDesktop scopedDesktop{desktop};
+    EditorValues values;
+    std::unique_ptr<TWEBServerDefMainF> window;
+    std::unique_ptr<TEingabeF> input;
+    std::unique_ptr<TSiteDefF> pageEditor;
+    std::unique_ptr<TInfoF> info;
+
+    QStringList nameAnswers; // the group-name prompt's next answers; none left: Cancel
+    QStringList proposals;
+    QStringList prompts;
+    QString pageAnswer; // the page editor's SiteName after OK; null: Cancel
+    QStringList opened;
+    QString chosenFile;
+    QStringList openRequests;
+};
+
+// A group "Haus" with two pages and two users in the data folder.
+class HausGroup : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        data.write("Haus.VWS", "FILEVERS=140\r\nAUTHMSG=Bitte anmelden\r\nSTARTPAGE=Start\r\n"
+                               "FREEIPS=(192.168.1.20);\r\n*Site=Start\r\n*Site=K\xFC" "che\r\n"
+                               "DIRDAT=woanders\r\nBW=640\r\nAUTOWIDTH=1\r\nTESTMODE=1\r\n");
+        data.write("Haus_WEBUSERS.USR", "Anna;geheim;Start\r\nBen;;K\xFC" "che\r\n");
+        data.write("Haus_Start.SHT", "#001000=Start\r\n");
+        data.write(QString::fromUtf8("Haus_Küche.SHT"), "#001000=K\xFC" "che\r\n");
+        remember(QStringLiteral("Haus"));
+    }
+};
+
+TEST_F(MainWindowTest, FirstRunAsksForAGroupAndClosingWritesTheSettings)
+{
+    const struct {
+        QStringList answers;
+        const char* group;
+    } cases[] = {
+        {{QStringLiteral("Haus  ")}, "Haus"},
+        {{QString()}, "VEXOWEBSERVER"},
+        {{}, "VEXOWEBSERVER"}, // cancelled
+    };
+    for (const auto& c : cases) {
+        store = std::make_unique<platform::MemorySettingsStore>();
+        proposals.clear();
+        prompts.clear();
+        messages.clear();
+        nameAnswers = c.answers;
+        restart();
+        EXPECT_EQ(find<QLabel>("VEXFileLb")->text(), QStringLiteral("..."));
+        window->show();
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(proposals, QStringList{QStringLiteral("VEXOWEBSERVER")});
+        EXPECT_EQ(prompts, QStringList{QStringLiteral("Eingabe|Neuer Name der Dateigruppe")});
+        EXPECT_EQ(values.GroupName, QString::fromLatin1(c.group));
+        EXPECT_EQ(find<QLabel>("HeadPnl")->text(), QString::fromLatin1(c.group));
+        EXPECT_FALSE(window->IsChanged);
+
+        EXPECT_TRUE(window->close());
+        EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+        EXPECT_EQ(stringValue(QStringLiteral("LASTFILE")), QString::fromLatin1(c.group));
+        EXPECT_EQ(stringValue(QStringLiteral("DIRDAT")), values.DataDir);
+        EXPECT_FALSE(values.DataDir.isEmpty());
+        EXPECT_EQ(stringValue(QStringLiteral("DIRPGM")), values.ProgramDir);
+        EXPECT_EQ(storedExecDate(), 0.0);
+    }
+}
+
+TEST_F(HausGroup, StartUpReadsTheExecutionFileAndTheLastGroup)
+{
+    writeExecFile(QStringLiteral("Haus.VEX"));
+    start();
+    window->show();
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(proposals.isEmpty()); // a group is known: no New at the first show
+    EXPECT_EQ(values.Model.ObjectList.count(), 1);
+    EXPECT_EQ(values.ExecFileName, data.file("Haus.VEX"));
+    EXPECT_TRUE(find<QLabel>("VEXFileLb")->text().endsWith(QStringLiteral("Haus.VEX")));
+    EXPECT_EQ(find<QLabel>("HeadPnl")->text(), QStringLiteral("Haus"));
+    EXPECT_EQ(find<QLineEdit>("DirDatEdt")->text(), data.path());
+    EXPECT_EQ(pages(), (QStringList{QStringLiteral("Start"), QString::fromUtf8("Küche")}));
+    EXPECT_EQ(find<QLineEdit>("AuthMsgEdt")->text(), QStringLiteral("Bitte anmelden"));
+    EXPECT_EQ(find<QLineEdit>("StartPageEdt")->text(), QStringLiteral("Start"));
+    EXPECT_EQ(window->projectSettings().FreeIPs, QStringList{QStringLiteral("192.168.1.20")});
+    EXPECT_EQ(find<QSpinBox>("BrowserWidthSE")->value(), 640);
+    EXPECT_TRUE(find<QCheckBox>("AutoHandyDetectCB")->isChecked());
+    EXPECT_FALSE(find<QSpinBox>("BrowserWidthSE")->isEnabled());
+    EXPECT_FALSE(find<QLabel>("FixWidthLb")->isEnabled());
+    EXPECT_FALSE(window->testmode); // never read back
+    EXPECT_FALSE(window->IsChanged);
+
+    const QList<WebUser> users = window->users();
+    ASSERT_EQ(users.size(), 6);
+    EXPECT_EQ(users[0], (WebUser{"Anna", "geheim", "Start"}));
+    EXPECT_EQ(users[1], (WebUser{"Ben", "", QString::fromUtf8("Küche")}));
+    EXPECT_EQ(users[2], WebUser{});
+}
+
+// A "VEXFile" line names the execution file; without one the file found at start-up stays.
+TEST_F(HausGroup, ProjectFileNamesTheExecutionFile)
+{
+    writeExecFile(QStringLiteral("Haus.VEX"));
+    data.write("Haus.VWS", "FILEVERS=140\r\nVEXFile=C:\\Daten\\Anderes.VEX\r\n");
+    start();
+    EXPECT_EQ(values.ExecFileName, QStringLiteral("C:\\Daten\\Anderes.VEX"));
+    EXPECT_EQ(find<QLabel>("VEXFileLb")->text(), QStringLiteral("C:\\Daten\\Anderes.VEX"));
+    EXPECT_EQ(values.Model.ObjectList.count(), 1); // the file itself is not read again
+}
+
+TEST_F(HausGroup, MissingFilesOfTheLastGroupAreReportedAndTheStartGoesOn)
+{
+    QFile::remove(data.file("Haus.VWS"));
+    QFile::remove(data.file("Haus_WEBUSERS.USR"));
+    start();
+    EXPECT_EQ(messages.texts(),
+              (QStringList{rs::format(rs::FileNotFoundNamed, {data.file("Haus.VWS")}),
+                           QString::fromUtf16(rs::FileNotFound) + QStringLiteral(": ")
+                               + data.file("Haus_WEBUSERS.USR")}));
+    EXPECT_EQ(find<QLabel>("HeadPnl")->text(), QStringLiteral("Haus"));
+}
+
+TEST_F(HausGroup, SaveWritesTheProjectAndUsersFiles)
+{
+    start();
+    const QString folder = data.file("neu/Ordner");
+    auto* dirDat = find<QLineEdit>("DirDatEdt");
+    dirDat->setText(folder);
+    focus(dirDat, QEvent::FocusOut);
+    EXPECT_EQ(values.DataDir, folder);
+    find<QLineEdit>("AuthMsgEdt")->setText(QStringLiteral("  Hallo  "));
+    find<QTableWidget>("UG")->item(2, 0)->setText(QStringLiteral("Cleo"));
+    find<QTableWidget>("UG")->item(2, 1)->setText(QStringLiteral("a;b"));
+    ASSERT_TRUE(window->IsChanged);
+
+    trigger("Speichern1");
+
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_FALSE(window->IsChanged);
+    EXPECT_EQ(find<QLineEdit>("AuthMsgEdt")->text(), QStringLiteral("Hallo"));
+    QFile project(folder + QStringLiteral("/Haus.VWS"));
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    EXPECT_EQ(project.readAll(),
+              "FILEVERS=140\r\nAUTHMSG=Hallo\r\nSTARTPAGE=Start\r\nFREEIPS=(192.168.1.20);\r\n"
+              "*Site=Start\r\n*Site=K\xFC" "che\r\nDIRDAT="
+                  + folder.toUtf8() + "\r\nBW=640\r\nVEXFile=\r\nAUTOWIDTH=1\r\n");
+    QFile usersFile(folder + QStringLiteral("/Haus_WEBUSERS.USR"));
+    ASSERT_TRUE(usersFile.open(QIODevice::ReadOnly));
+    // The grid masks passwords; the file keeps them in clear for the web server.
+    EXPECT_EQ(usersFile.readAll(), "Anna;geheim;Start\r\nBen;;K\xFC" "che\r\nCleo;a;b;\r\n");
+    EXPECT_EQ(stringValue(QStringLiteral("DIRDAT")), folder);
+}
+
+TEST_F(HausGroup, FailedSaveKeepsTheGroupUnsaved)
+{
+    start();
+    data.write("Datei", "kein Ordner");
+    values.DataDir = data.file("Datei");
+    find<QLineEdit>("DirDatEdt")->setText(values.DataDir);
+    window->IsChanged = false;
+    trigger("Speichern1");
+    ASSERT_EQ(messages.entries.size(), 2);
+    EXPECT_TRUE(messages.texts()[0].contains(QStringLiteral("Haus.VWS")));
+    EXPECT_TRUE(messages.texts()[1].contains(QStringLiteral("Haus_WEBUSERS.USR")));
+    EXPECT_TRUE(window->IsChanged);
+
+    // Closing asks, Yes saves again, and a save that fails keeps the window open.
+    messages.clear();
+    messages.answers = {Answer::Yes};
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(messages.texts().first(), QString::fromUtf16(rs::UnsavedGroup));
+}
+
+TEST_F(HausGroup, ClosingQuestionHasThreeAnswers)
+{
+    const struct {
+        Answer answer;
+        bool closes;
+        bool saved;
+    } cases[] = {{Answer::Yes, true, true}, {Answer::No, true, false}, {Answer::Cancel, false, false}};
+    for (const auto& c : cases) {
+        restart();
+        const QString startPage = QStringLiteral("Neu") + QString::number(int(c.answer));
+        find<QLineEdit>("StartPageEdt")->setText(startPage);
+        window->IsChanged = true;
+        messages.clear();
+        messages.answers = {c.answer};
+        EXPECT_EQ(window->close(), c.closes);
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf16(rs::UnsavedGroup)});
+        EXPECT_EQ(data.read("Haus.VWS").contains("STARTPAGE=" + startPage.toLatin1() + "\r\n"), c.saved);
+        EXPECT_EQ(stringValue(QStringLiteral("LASTFILE")), QStringLiteral("Haus")); // written before asking
+    }
+}
+
+// The execution file changed since the last save or close: the first save or close rewrites
+// every page, a second one does not.
+TEST_F(HausGroup, ChangedExecutionFileRewritesThePagesOnce)
+{
+    writeExecFile(QStringLiteral("Haus.VEX"));
+    remember(QStringLiteral("Haus"), 1.5);
+    const QByteArray page = "#001000=Start\r\n#010000\r\nOBJROW=Licht@Licht@0@O@99@U@1\r\n#099000\r\n";
+    data.write("Haus_Start.SHT", page);
+    start();
+    EXPECT_TRUE(window->close());
+    EXPECT_NE(data.read("Haus_Start.SHT"), page);
+    EXPECT_TRUE(data.read("Haus_Start.SHT").contains("OBJROW=Licht@"));
+    EXPECT_EQ(storedExecDate(), toDateTimeValue(kExecStamp));
+
+    data.write("Haus_Start.SHT", page);
+    trigger("Speichern1");
+    EXPECT_EQ(data.read("Haus_Start.SHT"), page);
+}
+
+TEST_F(HausGroup, OpenReplacesTheGroupShown)
+{
+    start();
+    test::TempDir other;
+    other.write("Garten.VWS", "FILEVERS=140\r\n*Site=Beet\r\n");
+    other.write("Garten_WEBUSERS.USR", "Zoe;pw;Beet\r\n");
+    window->IsChanged = true;
+
+    chosenFile.clear();
+    trigger("ffnen1");
+    EXPECT_EQ(values.GroupName, QStringLiteral("Haus")); // cancelled
+
+    chosenFile = other.file("Garten.VWS");
+    trigger("ffnen1");
+    EXPECT_EQ(openRequests.last(), data.path() + QStringLiteral("|WEB-Seiten (*.VWS)|VWS"));
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(values.GroupName, QStringLiteral("Garten"));
+    EXPECT_EQ(values.DataDir, QDir::toNativeSeparators(other.path()) + QDir::separator());
+    EXPECT_EQ(find<QLineEdit>("DirDatEdt")->text(), values.DataDir);
+    EXPECT_EQ(find<QLabel>("HeadPnl")->text(), QStringLiteral("Garten"));
+    EXPECT_EQ(pages(), QStringList{QStringLiteral("Beet")});
+    EXPECT_TRUE(find<QLineEdit>("AuthMsgEdt")->text().isEmpty());
+    EXPECT_TRUE(find<QLineEdit>("StartPageEdt")->text().isEmpty());
+    const QList<WebUser> users = window->users();
+    EXPECT_EQ(users[0], (WebUser{"Zoe", "pw", "Beet"}));
+    EXPECT_EQ(users[1], WebUser{});
+    EXPECT_TRUE(window->IsChanged); // Open leaves the mark as it was
+}
+
+TEST_F(HausGroup, NewEmptiesTheGroupOnlyWhenConfirmed)
+{
+    start();
+    setString(settingskeys::ExecutionEngine, QStringLiteral("CUREXECFILE"), QStringLiteral("Motor.VEX"));
+
+    trigger("Neu1"); // cancelled
+    EXPECT_EQ(proposals, QStringList{QStringLiteral("Haus")});
+    EXPECT_EQ(values.GroupName, QStringLiteral("Haus"));
+    EXPECT_EQ(pages().size(), 2);
+    EXPECT_EQ(window->users()[0].name, QStringLiteral("Anna"));
+    EXPECT_EQ(values.ExecFileName, data.file("Motor.VEX"));
+
+    nameAnswers = {QStringLiteral("Garten")};
+    trigger("Neu1");
+    EXPECT_EQ(values.GroupName, QStringLiteral("Garten"));
+    EXPECT_EQ(find<QLabel>("HeadPnl")->text(), QStringLiteral("Garten"));
+    EXPECT_TRUE(pages().isEmpty());
+    EXPECT_TRUE(find<QLineEdit>("AuthMsgEdt")->text().isEmpty());
+    EXPECT_TRUE(find<QLineEdit>("StartPageEdt")->text().isEmpty());
+    EXPECT_EQ(window->users(), QList<WebUser>(6));
+    EXPECT_EQ(window->projectSettings().FreeIPs.size(), 1); // the addresses stay
+    EXPECT_FALSE(window->IsChanged);
+    EXPECT_FALSE(data.exists("Garten.VWS")); // nothing on disk before a save
+}
+
+TEST_F(HausGroup, RenameMovesTheFilesAndMarksTheGroupChanged)
+{
+    start();
+    nameAnswers = {QStringLiteral("Villa")};
+    trigger("ChangeName");
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(values.GroupName, QStringLiteral("Villa"));
+    EXPECT_EQ(find<QLabel>("HeadPnl")->text(), QStringLiteral("Villa"));
+    EXPECT_TRUE(window->IsChanged);
+    for (const QString& name : {QStringLiteral("Villa.VWS"), QStringLiteral("Villa_Start.SHT"),
+                                QString::fromUtf8("Villa_Küche.SHT"), QStringLiteral("Villa_WEBUSERS.USR")})
+        EXPECT_TRUE(data.exists(name)) << name.toStdString();
+    EXPECT_FALSE(data.exists("Haus.VWS"));
+
+    // Onto an existing group: refused, nothing changes.
+    window->IsChanged = false;
+    data.write("Haus.VWS", "FILEVERS=140\r\n");
+    nameAnswers = {QStringLiteral("Haus")};
+    trigger("ChangeName");
+    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::FileExists, {data.file("Haus.VWS")})});
+    EXPECT_EQ(values.GroupName, QStringLiteral("Villa"));
+    EXPECT_FALSE(window->IsChanged);
+
+    // A blank answer or a cancel does nothing.
+    messages.clear();
+    for (const QStringList& answers : {QStringList{QStringLiteral("  ")}, QStringList{}}) {
+        nameAnswers = answers;
+        trigger("ChangeName");
+        EXPECT_EQ(values.GroupName, QStringLiteral("Villa"));
+    }
+    EXPECT_TRUE(messages.entries.isEmpty());
+}
+
+TEST_F(HausGroup, CopyWorksOnTheStoredFiles)
+{
+    start();
+    QFile::remove(data.file("Haus_WEBUSERS.USR"));
+    nameAnswers = {QStringLiteral("Kopie")};
+    trigger("Kopieren");
+    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::CopyFailed, {data.file("Haus_WEBUSERS.USR")})});
+    EXPECT_EQ(values.GroupName, QStringLiteral("Kopie"));
+    EXPECT_EQ(find<QLabel>("HeadPnl")->text(), QStringLiteral("Kopie"));
+    EXPECT_TRUE(data.exists("Kopie.VWS"));
+    EXPECT_TRUE(data.exists("Kopie_Start.SHT"));
+    EXPECT_TRUE(data.exists("Haus.VWS"));
+    EXPECT_FALSE(window->IsChanged);
+
+    messages.clear();
+    nameAnswers = {QStringLiteral("Haus")};
+    trigger("Kopieren");
+    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::FileExists, {data.file("Haus.VWS")})});
+    EXPECT_EQ(values.GroupName, QStringLiteral("Kopie"));
+}
+
+TEST_F(MainWindowTest, PageButtonsWithNothingSelected)
+{
+    start();
+    const QString nothing = QString::fromUtf16(rs::NothingSelected);
+    for (const char* button : {"WorkSiteBtn", "DelSiteBtn", "TakePage"}) {
+        messages.clear();
+        click(button);
+        ASSERT_EQ(messages.entries.size(), 1) << button;
+        EXPECT_EQ(messages.entries[0].kind, RecordingMessages::Entry::Error) << button;
+        EXPECT_EQ(messages.entries[0].text, nothing) << button;
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(window->IsChanged);
+}
+
+TEST_F(HausGroup, PageButtons)
+{
+    start();
+    auto* siteBox = find<QListWidget>("SiteBox");
+    siteBox->clearSelection();
+
+    // Edit with nothing selected edits the first page; a new name drops the old page file.
+    pageAnswer = QStringLiteral("Eingang");
+    click("WorkSiteBtn");
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Start|Haus|") + data.path() + QStringLiteral("|E")});
+    EXPECT_EQ(pages(), (QStringList{QStringLiteral("Eingang"), QString::fromUtf8("Küche")}));
+    EXPECT_FALSE(data.exists("Haus_Start.SHT"));
+    EXPECT_EQ(find<QLineEdit>("StartPageEdt")->text(), QStringLiteral("Start")); // not followed
+    EXPECT_TRUE(window->IsChanged);
+
+    // A new page takes the group's display settings and becomes the start page when there is none.
+    window->IsChanged = false;
+    find<QLineEdit>("StartPageEdt")->setText(QStringLiteral(" "));
+    find<QCheckBox>("AutoHandyDetectCB")->setChecked(false);
+    find<QCheckBox>("NoAutoScaleCB")->setChecked(true);
+    find<QSpinBox>("BrowserWidthSE")->setValue(-5);
+    pageAnswer = QStringLiteral("Bad");
+    click("NewSiteBtn");
+    EXPECT_EQ(opened.last(), QStringLiteral("|Haus|") + data.path() + QStringLiteral("|N"));
+    EXPECT_EQ(pageEditor->BrowserWidthSE->value(), -5);
+    EXPECT_TRUE(pageEditor->NoAutoScaleCB->isChecked());
+    EXPECT_FALSE(pageEditor->AutoHandyDetectCB->isChecked());
+    EXPECT_EQ(pages().last(), QStringLiteral("Bad"));
+    EXPECT_EQ(find<QLineEdit>("StartPageEdt")->text(), QStringLiteral("Bad"));
+    EXPECT_TRUE(window->IsChanged);
+
+    // Cancel in the page editor changes nothing.
+    window->IsChanged = false;
+    pageAnswer = QString();
+    click("NewSiteBtn");
+    siteBox->setCurrentRow(1);
+    click("WorkSiteBtn");
+    EXPECT_EQ(pages().size(), 3);
+    EXPECT_FALSE(window->IsChanged);
+
+    // "->" takes the selected page; delete removes the page and its file at once.
+    click("TakePage");
+    EXPECT_EQ(find<QLineEdit>("StartPageEdt")->text(), QString::fromUtf8("Küche"));
+    EXPECT_TRUE(window->IsChanged);
+    data.write(QString::fromUtf8("Haus_Küche.SHT"), "x");
+    window->IsChanged = false;
+    click("DelSiteBtn");
+    EXPECT_EQ(pages(), (QStringList{QStringLiteral("Eingang"), QStringLiteral("Bad")}));
+    EXPECT_FALSE(data.exists(QString::fromUtf8("Haus_Küche.SHT")));
+    EXPECT_TRUE(window->IsChanged);
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+}
+
+// A page name that cannot be a file name (from a project file written elsewhere) never
+// becomes a path.
+TEST_F(MainWindowTest, PageNameThatIsNoFileNameIsNotOpened)
+{
+    start();
+    ProjectSettings settings = window->projectSettings();
+    settings.pages = {QStringLiteral("../Fremd")};
+    window->setProjectSettings(settings);
+    click("WorkSiteBtn");
+    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::PageNameNotFileName, {QStringLiteral("../Fremd")})});
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(MainWindowTest, FocusRulesOfTheChangeMark)
+{
+    start();
+    auto* dirDat = find<QLineEdit>("DirDatEdt");
+    const struct {
+        QWidget* widget;
+        QEvent::Type type;
+        Qt::FocusReason reason;
+        bool marks;
+    } cases[] = {
+        {find<QTableWidget>("UG"), QEvent::FocusIn, Qt::MouseFocusReason, true},
+        {find<QLineEdit>("AuthMsgEdt"), QEvent::FocusIn, Qt::TabFocusReason, true},
+        {dirDat, QEvent::FocusOut, Qt::TabFocusReason, true},
+        {find<QTableWidget>("UG"), QEvent::FocusIn, Qt::ActiveWindowFocusReason, false},
+        {dirDat, QEvent::FocusOut, Qt::PopupFocusReason, false},
+        {find<QLineEdit>("StartPageEdt"), QEvent::FocusIn, Qt::TabFocusReason, false},
+    };
+    for (const auto& c : cases) {
+        window->IsChanged = false;
+        focus(c.widget, c.type, c.reason);
+        EXPECT_EQ(window->IsChanged, c.marks) << c.widget->objectName().toStdString() << ' ' << c.reason;
+    }
+
+    // Leaving the folder field drops one trailing separator.
+    for (const auto& [typed, kept] : {std::pair{"C:\\Daten\\\\", "C:\\Daten\\"},
+                                      std::pair{"C:\\Daten\\", "C:\\Daten"},
+                                      std::pair{"/srv/web/", "/srv/web"}}) {
+        dirDat->setText(QString::fromLatin1(typed));
+        focus(dirDat, QEvent::FocusOut);
+        EXPECT_EQ(dirDat->text(), QString::fromLatin1(kept));
+        EXPECT_EQ(values.DataDir, QString::fromLatin1(kept));
+    }
+}
+
+TEST_F(MainWindowTest, AddressListRules)
+{
+    start();
+    auto* edit = find<QLineEdit>("NewIPEd");
+    auto* list = find<QListWidget>("FreeIPsLB");
+    auto listed = [&] {
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items.append(list->item(i)->text());
+        return items;
+    };
+    const QString invalid = QString::fromUtf16(rs::InvalidIp);
+    const struct {
+        QStringList before;
+        const char* typed;
+        QStringList after;
+        const char* fieldAfter;
+        QString message; // "beep" for the error sound
+    } cases[] = {
+        {{"10.0.0.1", "10.0.0.2", "10.0.0.3"}, "ALL", {"ALL"}, "", {}},
+        {{"ALL"}, " 192.168.0.5 ", {"192.168.0.5"}, "", {}},
+        {{}, "abc", {}, "abc", invalid},
+        {{}, "abcd", {"abcd"}, "", {}},
+        {{"ALL"}, "ab", {}, "ab", invalid},
+        {{"host.local"}, "HOST.local", {"host.local"}, "HOST.local", QStringLiteral("beep")},
+    };
+    for (const auto& c : cases) {
+        list->clear();
+        list->addItems(c.before);
+        edit->setText(QString::fromLatin1(c.typed));
+        messages.clear();
+        window->IsChanged = false;
+        click("AddToListBt");
+        EXPECT_EQ(listed(), c.after) << c.typed;
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.fieldAfter)) << c.typed;
+        EXPECT_TRUE(window->IsChanged);
+        if (c.message.isEmpty())
+            EXPECT_TRUE(messages.entries.isEmpty()) << c.typed;
+        else if (c.message == QStringLiteral("beep"))
+            EXPECT_TRUE(messages.entries.size() == 1 && messages.entries[0].kind == RecordingMessages::Entry::Beep);
+        else
+            EXPECT_EQ(messages.texts(), QStringList{c.message}) << c.typed;
+    }
+
+    list->clearSelection();
+    messages.clear();
+    window->IsChanged = false;
+    click("DeleteIPBt");
+    ASSERT_EQ(messages.entries.size(), 1);
+    EXPECT_EQ(messages.entries[0].kind, RecordingMessages::Entry::Warning);
+    EXPECT_EQ(messages.entries[0].text, QString::fromUtf16(rs::NothingSelected));
+    EXPECT_TRUE(window->IsChanged);
+    list->setCurrentRow(0);
+    click("DeleteIPBt");
+    EXPECT_EQ(list->count(), 0);
+}
+
+TEST_F(MainWindowTest, UsersGridRows)
+{
+    start();
+    auto* grid = find<QTableWidget>("UG");
+    auto* add = find<QPushButton>("btAddUser");
+    EXPECT_EQ(grid->rowCount(), 6);
+    EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Kennwort"));
+    EXPECT_TRUE(add->isHidden());
+    grid->setCurrentCell(4, 0);
+    EXPECT_TRUE(add->isHidden());
+    grid->setCurrentCell(5, 0);
+    EXPECT_FALSE(add->isHidden());
+
+    while (add->isEnabled())
+        click("btAddUser");
+    EXPECT_EQ(grid->rowCount(), 63);
+
+    // Deleting a row moves the rows below it up and allows "+" again.
+    grid->item(10, 0)->setText(QStringLiteral("Zehn"));
+    grid->item(11, 0)->setText(QStringLiteral("Elf"));
+    grid->setCurrentCell(10, 1);
+    click("DeleteUserBt");
+    EXPECT_EQ(grid->rowCount(), 62);
+    EXPECT_EQ(grid->item(10, 0)->text(), QStringLiteral("Elf"));
+    EXPECT_TRUE(add->isEnabled());
+
+    // With three user rows left, deleting only empties the row.
+    while (grid->rowCount() > 3)
+        click("DeleteUserBt");
+    grid->item(0, 0)->setText(QStringLiteral("Anna"));
+    grid->setCurrentCell(0, 0);
+    click("DeleteUserBt");
+    EXPECT_EQ(grid->rowCount(), 3);
+    EXPECT_TRUE(grid->item(0, 0)->text().isEmpty());
+    EXPECT_FALSE(window->IsChanged); // the buttons leave the mark to entering the grid
+}
+
+TEST_F(MainWindowTest, PasswordsAreMaskedUntilShown)
+{
+    start();
+    auto* grid = find<QTableWidget>("UG");
+    auto* delegate = qobject_cast<PasswordDelegate*>(grid->itemDelegateForColumn(1));
+    ASSERT_NE(delegate, nullptr);
+    const QLocale locale;
+    EXPECT_EQ(delegate->displayText(QStringLiteral("geheim"), locale), PasswordDelegate::mask());
+    EXPECT_EQ(delegate->displayText(QString(), locale), QString());
+    find<QCheckBox>("ShowPasswordsCB")->setChecked(true);
+    EXPECT_EQ(delegate->displayText(QStringLiteral("geheim"), locale), QStringLiteral("geheim"));
+    EXPECT_EQ(grid->itemDelegateForColumn(0), nullptr);
+}
+
+TEST_F(HausGroup, TestModeSwitch)
+{
+    start();
+    auto* label = find<QLabel>("FixWidthLb");
+    find<QCheckBox>("AutoHandyDetectCB")->setChecked(false);
+    ASSERT_TRUE(label->isEnabled());
+    auto color = [&] { return label->palette().color(QPalette::Active, QPalette::WindowText); };
+    EXPECT_EQ(color(), QColor(Qt::black));
+
+    QTest::mouseDClick(label, Qt::LeftButton);
+    EXPECT_TRUE(window->testmode);
+    EXPECT_EQ(color(), QColor(Qt::red));
+    EXPECT_FALSE(window->IsChanged);
+    trigger("Speichern1");
+    EXPECT_TRUE(data.read("Haus.VWS").endsWith("TESTMODE=1\r\n"));
+
+    QTest::mouseDClick(label, Qt::LeftButton);
+    EXPECT_FALSE(window->testmode);
+    EXPECT_EQ(color(), QColor(Qt::black));
+}
+
+TEST_F(MainWindowTest, UpdaterStartsOnceAndIsRaisedTheSecondTime)
+{
+    start();
+#ifdef Q_OS_WIN
+    const QString name = QStringLiteral("WebVexoUpdate.exe");
+#else
+    const QString name = QStringLiteral("WebVexoUpdate");
+#endif
+    trigger("UpdateMp");
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Datei ") + name + QStringLiteral(" nicht gefunden")});
+    EXPECT_TRUE(desktop.started.isEmpty());
+
+    program.write(name, "#!/bin/sh\n");
+    trigger("UpdateMp");
+    ASSERT_EQ(desktop.started.size(), 1);
+    EXPECT_EQ(desktop.started[0].program, program.path() + u'/' + name);
+    EXPECT_EQ(desktop.started[0].arguments, QStringList{QStringLiteral("m;2.2;200910")});
+    EXPECT_EQ(desktop.started[0].workingFolder, program.path() + u'/');
+
+    desktop.windows.insert(QStringLiteral("Update WEB-Server Vexo"), 42);
+    trigger("UpdateMp");
+    EXPECT_EQ(desktop.started.size(), 1);
+    EXPECT_EQ(desktop.raised, QList<platform::WindowId>{42});
+}
+
+TEST_F(MainWindowTest, ReadingAnExecutionFile)
+{
+    start();
+    writeExecFile(QStringLiteral("Neu.VEX"));
+    chosenFile = data.file("Neu.VEX");
+    trigger("ReadVEXMn");
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(values.ExecFileName, chosenFile);
+    EXPECT_EQ(values.Model.ObjectList.count(), 1);
+    EXPECT_EQ(pageEditor->objBox().count(), 1);
+    EXPECT_FALSE(window->IsChanged);
+
+    const QString label = find<QLabel>("VEXFileLb")->text();
+    chosenFile = data.file("Fehlt.VEX");
+    trigger("ReadVEXMn");
+    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::FileNotFoundNamed, {chosenFile})});
+    EXPECT_EQ(values.ExecFileName, data.file("Neu.VEX"));
+    EXPECT_EQ(find<QLabel>("VEXFileLb")->text(), label);
+    EXPECT_EQ(values.Model.ObjectList.count(), 0);
+    EXPECT_EQ(pageEditor->objBox().count(), 0);
+}
+
+TEST_F(MainWindowTest, WindowAndShortcuts)
+{
+    start();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Web-Server Vexo"));
+    EXPECT_EQ(window->centralWidget()->size(), QSize(497, 350));
+    EXPECT_EQ(find<QAction>("Neu1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+    EXPECT_EQ(find<QAction>("ffnen1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    EXPECT_EQ(find<QAction>("Speichern1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    EXPECT_EQ(find<QAction>("Hilfetexte1")->shortcut(), QKeySequence(QStringLiteral("F1")));
+    EXPECT_EQ(find<QAction>("Beenden1")->text(), QStringLiteral("B&eenden"));
+}
+
+TEST(ShortPath, DropsLeadingFoldersThenCharacters)
+{
+    const struct {
+        const char* path;
+        qsizetype width; // characters that fit
+        const char* shown;
+    } cases[] = {
+        {"C:\\Users\\Anna\\Haus\\Daten\\Projekt.VEX", 100, "C:\\Users\\Anna\\Haus\\Daten\\Projekt.VEX"},
+        {"C:\\Users\\Anna\\Haus\\Daten\\Projekt.VEX", 34, "C:\\...\\Anna\\Haus\\Daten\\Projekt.VEX"},
+        {"C:\\Users\\Anna\\Haus\\Daten\\Projekt.VEX", 29, "C:\\...\\Haus\\Daten\\Projekt.VEX"},
+        {"C:\\Users\\Anna\\Haus\\Daten\\Projekt.VEX", 18, "C:\\...\\Projekt.VEX"},
+        {"C:\\Users\\Anna\\Haus\\Daten\\Projekt.VEX", 14, "C:\\...jekt.VEX"},
+        {"C:\\Users\\Anna\\Haus\\Daten\\Projekt.VEX", 3, "C:\\..."},
+        {"/home/anna/haus/projekt.vex", 20, "/.../projekt.vex"},
+        {"Projektdatei.VEX", 10, "...tei.VEX"},
+    };
+    for (const auto& c : cases) {
+        const QString shown = shortenedPath(QString::fromLatin1(c.path),
+                                            [&](const QString& text) { return text.size() <= c.width; });
+        EXPECT_EQ(shown, QString::fromLatin1(c.shown)) << c.path << ' ' << c.width;
+    }
+}
+
+} // namespace

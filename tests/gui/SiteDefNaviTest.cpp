@@ -1,0 +1,253 @@
+// The tabs "Navigation" and "HTML-Einfügungen": page links, external links and their editor,
+// the browser button, and HTML lines.
+#include "SiteDefTestSupport.h"
+
+#include "FakeDesktop.h"
+#include "shared/ResourceStrings.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace vexo;
+using namespace vexo::test;
+
+namespace {
+
+QStringList itemsOf(const QListWidget* list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items.append(list->item(i)->text());
+    return items;
+}
+
+} // namespace
+
+class SiteDefNaviTest : public SiteDefTest {
+protected:
+    void SetUp() override
+    {
+        pages = {QStringLiteral("Start"), QStringLiteral("Garten"), QStringLiteral("Keller")};
+        values.BrowserPath = QStringLiteral("/opt/browser/bin/browser");
+        dir.write(QStringLiteral("Haus_Start.SHT"), encodeLines({QStringLiteral("#001000=Start")}));
+        window->SiteName = QStringLiteral("Start");
+        window->NewPage = false;
+        show();
+        find<QTabWidget>("PageControl")->setCurrentIndex(2);
+        navi = find<QListWidget>("NaviLB");
+        panel = find<QWidget>("LinkNamPnl");
+        name = find<QLineEdit>("LinkNamEdt");
+        target = find<QLineEdit>("LinkTargetEdt");
+    }
+
+    void addPageLink(const char* page)
+    {
+        auto* others = find<QListWidget>("SeitenLB");
+        others->setCurrentItem(others->findItems(QString::fromLatin1(page), Qt::MatchExactly).value(0));
+        click("SelectNaviBtn");
+    }
+
+    void newExternalLink(const QString& linkName, const QString& address)
+    {
+        click("NewLinkBtn");
+        name->setText(linkName);
+        target->setText(address);
+        click("OKLinkBtn");
+    }
+
+    QListWidget* navi = nullptr;
+    QWidget* panel = nullptr;
+    QLineEdit* name = nullptr;
+    QLineEdit* target = nullptr;
+};
+
+TEST_F(SiteDefNaviTest, PageLinksNameTheOtherPages)
+{
+    EXPECT_EQ(itemsOf(find<QListWidget>("SeitenLB")),
+              (QStringList{QStringLiteral("Garten"), QStringLiteral("Keller")})); // sorted, without itself
+    addPageLink("Garten");
+    EXPECT_EQ(itemsOf(navi), QStringList{QStringLiteral("Garten : Garten")});
+    EXPECT_TRUE(window->IsChanged);
+
+    navi->setCurrentRow(0);
+    EXPECT_EQ(find<QLabel>("NaviFontPnl")->text(), QStringLiteral("Garten "));
+    click("LinkNamBtn");
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_FALSE(window->NewLink);
+    EXPECT_FALSE(window->ExtLink);
+    EXPECT_EQ(name->text(), QStringLiteral("Garten"));
+    EXPECT_EQ(target->text(), QStringLiteral("Garten"));
+    EXPECT_FALSE(target->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("SelectLinkBt")->isEnabled());
+
+    // Renaming keeps the target.
+    name->setText(QStringLiteral("Draußen"));
+    click("OKLinkBtn");
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_TRUE(target->isEnabled());
+    EXPECT_EQ(itemsOf(navi), QStringList{QStringLiteral("Draußen : Garten")});
+
+    const QStringList lines = confirm(QStringLiteral("Start"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("#009000=1")));
+    EXPECT_TRUE(lines.contains(QString(QStringLiteral("NAVI=Drau&szuml;en") + QChar(3) + QStringLiteral("Garten") + QChar(11))));
+}
+
+TEST_F(SiteDefNaviTest, ExternalLinksKeepTheirMarkAndOpenInTheBrowser)
+{
+    FakeDesktop desktop;
+    ScopedDesktop scoped(desktop);
+    newExternalLink(QStringLiteral("Wetter"), QStringLiteral("https://example.org/wetter?ort=a b"));
+    EXPECT_EQ(itemsOf(navi), QStringList{QStringLiteral("Wetter : >https://example.org/wetter?ort=a b")});
+    EXPECT_FALSE(window->ExtLink);
+
+    navi->setCurrentRow(0);
+    click("LinkNamBtn");
+    EXPECT_TRUE(window->ExtLink);
+    EXPECT_EQ(target->text(), QStringLiteral("https://example.org/wetter?ort=a b"));
+    EXPECT_TRUE(target->isEnabled());
+    ASSERT_TRUE(find<QPushButton>("SelectLinkBt")->isEnabled());
+    click("SelectLinkBt");
+    ASSERT_EQ(desktop.started.size(), 1);
+    EXPECT_EQ(desktop.started[0].program, values.BrowserPath);
+    EXPECT_EQ(desktop.started[0].arguments, QStringList{QStringLiteral("https://example.org/wetter?ort=a b")});
+    click("CancelLinkBtn");
+    EXPECT_TRUE(panel->isHidden());
+
+    // Without a known browser the button stays disabled.
+    values.BrowserPath.clear();
+    click("LinkNamBtn");
+    EXPECT_FALSE(find<QPushButton>("SelectLinkBt")->isEnabled());
+}
+
+TEST_F(SiteDefNaviTest, NewExternalLinkOpensAnEmptyEditor)
+{
+    window->IsChanged = false;
+    click("NewLinkBtn");
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_TRUE(window->NewLink);
+    EXPECT_TRUE(window->ExtLink);
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_TRUE(target->text().isEmpty());
+    EXPECT_TRUE(target->isEnabled());
+    EXPECT_TRUE(window->IsChanged);
+}
+
+TEST_F(SiteDefNaviTest, LeavingTheTabCancelsTheLinkEditor)
+{
+    addPageLink("Keller");
+    click("NewLinkBtn");
+    name->setText(QStringLiteral("Verworfen"));
+    find<QTabWidget>("PageControl")->setCurrentIndex(0);
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(itemsOf(navi), QStringList{QStringLiteral("Keller : Keller")});
+    find<QTabWidget>("PageControl")->setCurrentIndex(2);
+    EXPECT_TRUE(panel->isHidden());
+}
+
+TEST_F(SiteDefNaviTest, EscapeCancelsAndEnterConfirmsTheLinkEditorOnly)
+{
+    click("NewLinkBtn");
+    name->setText(QStringLiteral("Nachrichten"));
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_TRUE(window->isVisible());
+    click("NewLinkBtn");
+    name->setText(QStringLiteral("Nachrichten"));
+    target->setText(QStringLiteral("news.example"));
+    QTest::keyClick(target, Qt::Key_Return);
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(itemsOf(navi), QStringList{QStringLiteral("Nachrichten : >news.example")});
+}
+
+TEST_F(SiteDefNaviTest, WithoutSelectionNothingHappensButTheMessage)
+{
+    for (const char* button : {"SelectNaviBtn", "LinkNamBtn", "DelLinkBtn"}) {
+        messages.clear();
+        click(button);
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf16(rs::NothingSelected)}) << button;
+    }
+    EXPECT_TRUE(panel->isHidden());
+}
+
+TEST_F(SiteDefNaviTest, LinksMoveAndDelete)
+{
+    addPageLink("Garten");
+    addPageLink("Keller");
+    newExternalLink(QStringLiteral("Wetter"), QStringLiteral("wetter.example"));
+    const QStringList three = itemsOf(navi);
+    window->IsChanged = false;
+    navi->setCurrentRow(0);
+    click("NavMoveUpBt");
+    navi->setCurrentRow(2);
+    click("NavMoveDownBt");
+    EXPECT_EQ(itemsOf(navi), three);
+    click("NavMoveUpBt");
+    EXPECT_EQ(itemsOf(navi)[1], QStringLiteral("Wetter : >wetter.example"));
+    EXPECT_EQ(navi->currentRow(), 1);
+    EXPECT_FALSE(window->IsChanged);
+    click("DelLinkBtn");
+    EXPECT_EQ(itemsOf(navi), (QStringList{QStringLiteral("Garten : Garten"), QStringLiteral("Keller : Keller")}));
+    EXPECT_TRUE(window->IsChanged);
+}
+
+TEST_F(SiteDefNaviTest, LinkTextsThePageFileCannotKeepAreRefused)
+{
+    struct Case {
+        const char* linkName;
+        const char* address;
+        const char* character;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"Mail@Home", "mail.example", "\"@\"", "Name"},
+        {"Mail : Home", "mail.example", "\":\"", "Name"},
+        {"Mail", "mail.example/?a=\"b\"", "\"\"\"", "Ziel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.linkName);
+        messages.clear();
+        newExternalLink(QString::fromUtf8(c.linkName), QString::fromUtf8(c.address));
+        EXPECT_EQ(messages.texts(),
+                  QStringList{rs::format(rs::CharacterNotAllowed,
+                                         {QString::fromLatin1(c.character), QString::fromLatin1(c.field)})});
+        EXPECT_FALSE(panel->isHidden()); // kept open with the text for correction
+        EXPECT_EQ(name->text(), QString::fromUtf8(c.linkName));
+        EXPECT_EQ(navi->count(), 0);
+        click("CancelLinkBtn");
+    }
+}
+
+TEST_F(SiteDefNaviTest, ReadLinksShowTheFirstInTheSample)
+{
+    window->reject();
+    dir.write(QStringLiteral("Haus_Start.SHT"),
+              encodeLines({QStringLiteral("#001000=Start"), QStringLiteral("FILEVERS=130"),
+                           QStringLiteral("#009001=2"), QStringLiteral("NAVI=Start:Start@Info:>info@")}));
+    show();
+    EXPECT_EQ(itemsOf(navi), (QStringList{QStringLiteral("Start : Start"), QStringLiteral("Info : >info")}));
+    EXPECT_EQ(find<QLabel>("NaviFontPnl")->text(), QStringLiteral("Start "));
+}
+
+TEST_F(SiteDefNaviTest, HtmlInsertsAreWrittenOneLinePerLine)
+{
+    auto* order = find<QListWidget>("PagePosLB");
+    order->item(4)->setCheckState(Qt::Checked);
+    order->item(5)->setCheckState(Qt::Checked);
+    find<QTabWidget>("PageControl")->setCurrentIndex(3);
+    const QString longLine = QStringLiteral("<p>") + QString(400, u'x') + QStringLiteral("</p>");
+    find<QPlainTextEdit>("HTMLCode1MB")->setPlainText(QStringLiteral("<div>\n\n</div>\n"));
+    find<QPlainTextEdit>("HTMLCode2MB")->setPlainText(longLine);
+    const QStringList lines = confirm(QStringLiteral("Start"));
+    EXPECT_EQ(linesStartingWith(lines, QStringLiteral("HTML1=")),
+              (QStringList{QStringLiteral("HTML1=<div>"), QStringLiteral("HTML1="),
+                           QStringLiteral("HTML1=</div>")}));
+    EXPECT_EQ(linesStartingWith(lines, QStringLiteral("HTML2=")), QStringList{QStringLiteral("HTML2=") + longLine});
+
+    // Read back into the fields line for line.
+    show();
+    EXPECT_EQ(find<QPlainTextEdit>("HTMLCode1MB")->toPlainText(), QStringLiteral("<div>\n\n</div>"));
+}

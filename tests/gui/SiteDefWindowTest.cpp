@@ -1,0 +1,493 @@
+// The page editor as a whole and its tab "Seitenlayout": opening, page name, change flag,
+// automatic refresh, fonts and colours, build order, window resizing.
+#include "SiteDefTestSupport.h"
+
+#include "editor/page/PageTextRules.h"
+#include "shared/ResourceStrings.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+
+using namespace vexo;
+using namespace vexo::test;
+
+namespace {
+
+QString res(const char16_t* text)
+{
+    return QString::fromUtf16(text);
+}
+
+const QString kRefreshMessage =
+    res(rs::AutoRefreshInputs) + QStringLiteral("\n") + res(rs::AutoRefreshOff);
+
+QByteArray minimalPage(const QString& name, const QStringList& more = {})
+{
+    QStringList lines{QStringLiteral("@V=HTM100"), QStringLiteral("#001000=") + name,
+                      QStringLiteral("FILEVERS=140")};
+    lines += more;
+    lines.append(QStringLiteral("#099000"));
+    return encodeLines(lines);
+}
+
+} // namespace
+
+TEST_F(SiteDefTest, NewPageThroughExecWritesTheDefaultPageAndReturnsItsName)
+{
+    window->SiteName.clear();
+    window->NewPage = true;
+    bool openedClean = false;
+    QTimer::singleShot(0, window.get(), [this, &openedClean] {
+        openedClean = !window->IsChanged && find<QTabWidget>("PageControl")->currentIndex() == 0
+                      && find<QLineEdit>("PageNameEdt")->text().isEmpty();
+        find<QLineEdit>("PageNameEdt")->setText(QStringLiteral("Küche"));
+        click("OKBtn");
+    });
+    // Never left hanging in the loop should OK fail.
+    QTimer::singleShot(5000, window.get(), [this] { window->done(QDialog::Rejected); });
+
+    ASSERT_EQ(window->exec(), QDialog::Accepted) << messages.texts().join(u'|').toStdString();
+    EXPECT_TRUE(openedClean);
+    EXPECT_EQ(window->SiteName, QStringLiteral("Küche"));
+    EXPECT_FALSE(window->IsChanged);
+    const QStringList lines = fileLines(QStringLiteral("Küche"));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[1], QStringLiteral("#001000=Küche"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("PAGEPOS=0x;1x;2x;3x;4;5;")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("OBJCOLS=0x;1x;2x;")));
+    const qsizetype navi1 = lines.indexOf(QStringLiteral("#009000=0"));
+    ASSERT_GE(navi1, 0);
+    EXPECT_EQ(lines[navi1 + 1], QStringLiteral("NAVI="));
+    EXPECT_TRUE(lines.contains(QStringLiteral("#010000")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("#009001=0")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("#011000")));
+    EXPECT_EQ(lines.last(), QStringLiteral("#099000"));
+    EXPECT_TRUE(messages.entries.isEmpty());
+}
+
+TEST_F(SiteDefTest, PageNameIsCheckedOnConfirming)
+{
+    struct Case {
+        const char* what;
+        bool newPage;
+        const char* site;
+        const char* typed;
+        QString message; // empty: accepted
+    };
+    const Case cases[] = {
+        {"new page with the name of another in other case", true, "", "garten", res(rs::NameTaken)},
+        {"renaming only the letter case", false, "Garten", "GARTEN", res(rs::NameTaken)},
+        {"keeping the name", false, "Garten", "Garten", {}},
+        {"renaming to a free name, blanks trimmed", false, "Garten", "  Hof ", {}},
+        {"blanks only", true, "", "   ", res(rs::NameRequired)},
+        {"a character a file name cannot hold", true, "", "Keller/Flur",
+         rs::format(rs::CharacterNotAllowed, {QStringLiteral("\"/\""), QStringLiteral("Seitenname")})},
+        {"a separator of the page file", true, "", "Keller@1",
+         rs::format(rs::CharacterNotAllowed, {QStringLiteral("\"@\""), QStringLiteral("Seitenname")})},
+    };
+    pages = {QStringLiteral("Garten"), QStringLiteral("Flur")};
+    dir.write(QStringLiteral("Haus_Garten.SHT"), minimalPage(QStringLiteral("Garten")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->SiteName = QString::fromUtf8(c.site);
+        window->NewPage = c.newPage;
+        show();
+        find<QTabWidget>("PageControl")->setCurrentIndex(2);
+        messages.clear();
+        const QString typed = QString::fromUtf8(c.typed);
+        find<QLineEdit>("PageNameEdt")->setText(typed);
+        click("OKBtn");
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages.entries.isEmpty());
+            EXPECT_EQ(window->SiteName, typed.trimmed());
+            EXPECT_EQ(window->result(), QDialog::Accepted);
+            EXPECT_TRUE(dir.exists(QStringLiteral("Haus_") + typed.trimmed() + QStringLiteral(".SHT")));
+            EXPECT_FALSE(window->isVisible());
+        } else {
+            EXPECT_EQ(messages.texts(), QStringList{c.message});
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(find<QTabWidget>("PageControl")->currentIndex(), 0);
+            EXPECT_EQ(window->SiteName, QString::fromUtf8(c.site));
+            EXPECT_EQ(find<QLineEdit>("PageNameEdt")->text(), typed.trimmed()); // kept for correction
+            window->IsChanged = false;
+            window->reject();
+        }
+    }
+}
+
+TEST_F(SiteDefTest, ForbiddenPageNameIsRefusedWhenTheFieldIsLeft)
+{
+    openNew();
+    auto* name = find<QLineEdit>("PageNameEdt");
+    name->setText(QStringLiteral("a:b"));
+    focusOut(name);
+    QApplication::processEvents();
+    EXPECT_EQ(messages.texts(),
+              QStringList{rs::format(rs::CharacterNotAllowed,
+                                     {QStringLiteral("\":\""), QStringLiteral("Seitenname")})});
+    EXPECT_EQ(name->text(), QStringLiteral("a:b"));
+    EXPECT_EQ(find<QLabel>("SiteNamPnl")->text(), QStringLiteral("a:b"));
+}
+
+TEST_F(SiteDefTest, ExistingPageIsReadFromAFreshDefinition)
+{
+    openExisting(QStringLiteral("A"),
+                 minimalPage(QStringLiteral("A"),
+                             {QStringLiteral("AUTOWIDTH=1"), QStringLiteral("BW=800"),
+                              QStringLiteral("#003000"), QStringLiteral("OBWIDTH=5"),
+                              QStringLiteral("OWWIDTH=-3"), QStringLiteral("#008000"),
+                              QStringLiteral("SHEAD=Gr&uuml;&szuml;e")}));
+    EXPECT_TRUE(window->AutoHandyDetectCB->isChecked());
+    EXPECT_FALSE(window->BrowserWidthSE->isEnabled());
+    EXPECT_FALSE(find<QLabel>("FixWidthLb")->isEnabled());
+    EXPECT_EQ(window->BrowserWidthSE->value(), 800);
+    EXPECT_EQ(find<QSpinBox>("ObjBreiteSE")->value(), 20);
+    EXPECT_EQ(find<QSpinBox>("WertBreiteSE")->value(), -3);
+    EXPECT_EQ(find<QLineEdit>("PageHeadEdt")->text(), QStringLiteral("Grüße"));
+    EXPECT_EQ(find<QLabel>("HeadFontPnl")->text(), QStringLiteral("Grüße"));
+    EXPECT_EQ(find<QLabel>("SiteNamPnl")->text(), QStringLiteral("A"));
+    EXPECT_EQ(window->fileversion, 140);
+    EXPECT_FALSE(window->IsChanged);
+
+    window->reject();
+    openExisting(QStringLiteral("B"), minimalPage(QStringLiteral("B")));
+    EXPECT_FALSE(window->AutoHandyDetectCB->isChecked());
+    EXPECT_TRUE(window->BrowserWidthSE->isEnabled());
+    EXPECT_EQ(window->BrowserWidthSE->value(), 0);
+    EXPECT_EQ(find<QSpinBox>("ObjBreiteSE")->value(), 180);
+    EXPECT_TRUE(find<QLineEdit>("PageHeadEdt")->text().isEmpty());
+    EXPECT_TRUE(messages.entries.isEmpty());
+}
+
+TEST_F(SiteDefTest, UnreadablePageOpensEmptiedWithTheOtherSettingsKept)
+{
+    openExisting(QStringLiteral("A"), minimalPage(QStringLiteral("A"), {QStringLiteral("BW=640")}));
+    find<QLineEdit>("PageHeadEdt")->setText(QStringLiteral("Alt"));
+    window->reject();
+    window->SiteName = QStringLiteral("Fehlt");
+    show();
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith(res(rs::FileNotFound) + QStringLiteral(": ")));
+    EXPECT_EQ(window->BrowserWidthSE->value(), 640);
+    EXPECT_TRUE(find<QLineEdit>("PageHeadEdt")->text().isEmpty());
+}
+
+TEST_F(SiteDefTest, CallerSettingOfTheMobileBoxDisablesTheFixedWidth)
+{
+    window->AutoHandyDetectCB->setChecked(true);
+    EXPECT_FALSE(window->BrowserWidthSE->isEnabled());
+    EXPECT_FALSE(find<QLabel>("FixWidthLb")->isEnabled());
+    window->AutoHandyDetectCB->setChecked(false);
+    EXPECT_TRUE(window->BrowserWidthSE->isEnabled());
+}
+
+TEST_F(SiteDefTest, NewPageKeepsTheFontsOfThePageBeforeWithWhiteBackgrounds)
+{
+    openExisting(QStringLiteral("A"),
+                 minimalPage(QStringLiteral("A"),
+                             {QStringLiteral("BG=00FF00"), QStringLiteral("#003000"),
+                              QStringLiteral("FNHEAD=Arial"), QStringLiteral("FSHEAD=12"),
+                              QStringLiteral("FSTHEAD=0"), QStringLiteral("FCBHEAD=0000FF"),
+                              QStringLiteral("FCBNAV=FF0000")}));
+    window->reject();
+    openNew();
+    const QStringList lines = confirm(QStringLiteral("Neu"));
+    for (const char* expected : {"FNHEAD=Arial", "FSHEAD=12", "FSTHEAD=0", "FCBHEAD=FFFFFF",
+                                 "FCBNAV=FFFFFF", "BG=FFFFFF"})
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(expected))) << expected;
+}
+
+TEST_F(SiteDefTest, FontsAndColoursReachTheWrittenFile)
+{
+    // Colour values hold red in the low byte; the file writes RRGGBB.
+    struct Sample {
+        const char* fontButton;
+        const char* colorButton;
+        const char* suffix;
+        qint32 font;
+        qint32 background;
+        const char* fontText;
+        const char* backgroundText;
+    };
+    const Sample samples[] = {
+        {"HeadFontBtn", "HeadBGColBtn", "HEAD", 0x0000FF, 0x00FF00, "FF0000", "00FF00"},
+        {"ObjektFontBtn", "ObjektBGColBtn", "OBJ", 0x123456, 0xABCDEF, "563412", "EFCDAB"},
+        {"ValueFontBtn", "ValueBGColBtn", "VAL", 0x010203, 0x0A0B0C, "030201", "0C0B0A"},
+        {"NaviFontlBtn", "NaviBGColBtn", "NAV", 0xFF0000, 0x000001, "0000FF", "010000"},
+    };
+    openNew();
+    for (const Sample& s : samples) {
+        fontAnswer = FontSample{QStringLiteral("Courier New"), 14, StyleBold | StyleItalic, s.font, kBlack};
+        click(s.fontButton);
+        colorAnswer = s.background;
+        click(s.colorButton);
+    }
+    colorAnswer = 0x336699;
+    click("ColBGPnl");
+    EXPECT_FALSE(window->IsChanged); // font and colour buttons do not count as changes
+
+    const QStringList lines = confirm(QStringLiteral("Bunt"));
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(s.suffix);
+        const QString suffix = QString::fromLatin1(s.suffix);
+        for (const QString& expected :
+             {QStringLiteral("FN") + suffix + QStringLiteral("=Courier New"),
+              QStringLiteral("FS") + suffix + QStringLiteral("=14"),
+              QStringLiteral("FST") + suffix + QStringLiteral("=3"),
+              QStringLiteral("FC") + suffix + u'=' + QString::fromLatin1(s.fontText),
+              QStringLiteral("FCB") + suffix + u'=' + QString::fromLatin1(s.backgroundText)})
+            EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
+    }
+    EXPECT_TRUE(lines.contains(QStringLiteral("BG=996633")));
+}
+
+TEST_F(SiteDefTest, CancelledFontDialogChangesNothing)
+{
+    openNew();
+    const QFont before = find<QLabel>("HeadFontPnl")->font();
+    fontAnswer.reset();
+    click("HeadFontBtn");
+    EXPECT_EQ(find<QLabel>("HeadFontPnl")->font(), before);
+}
+
+TEST_F(SiteDefTest, SamplesStopAtTheirWidths)
+{
+    struct Case {
+        const char* button;
+        const char* sample;
+        int maxWidth;
+    };
+    const Case cases[] = {{"HeadFontBtn", "HeadFontPnl", 240},
+                          {"ObjektFontBtn", "ObjektFontPnl", 175},
+                          {"ValueFontBtn", "ValueFontPnl", 175},
+                          {"NaviFontlBtn", "NaviFontPnl", 440}};
+    openNew();
+    find<QLineEdit>("PageHeadEdt")->setText(QStringLiteral("Willkommen im Haus"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sample);
+        auto* sample = find<QLabel>(c.sample);
+        fontAnswer = FontSample{QStringLiteral("Arial"), 8, 0, kBlack, kWhite};
+        click(c.button);
+        const int small = sample->width();
+        EXPECT_LT(small, c.maxWidth);
+        EXPECT_EQ(small, QFontMetrics(sample->font()).horizontalAdvance(sample->text()));
+        fontAnswer->size = 200;
+        click(c.button);
+        EXPECT_EQ(sample->width(), c.maxWidth);
+        EXPECT_EQ(sample->height(), QFontMetrics(sample->font()).height());
+    }
+}
+
+TEST_F(SiteDefTest, CancelAsksOnlyAfterChangesThatCount)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"only a colour and a font",
+         [this] {
+             colorAnswer = 0x123456;
+             click("ColBGPnl");
+             click("HeadBGColBtn");
+             fontAnswer = FontSample{QStringLiteral("Arial"), 12, 0, kBlack, kWhite};
+             click("HeadFontBtn");
+         },
+         false},
+        {"build order, boxes and a spin edit outside the groups",
+         [this] {
+             find<QListWidget>("PagePosLB")->setCurrentRow(2);
+             click("PagePosUpBtn");
+             window->NoAutoScaleCB->click();
+             focusIn(find<QSpinBox>("RahmenbreiteSE"));
+         },
+         false},
+        {"headline typed and left",
+         [this] {
+             auto* head = find<QLineEdit>("PageHeadEdt");
+             focusIn(head);
+             head->setText(QStringLiteral("Neu"));
+             focusOut(head);
+         },
+         true},
+        {"the page name field entered", [this] { focusIn(find<QLineEdit>("PageNameEdt")); }, true},
+        {"a width of the objects group entered", [this] { focusIn(find<QSpinBox>("ObjBreiteSE")); }, true},
+        {"an HTML insert entered", [this] { focusIn(find<QWidget>("HTMLCode2MB")); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openNew();
+        c.act();
+        messages.clear();
+        click("CancelBtn");
+        if (c.asks)
+            EXPECT_EQ(messages.texts(), QStringList{res(rs::UnsavedPage)});
+        else
+            EXPECT_TRUE(messages.entries.isEmpty());
+        EXPECT_FALSE(window->isVisible()); // the recorder answers Yes
+        EXPECT_EQ(window->result(), QDialog::Rejected);
+    }
+}
+
+TEST_F(SiteDefTest, AnsweringNoKeepsTheWindowOpen)
+{
+    openNew();
+    focusIn(find<QLineEdit>("PageNameEdt"));
+    messages.answers = {Messages::Answer::No};
+    click("CancelBtn");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->IsChanged);
+    QTest::keyClick(window.get(), Qt::Key_Escape); // Yes now
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(messages.texts().size(), 2);
+}
+
+TEST_F(SiteDefTest, AutomaticRefreshAndInputsExcludeEachOther)
+{
+    openNew();
+    auto* refresh = find<QCheckBox>("AutoAktCB");
+    auto* grid = find<QTableWidget>("SG");
+    find<QTabWidget>("PageControl")->setCurrentIndex(1);
+    addObject(QStringLiteral("Temp1"));
+    const auto clickInput = [grid] {
+        const QRect cell = grid->visualRect(grid->model()->index(0, 2));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+
+    // 1: checking the box with inputs all "nein" keeps it checked
+    refresh->click();
+    EXPECT_TRUE(refresh->isChecked());
+    EXPECT_TRUE(messages.entries.isEmpty());
+
+    // 2: switching an input to "ja" while it is on
+    clickInput();
+    EXPECT_EQ(grid->item(0, 2)->text(), QStringLiteral("ja"));
+    EXPECT_EQ(messages.texts(), QStringList{kRefreshMessage});
+    EXPECT_FALSE(refresh->isChecked());
+
+    // 1: checking the box with an input "ja"
+    messages.clear();
+    refresh->click();
+    EXPECT_EQ(messages.texts(), QStringList{kRefreshMessage});
+    EXPECT_FALSE(refresh->isChecked());
+
+    // 4: entering the HTML tab disables the box silently while an input is on
+    messages.clear();
+    find<QTabWidget>("PageControl")->setCurrentIndex(3);
+    EXPECT_FALSE(refresh->isEnabled());
+    EXPECT_FALSE(refresh->isChecked());
+    find<QTabWidget>("PageControl")->setCurrentIndex(1);
+    clickInput(); // back to "nein"
+    EXPECT_EQ(grid->item(0, 2)->text(), QStringLiteral("nein"));
+    EXPECT_FALSE(refresh->isEnabled()); // until the tab is entered again
+    find<QTabWidget>("PageControl")->setCurrentIndex(3);
+    EXPECT_TRUE(refresh->isEnabled());
+    EXPECT_TRUE(messages.entries.isEmpty());
+}
+
+TEST_F(SiteDefTest, ConfirmingTurnsAutomaticRefreshOffWhenAnInputIsOn)
+{
+    openExisting(QStringLiteral("A"),
+                 minimalPage(QStringLiteral("A"),
+                             {QStringLiteral("#007000"), QStringLiteral("AutoAkt=1"),
+                              QStringLiteral("AutoAktSec=30"), QStringLiteral("#010000"),
+                              QStringLiteral("OBJROW=Temp1@Temperatur@1@O@12@N@7@0@0@100")}));
+    EXPECT_TRUE(find<QCheckBox>("AutoAktCB")->isChecked());
+    const QStringList lines = confirm(QStringLiteral("A"));
+    EXPECT_EQ(messages.texts(), QStringList{kRefreshMessage});
+    EXPECT_TRUE(lines.contains(QStringLiteral("AutoAkt=0")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("AutoAktSec=30")));
+    EXPECT_EQ(linesStartingWith(lines, QStringLiteral("OBJROW=Temp1@Temperatur@1@")).size(), 1);
+}
+
+TEST_F(SiteDefTest, BuildOrderEntriesMoveWithTheirCheckMarks)
+{
+    openNew();
+    auto* order = find<QListWidget>("PagePosLB");
+    order->setCurrentRow(2); // "Makros"
+    click("PagePosUpBtn");
+    EXPECT_EQ(order->item(1)->text(), QStringLiteral("Makros"));
+    EXPECT_EQ(order->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(order->currentRow(), 1);
+    order->setCurrentRow(0);
+    click("PagePosUpBtn"); // the first stays first
+    order->setCurrentRow(5);
+    click("PagePosDownBtn"); // the last stays last
+    EXPECT_EQ(order->item(0)->text(), QStringLiteral("Navigationszeile 1"));
+    EXPECT_EQ(order->item(5)->text(), QStringLiteral("HTML-Einfügung 2"));
+    order->item(2)->setCheckState(Qt::Unchecked); // "Objekte"
+    EXPECT_FALSE(window->IsChanged);
+
+    const QStringList lines = confirm(QStringLiteral("Ohne"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("PAGEPOS=0x;2x;1;3x;4;5;")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("#010000")));
+
+    // Reopened: the entry unchecked in its place, the objects grid empty.
+    window->SiteName = QStringLiteral("Ohne");
+    window->NewPage = false;
+    show();
+    EXPECT_EQ(order->item(2)->text(), QStringLiteral("Objekte"));
+    EXPECT_EQ(order->item(2)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(find<QTableWidget>("SG")->rowCount(), 1);
+}
+
+TEST_F(SiteDefTest, GridColumnsFollowTheWindowWidth)
+{
+    openNew();
+    find<QTabWidget>("PageControl")->setCurrentIndex(1);
+    auto* sg = find<QTableWidget>("SG");
+    auto* mg = find<QTableWidget>("MG");
+    for (const QSize size : {QSize(1000, 600), QSize(1400, 800)}) {
+        window->resize(size);
+        QApplication::processEvents();
+        const int w = sg->width();
+        EXPECT_EQ(sg->columnWidth(0), w / 2 - 100);
+        EXPECT_EQ(sg->columnWidth(1), w / 2);
+        const int m = mg->width();
+        EXPECT_EQ(mg->columnWidth(0), (m - 295) / 2 + 75);
+        EXPECT_EQ(mg->columnWidth(1), (m - 295) / 2 + 195);
+    }
+}
+
+TEST_F(SiteDefTest, AccessKeysAreUniqueOnEveryTab)
+{
+    // An access key used twice only moves the focus between the two; it must be unique among the
+    // tabs' captions, the controls of the tab and the editor's own buttons.
+    auto* tabs = find<QTabWidget>("PageControl");
+    QStringList shared;
+    for (int i = 0; i < tabs->count(); ++i)
+        shared.append(tabs->tabText(i));
+    const auto key = [](const QString& caption) {
+        const qsizetype amp = caption.indexOf(u'&');
+        return amp >= 0 && amp + 1 < caption.size() ? caption[amp + 1].toLower() : QChar();
+    };
+    for (int i = 0; i < tabs->count(); ++i) {
+        SCOPED_TRACE(tabs->tabText(i).toStdString());
+        QStringList captions = shared;
+        const QWidget* page = tabs->widget(i);
+        for (const QLabel* l : page->findChildren<QLabel*>())
+            captions.append(l->text());
+        for (const QAbstractButton* b : page->findChildren<QAbstractButton*>())
+            captions.append(b->text());
+        for (const QGroupBox* g : page->findChildren<QGroupBox*>())
+            captions.append(g->title());
+        QHash<QChar, QString> seen;
+        for (const QString& caption : captions) {
+            const QChar k = key(caption);
+            if (k.isNull())
+                continue;
+            EXPECT_FALSE(seen.contains(k)) << caption.toStdString() << " and "
+                                           << seen.value(k).toStdString();
+            seen.insert(k, caption);
+        }
+    }
+}

@@ -1,0 +1,53 @@
+// A small HTTP/1.1 server on 127.0.0.1 for the updater's tests: answers HEAD and GET from a table
+// of routes with a chosen status, headers and body, and keeps every request it saw.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QTcpServer>
+
+namespace vexo::test {
+
+class LoopbackHttpServer {
+public:
+    struct Response {
+        int status = 200;
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        int headStatus = 0;      // status of a HEAD request; 0: the same as GET
+        bool withLength = true;  // Content-Length, else the end of the connection ends the body
+        bool silent = false;     // accept the request, never answer
+    };
+    struct Request {
+        QByteArray method;
+        QByteArray target;                   // path and query as sent
+        QMap<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray path() const { return target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?')); }
+    };
+
+    LoopbackHttpServer();
+
+    // "http://127.0.0.1:<port>"
+    QString base() const;
+    void route(const QByteArray& path, const Response& response) { routes_[path] = response; }
+    void serve(const QByteArray& path, const QByteArray& body) { route(path, Response{200, body}); }
+
+    // Every request seen, in order, as "METHOD path".
+    QStringList log() const;
+    QList<Request> requests;
+
+private:
+    void answer(class QTcpSocket* socket, const Request& request);
+
+    QTcpServer server_;
+    QHash<QByteArray, Response> routes_;
+};
+
+// An address on this machine where nothing listens.
+QString closedLoopbackAddress();
+
+} // namespace vexo::test

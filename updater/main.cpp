@@ -1,0 +1,24 @@
+// WebVexoUpdate: checks for a newer version of the web server's editor and installs it. Started by
+// the editor with one argument "mode;version;release".
+#include "editor/settings/EditorSettings.h"
+#include "updater/UpdateWindow.h"
+#include "widgets/UiMessages.h"
+
+#include <QApplication>
+#include <QScreen>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Update Vexo-WEB-Server"));
+
+    const auto store = vexo::openEditorSettings(vexo::uiMessages());
+    vexo::TOVWSVexoUpdateF window(*store, QApplication::arguments().value(1), vexo::programDir());
+    if (const QScreen* screen = window.screen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
+    window.show();
+    return app.exec();
+}

@@ -48,7 +48,7 @@ bench: deps
 	cmake --preset bench && cmake --build --preset bench -j $(JOBS)
 
 FUZZ_SECONDS ?= 30
-FUZZERS := exec_file page_file project_file settings_file
+FUZZERS := exec_file page_file project_file settings_file update_page
 
 # Each reader's fuzzer runs FUZZ_SECONDS from its seed corpus (fuzz/corpus); findings land in
 # build-fuzz/findings and fail the run.
@@ -56,7 +56,7 @@ fuzz: deps
 	@command -v clang++ >/dev/null || { echo "clang++ is needed for libFuzzer"; exit 1; }
 	cmake --preset fuzz && cmake --build --preset fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZERS))
 	@set -e; mkdir -p build-fuzz/findings; for f in $(FUZZERS); do \
-	  corpus=fuzz/corpus/$$(echo $$f | sed 's/_file//'); work=build-fuzz/corpus-$$f; mkdir -p $$work; \
+	  corpus=fuzz/corpus/$$(echo $$f | sed 's/_file//; s/_page//'); work=build-fuzz/corpus-$$f; mkdir -p $$work; \
 	  echo "fuzz_$$f: $(FUZZ_SECONDS) s"; \
 	  build-fuzz/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=4096 \
 	    -artifact_prefix=build-fuzz/findings/$$f- $$work $$corpus > $$work.log 2>&1 \

@@ -249,7 +249,7 @@ QWidget* TWEBServerDefMainF::buildUsersTab()
     AuthMsgEdt->installEventFilter(this);
 
     caption(tab, QStringLiteral("Benutzerkennwörter und Startseiten"), 8, 50);
-    UG = place(new QTableWidget(kFirstUserRows, 3, tab), "UG", 8, 66, 474, 182);
+    UG = place(new QTableWidget(kFirstUserRows, 3, tab), "UG", 8, 66, 458, 182);
     UG->setHorizontalHeaderLabels(
         {QStringLiteral("Benutzer"), QStringLiteral("Kennwort"), QStringLiteral("Startseite")});
     UG->verticalHeader()->hide();

@@ -142,6 +142,7 @@ private:
     TEingabeF* input_ = nullptr;
     TSiteDefF* pageEditor_ = nullptr;
     TInfoF* info_ = nullptr;
+    PasswordDelegate* passwordDelegate_ = nullptr;
     bool shown_ = false;
 
 public:
@@ -187,9 +188,6 @@ public:
     QAction* Beenden1 = nullptr;
     QAction* Hilfetexte1 = nullptr;
     QAction* Info1 = nullptr;
-
-private:
-    PasswordDelegate* passwordDelegate_ = nullptr;
 };
 
 } // namespace vexo

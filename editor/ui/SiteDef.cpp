@@ -140,10 +140,12 @@ TSiteDefF::TSiteDefF(EditorValues& values, QWidget* parent) : QDialog(parent), v
     connect(OKBtn, &QPushButton::clicked, this, &TSiteDefF::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TSiteDefF::reject);
     connect(PageControl, &QTabWidget::currentChanged, this, &TSiteDefF::PageControlChange);
-    setTabOrder();
 
-    setMinimumSize(869, 471);
-    resize(869, 471);
+    // The window is at least as large as it was designed, and larger where the system's fonts
+    // need more room than the controls had there.
+    const QSize designed(869, 471);
+    setMinimumSize(minimumSizeHint().expandedTo(designed));
+    resize(sizeHint().expandedTo(designed));
 
     // Creation
     fileversion = 0;
@@ -515,6 +517,12 @@ bool TSiteDefF::eventFilter(QObject* watched, QEvent* event)
                 CancelLinkBtnClick();
                 return true;
             }
+        } else if (watched == ObjFilterEdt && (enter || key == Qt::Key_Down)) {
+            // From the filter into the list, not to OK: the user goes on choosing.
+            if (!ObjBox->currentIndex().isValid() && ObjBox->model()->rowCount() > 0)
+                ObjBox->setCurrentIndex(ObjBox->model()->index(0, 0));
+            ObjBox->setFocus(Qt::TabFocusReason);
+            return true;
         } else if (enter && watched == ObjBox) {
             ObjBoxDblClick();
             return true;
@@ -534,14 +542,6 @@ bool TSiteDefF::eventFilter(QObject* watched, QEvent* event)
     default: break;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TSiteDefF::setTabOrder()
-{
-    // Within each tab the order of creation is the reading order; the buttons at the bottom come
-    // after the tabs.
-    QWidget::setTabOrder(PageControl, OKBtn);
-    QWidget::setTabOrder(OKBtn, CancelBtn);
 }
 
 } // namespace vexo

@@ -105,7 +105,6 @@ private:
     QWidget* buildObjectsTab();
     QWidget* buildNaviTab();
     QWidget* buildHtmlTab();
-    void setTabOrder();
 
     // Whole window
     void OKBtnClick();

@@ -102,13 +102,14 @@ QWidget* TSiteDefF::buildLayoutTab()
     objLayout->addWidget(ValueBGColBtn, 2, 1);
     objLayout->addWidget(ValueFontPnl, 3, 0, 1, 4, Qt::AlignLeft | Qt::AlignVCenter);
     objLayout->setRowMinimumHeight(3, 22);
-    auto* widths = new QHBoxLayout;
-    widths->addWidget(label(objects, QStringLiteral("Breite  Textspalte"), WertBreiteSE));
-    widths->addWidget(WertBreiteSE);
-    widths->addSpacing(8);
-    widths->addWidget(label(objects, QStringLiteral("Eingabe"), InputWidthSE));
-    widths->addWidget(InputWidthSE);
-    widths->addStretch();
+    // "Breite" with the columns "Textspalte" and "Eingabe" above their spin edits
+    auto* widths = new QGridLayout;
+    widths->addWidget(label(objects, QStringLiteral("Textspalte"), WertBreiteSE), 0, 1);
+    widths->addWidget(label(objects, QStringLiteral("Eingabe"), InputWidthSE), 0, 2);
+    widths->addWidget(label(objects, QStringLiteral("Breite")), 1, 0);
+    widths->addWidget(WertBreiteSE, 1, 1);
+    widths->addWidget(InputWidthSE, 1, 2);
+    widths->setColumnStretch(3, 1);
     objLayout->addLayout(widths, 4, 0, 1, 4);
     auto* objMargin = new QHBoxLayout;
     objMargin->addWidget(LeftMarginObjSE);
@@ -147,7 +148,9 @@ QWidget* TSiteDefF::buildLayoutTab()
     order->setObjectName(QStringLiteral("SeitenaufbauGB"));
     PagePosLB = new QListWidget(order);
     PagePosLB->setObjectName(QStringLiteral("PagePosLB"));
-    PagePosLB->setMinimumHeight(6 * (PagePosLB->fontMetrics().height() + 2) + 6);
+    const int listHeight = 6 * (PagePosLB->fontMetrics().height() + 4) + 8;
+    PagePosLB->setMinimumHeight(listHeight);
+    PagePosLB->setMaximumHeight(listHeight);
     PagePosUpBtn = arrowButton(order, "PagePosUpBtn", Qt::UpArrow, QStringLiteral("Nach oben"));
     PagePosDownBtn = arrowButton(order, "PagePosDownBtn", Qt::DownArrow, QStringLiteral("Nach unten"));
     auto* orderLayout = new QGridLayout(order);
@@ -172,11 +175,11 @@ QWidget* TSiteDefF::buildLayoutTab()
     auto* generalLayout = new QGridLayout(general);
     generalLayout->addWidget(AutoHandyDetectCB, 0, 0, 1, 3);
     generalLayout->addWidget(NoAutoScaleCB, 1, 0, 1, 3);
-    generalLayout->addWidget(FixWidthLb, 2, 0);
-    generalLayout->addWidget(BrowserWidthSE, 2, 1);
-    generalLayout->addWidget(AutoAktCB, 3, 0, Qt::AlignRight);
-    generalLayout->addWidget(AutoAktSecSE, 3, 1);
-    generalLayout->addWidget(label(general, QStringLiteral("Sekunden")), 3, 2);
+    generalLayout->addWidget(FixWidthLb, 2, 0, 1, 3);
+    generalLayout->addWidget(BrowserWidthSE, 3, 0, Qt::AlignLeft);
+    generalLayout->addWidget(AutoAktCB, 4, 0);
+    generalLayout->addWidget(AutoAktSecSE, 4, 1);
+    generalLayout->addWidget(label(general, QStringLiteral("Sekunden")), 4, 2);
     generalLayout->setColumnStretch(2, 1);
 
     // Three columns: page and headline; objects; table, build order and general settings.

@@ -202,6 +202,7 @@ QWidget* TSiteDefF::buildObjectsTab()
     SG->installEventFilter(this);
     MG->installEventFilter(this);
     ObjBox->installEventFilter(this);
+    ObjFilterEdt->installEventFilter(this);
     const auto refused = [this](SiteDefGrid* grid) {
         return [this, grid](const QModelIndex& index, const QString& message) {
             ++pendingRefusals_;

@@ -388,6 +388,27 @@ TEST_F(HausGroup, ChangedExecutionFileRewritesThePagesOnce)
     EXPECT_EQ(data.read("Haus_Start.SHT"), page);
 }
 
+// Many pages go through the same rewriting, one after the other, under a progress window.
+TEST_F(HausGroup, RefreshingManyPages)
+{
+    writeExecFile(QStringLiteral("Haus.VEX"));
+    const QByteArray page = "#010000\r\nOBJROW=Licht@Licht@0@O@99@U@1\r\n#099000\r\n";
+    QByteArray project = "FILEVERS=140\r\n";
+    for (int i = 1; i <= 25; ++i) {
+        project += "*Site=P" + QByteArray::number(i) + "\r\n";
+        data.write(QStringLiteral("Haus_P%1.SHT").arg(i), page);
+    }
+    data.write("Haus.VWS", project);
+    start();
+    values.StoredExecFileDate = 1.5;
+    click("RefreshBt");
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+    for (int i = 1; i <= 25; ++i)
+        EXPECT_NE(data.read(QStringLiteral("Haus_P%1.SHT").arg(i)), page) << i;
+    EXPECT_EQ(values.StoredExecFileDate, toDateTimeValue(kExecStamp));
+    EXPECT_FALSE(window->IsChanged);
+}
+
 TEST_F(HausGroup, OpenReplacesTheGroupShown)
 {
     start();

@@ -50,6 +50,14 @@ protected:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
+    // As the window system delivers it: a click, then the double click.
+    static void doubleClick(QAbstractItemView* view)
+    {
+        const QPoint at = view->visualRect(view->currentIndex()).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    }
+
     QTableWidget* sg = nullptr;
     QTableWidget* mg = nullptr;
 };
@@ -152,15 +160,18 @@ TEST_F(SiteDefObjectsTest, MovingAndDeletingKeepTheEmptyLastRow)
         const char* down;
         const char* del;
         std::function<void(const QString&)> add;
+        QStringList names;
     };
     const Grid grids[] = {
-        {"objects", sg, "MoveUpBtn", "MoveDownBtn", "DelActRowBtn", [this](const QString& n) { addObject(n); }},
-        {"macros", mg, "MakroMoveUpBtn", "MakroMoveDownBtn", "DelMakroBtn", [this](const QString& n) { addMacro(n); }},
+        {"objects", sg, "MoveUpBtn", "MoveDownBtn", "DelActRowBtn", [this](const QString& n) { addObject(n); },
+         {QStringLiteral("Lampe"), QStringLiteral("Temp1"), QStringLiteral("Rollo")}},
+        {"macros", mg, "MakroMoveUpBtn", "MakroMoveDownBtn", "DelMakroBtn", [this](const QString& n) { addMacro(n); },
+         {QStringLiteral("Lampe"), QStringLiteral("AllesAus"), QStringLiteral("Taster")}},
     };
     for (const Grid& g : grids) {
         SCOPED_TRACE(g.name);
-        for (const char* name : {"Lampe", "AllesAus", "Taster"})
-            g.add(QString::fromLatin1(name));
+        for (const QString& name : g.names)
+            g.add(name);
         const QStringList three = rowsOf(g.grid);
         ASSERT_EQ(three.size(), 4);
         window->IsChanged = false;
@@ -185,15 +196,15 @@ TEST_F(SiteDefObjectsTest, MovingAndDeletingKeepTheEmptyLastRow)
         window->IsChanged = false;
         g.grid->setCurrentCell(0, 1);
         click(g.down);
-        EXPECT_EQ(g.grid->item(1, 0)->text(), QStringLiteral("Lampe"));
-        EXPECT_EQ(g.grid->item(0, 0)->text(), QStringLiteral("AllesAus"));
+        EXPECT_EQ(g.grid->item(1, 0)->text(), g.names[0]);
+        EXPECT_EQ(g.grid->item(0, 0)->text(), g.names[1]);
         EXPECT_EQ(g.grid->currentRow(), 1);
         EXPECT_FALSE(window->IsChanged);
 
         // Deleting moves the rows below up and is a change.
         click(g.del);
         EXPECT_EQ(g.grid->rowCount(), 4);
-        EXPECT_EQ(g.grid->item(1, 0)->text(), QStringLiteral("Taster"));
+        EXPECT_EQ(g.grid->item(1, 0)->text(), g.names[2]);
         EXPECT_TRUE(window->IsChanged);
     }
     // The entry moves with its row: the written page follows the grid.
@@ -235,12 +246,12 @@ TEST_F(SiteDefObjectsTest, FilterNarrowsTheListAndDoubleClickAdds)
     // Lampe may be both: a double click adds it as page object.
     filter->setText(QStringLiteral("lampe"));
     selectObject(QStringLiteral("Lampe"));
-    QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, box->visualRect(box->currentIndex()).center());
+    doubleClick(box);
     EXPECT_EQ(sg->rowCount(), 2);
     // AllesAus may only be a macro.
     filter->setText(QStringLiteral("alles"));
     selectObject(QStringLiteral("AllesAus"));
-    QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, box->visualRect(box->currentIndex()).center());
+    doubleClick(box);
     EXPECT_EQ(mg->rowCount(), 2);
     EXPECT_EQ(sg->rowCount(), 2);
     filter->clear();
@@ -309,7 +320,7 @@ TEST_F(SiteDefObjectsTest, DescriptionThatThePageFileCannotKeepIsRefused)
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("Innen\"Temp"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();
+    QTest::qWait(20); // the delegate commits after the key, the refusal follows
     EXPECT_EQ(messages.texts(),
               QStringList{rs::format(rs::CharacterNotAllowed,
                                      {QStringLiteral("\"\"\""), QStringLiteral("Bezeichnung")})});
@@ -320,7 +331,9 @@ TEST_F(SiteDefObjectsTest, DescriptionThatThePageFileCannotKeepIsRefused)
     EXPECT_EQ(editor->text(), QStringLiteral("Innen\"Temp"));
     editor->setText(QStringLiteral("Innen"));
     QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(20);
     EXPECT_EQ(sg->item(0, 1)->text(), QStringLiteral("Innen"));
+    EXPECT_EQ(messages.texts().size(), 1);
 }
 
 TEST_F(SiteDefObjectsTest, DescriptionFromTheProjectIsCheckedBeforeWriting)

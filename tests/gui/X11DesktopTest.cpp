@@ -63,7 +63,7 @@ public:
                 dup2(devNull, STDERR_FILENO);
             }
             execl(path.constData(), "Xvfb", "-displayfd", fd.constData(), "-nolisten", "tcp",
-                  "-screen", "0", "800x600x24", static_cast<char*>(nullptr));
+                  "-noreset", "-screen", "0", "800x600x24", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -248,15 +248,39 @@ TEST(X11Desktop, FindsWindowsNamedOnlyByWmNameAlsoOneLevelDown)
 
 } // namespace
 
+#ifdef VEXO_HAVE_XCB
+// A connection held for the whole run. An X server without other clients resets itself each
+// time its last client leaves and refuses connections meanwhile; the short connections of the
+// desktop layer would run into that.
+xcb_connection_t* holdDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return nullptr;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return nullptr;
+    }
+    return c;
+}
+#endif
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     std::unique_ptr<PrivateXServer> server;
+#ifdef VEXO_HAVE_XCB
+    xcb_connection_t* held = nullptr;
     if (!GTEST_FLAG_GET(list_tests)) {
-        if (!x11::displayAvailable())
+        held = holdDisplay();
+        if (!held) {
             server = PrivateXServer::start();
-        g_haveDisplay = x11::displayAvailable();
+            if (server)
+                held = holdDisplay();
+        }
     }
+    g_haveDisplay = held != nullptr;
+#endif
     // The windows of these tests must be real X11 windows; without a server there are none.
     qputenv("QT_QPA_PLATFORM", g_haveDisplay ? "xcb" : "offscreen");
     int result = 0;
@@ -264,5 +288,9 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         result = RUN_ALL_TESTS();
     }
+#ifdef VEXO_HAVE_XCB
+    if (held)
+        xcb_disconnect(held);
+#endif
     return result;
 }

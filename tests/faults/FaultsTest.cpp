@@ -1,0 +1,181 @@
+// Saves that are interrupted or run out of room, writers that share the settings store, and
+// readers fed with damaged files: nothing crashes, nothing is half written, nothing is lost.
+#include "editor/model/ReadExecFile.h"
+#include "editor/page/PageFile.h"
+#include "editor/project/ProjectFile.h"
+#include "editor/project/UsersFile.h"
+#include "platform/JsonSettingsStore.h"
+#include "tests/support/TempDir.h"
+#include "tools/execwriter/ExecFileWriter.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+using namespace vexo;
+
+namespace {
+
+bool isWhole(const QByteArray& bytes)
+{
+    return bytes.size() == (4 << 20) && (bytes.count('A') == bytes.size() || bytes.count('B') == bytes.size());
+}
+
+TEST(Faults, SaveKilledAtAnyPointLeavesOldOrNewFileWhole)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("G.VWS"));
+    for (int round = 0; round < 12; ++round) {
+        QProcess saver;
+        saver.start(QStringLiteral(VEXO_SAVE_LOOP), {path});
+        ASSERT_TRUE(saver.waitForStarted());
+        QThread::msleep(40 + QRandomGenerator::global()->bounded(160));
+        saver.kill();
+        saver.waitForFinished();
+        if (QFile::exists(path)) {
+            EXPECT_TRUE(isWhole(dir.read(QStringLiteral("G.VWS")))) << "round " << round;
+        }
+    }
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST(Faults, FullFileSystemReportsTheErrorAndKeepsTheOldFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    test::TempDir dir;
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "this machine does not allow mounting a tmpfs here";
+    struct Unmount {
+        QByteArray point;
+        ~Unmount() { ::umount(point.constData()); }
+    } unmount{mountPoint};
+
+    ProjectSettings settings;
+    settings.pages = {QStringLiteral("Start")};
+    RecordingMessages messages;
+    ASSERT_TRUE(WriteProjectFile(dir.path(), QStringLiteral("G"), settings, messages));
+    const QByteArray old = dir.read(QStringLiteral("G.VWS"));
+
+    // Far more than 64 KiB of pages do not fit.
+    for (int i = 0; i < 20000; ++i)
+        settings.pages.append(QStringLiteral("Seite%1").arg(i));
+    EXPECT_FALSE(WriteProjectFile(dir.path(), QStringLiteral("G"), settings, messages));
+    EXPECT_EQ(dir.read(QStringLiteral("G.VWS")), old);
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(messages.texts()[0], QStringLiteral("Fehler %1 beim Schreiben der Datei %2")
+                                       .arg(ENOSPC).arg(projectFilePath(dir.path(), QStringLiteral("G"))));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("G.VWS")});
+}
+
+TEST(Faults, TwoProgramsWritingTheSettingsStoreLoseNothing)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("settings.json"));
+    const QString count = QStringLiteral("1000");
+    QProcess first, second;
+    first.start(QStringLiteral(VEXO_SETTINGS_WRITER), {path, QStringLiteral("a"), count});
+    second.start(QStringLiteral(VEXO_SETTINGS_WRITER), {path, QStringLiteral("b"), count});
+    ASSERT_TRUE(first.waitForFinished(600000));
+    ASSERT_TRUE(second.waitForFinished(600000));
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(second.exitCode(), 0);
+
+    platform::JsonSettingsStore store(path);
+    const auto key = store.openKey(platform::Hive::CurrentUser, QStringLiteral("Software\\Shared\\Key"), false);
+    ASSERT_TRUE(key);
+    int missing = 0;
+    for (const char* prefix : {"a", "b"}) {
+        for (int i = 0; i < 1000; ++i) {
+            quint32 value = 0;
+            if (key->readDWord(QString::fromLatin1(prefix) + QString::number(i), value) != platform::ReadStatus::Ok
+                || value != quint32(i))
+                ++missing;
+        }
+    }
+    EXPECT_EQ(missing, 0);
+}
+
+// Odd bytes that any file may hold; every reader must give its documented result.
+struct OddFile {
+    const char* name;
+    QByteArray bytes;
+};
+
+QList<OddFile> oddFiles()
+{
+    return {
+        {"NUL bytes", QByteArray("FILEVERS=140\0\r\n*Site=a\0b\r\n", 27)},
+        {"a megabyte line", "*Site=" + QByteArray(1 << 20, 'x') + "\r\n"},
+        {"no line end", "*Site=last"},
+        {"CR alone", "*Site=a\rb\r\n*Site=c\r"},
+        {"undefined Windows-1252 bytes", "*Site=\x81\x8D\x8F\x90\x9D\r\n"},
+        {"empty", ""},
+    };
+}
+
+TEST(Faults, ProjectAndUsersReadersOnOddBytes)
+{
+    const QString megabyte = QStringLiteral("x").repeated(1 << 20);
+    const QList<QStringList> pages = {
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b")},
+        {megabyte},
+        {QStringLiteral("last")},
+        {QStringLiteral("ab"), QStringLiteral("c")},
+        {QString::fromUtf16(u"\u0081\u008D\u008F\u0090\u009D")},
+        {},
+    };
+    test::TempDir dir;
+    const QList<OddFile> files = oddFiles();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        dir.write(QStringLiteral("G.VWS"), files[i].bytes);
+        ProjectSettings settings;
+        RecordingMessages messages;
+        EXPECT_TRUE(ReadProjectFile(dir.file(QStringLiteral("G.VWS")), settings, messages)) << files[i].name;
+        EXPECT_EQ(settings.pages, pages[i]) << files[i].name;
+
+        dir.write(QStringLiteral("G_WEBUSERS.USR"), files[i].bytes);
+        QList<WebUser> users;
+        EXPECT_TRUE(ReadUsersFile(dir.path(), QStringLiteral("G"), users, messages)) << files[i].name;
+        // Round trip: what was read writes again.
+        EXPECT_FALSE(usersFileLines(users).isEmpty());
+    }
+}
+
+TEST(Faults, PageAndExecutionReadersOnOddBytes)
+{
+    test::TempDir dir;
+    for (const OddFile& file : oddFiles()) {
+        PageDefinition page;
+        RecordingMessages messages;
+        QByteArray bytes = "#010000\r\n" + file.bytes;
+        bytes.replace("*Site", "OBJROW");
+        const PageReadResult result = readPageFile(bytes, QStringLiteral("P.SHT"), page, ObjectIndex(), messages);
+        EXPECT_EQ(result, PageReadResult::Complete) << file.name;
+        pageFileLines(page, NamedList<TStrObj>());
+
+        dir.write(QStringLiteral("H.VEX"), file.bytes);
+        ProjectModel model;
+        ReadExecFile(dir.file(QStringLiteral("H.VEX")), model, messages);
+    }
+
+    // A scrambled execution file whose object line is a megabyte long keeps it whole.
+    const QString longName = QStringLiteral("n").repeated(1 << 20);
+    ASSERT_TRUE(execwriter::ExecFileWriter(3)
+                    .write(dir.file(QStringLiteral("L.VEX")), {QStringLiteral("@OBJECT=1"), QStringLiteral("NA=") + longName})
+                    .isEmpty());
+    ProjectModel model;
+    RecordingMessages messages;
+    ASSERT_TRUE(ReadExecFile(dir.file(QStringLiteral("L.VEX")), model, messages));
+    ASSERT_EQ(model.ObjectList.count(), 1);
+    EXPECT_EQ(model.ObjectList.at(0)->ObjName, longName);
+}
+
+} // namespace

@@ -172,14 +172,22 @@ std::vector<xcb_window_t> windowList(const xcb_get_property_reply_t* reply)
     return windows;
 }
 
-std::vector<xcb_window_t> children(const Connection& conn, xcb_window_t parent)
+// The children of every parent, in order, asked for all parents at once.
+std::vector<xcb_window_t> children(const Connection& conn, const std::vector<xcb_window_t>& parents)
 {
-    Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(conn.get(), xcb_query_tree(conn.get(), parent), nullptr));
-    if (!tree)
-        return {};
-    const xcb_window_t* ids = xcb_query_tree_children(tree.get());
-    return std::vector<xcb_window_t>(ids, ids + xcb_query_tree_children_length(tree.get()));
+    std::vector<xcb_query_tree_cookie_t> cookies;
+    cookies.reserve(parents.size());
+    for (xcb_window_t parent : parents)
+        cookies.push_back(xcb_query_tree(conn.get(), parent));
+    std::vector<xcb_window_t> all;
+    for (xcb_query_tree_cookie_t cookie : cookies) {
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(conn.get(), cookie, nullptr));
+        if (!tree)
+            continue;
+        const xcb_window_t* ids = xcb_query_tree_children(tree.get());
+        all.insert(all.end(), ids, ids + xcb_query_tree_children_length(tree.get()));
+    }
+    return all;
 }
 
 // The first of the windows whose _NET_WM_NAME or WM_NAME is the title; 0 when none is.
@@ -227,13 +235,10 @@ WindowId findTopLevelWindow(const QString& title)
     }
     // Without one (or for windows it does not manage) the top-level windows are the root's
     // children; a reparenting window manager puts each of them one level further down.
-    const std::vector<xcb_window_t> top = children(conn, conn.root());
+    const std::vector<xcb_window_t> top = children(conn, {conn.root()});
     if (const xcb_window_t w = firstTitled(conn, atoms, top, title))
         return w;
-    for (xcb_window_t frame : top)
-        if (const xcb_window_t w = firstTitled(conn, atoms, children(conn, frame), title))
-            return w;
-    return 0;
+    return firstTitled(conn, atoms, children(conn, top), title);
 }
 
 bool raiseWindow(WindowId window)

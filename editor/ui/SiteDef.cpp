@@ -16,7 +16,6 @@
 #include <QColorDialog>
 #include <QFocusEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -25,8 +24,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vexo {
@@ -340,6 +337,8 @@ void TSiteDefF::prepareToShow()
     PageControl->setCurrentIndex(LayoutTab);
     PageNameEdt->setFocus(Qt::ActiveWindowFocusReason);
     IsChanged = false;
+    if (isVisible())
+        opening_ = false; // shown already: no showing is to come
 }
 
 void TSiteDefF::setVisible(bool visible)
@@ -487,7 +486,7 @@ bool TSiteDefF::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusIn: {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (!opening_ && !movedBySystem(reason)
-            && changeOnFocus_.contains(static_cast<QWidget*>(watched)))
+            && changeOnFocus_.contains(watched))
             IsChanged = true;
         break;
     }

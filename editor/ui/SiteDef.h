@@ -249,7 +249,7 @@ private:
     QPlainTextEdit* HTMLCode1MB = nullptr;
     QPlainTextEdit* HTMLCode2MB = nullptr;
 
-    QList<QWidget*> changeOnFocus_; // focus entering them sets IsChanged
+    QList<const QObject*> changeOnFocus_; // focus entering them sets IsChanged
 };
 
 } // namespace vexo

@@ -1,5 +1,5 @@
-// Small controls of the page editor: the font samples that show a font with its colours, and
-// the colour panel of the page background.
+// Small controls of the page editor (the font samples that show a font with its colours, the
+// colour panel of the page background) and the control builders its tabs share.
 #pragma once
 
 #include "editor/page/PageDefinition.h"

@@ -2,7 +2,7 @@
 #include "editor/ui/EditorVersion.h"
 #include "editor/ui/Help.h"
 #include "editor/ui/Info.h"
-#include "tests/gui/FakeDesktop.h"
+#include "tests/support/FakeDesktop.h"
 #include "tests/support/TempDir.h"
 #include "widgets/UiMessages.h"
 

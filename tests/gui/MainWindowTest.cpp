@@ -11,7 +11,7 @@
 #include "platform/MemorySettingsStore.h"
 #include "shared/DateTimeValue.h"
 #include "shared/ResourceStrings.h"
-#include "tests/gui/FakeDesktop.h"
+#include "tests/support/FakeDesktop.h"
 #include "tests/support/TempDir.h"
 #include "tools/execwriter/ExecFileWriter.h"
 #include "widgets/UiMessages.h"

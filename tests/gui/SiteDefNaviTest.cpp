@@ -2,7 +2,7 @@
 // the browser button, and HTML lines.
 #include "SiteDefTestSupport.h"
 
-#include "FakeDesktop.h"
+#include "tests/support/FakeDesktop.h"
 #include "shared/ResourceStrings.h"
 
 #include <QLabel>

@@ -320,7 +320,8 @@ TEST_F(SiteDefObjectsTest, DescriptionThatThePageFileCannotKeepIsRefused)
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("Innen\"Temp"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QTest::qWait(20); // the delegate commits after the key, the refusal follows
+    // The delegate commits after the key, the refusal follows from the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.texts().isEmpty() && qobject_cast<QLineEdit*>(QApplication::focusWidget()); }, 5000));
     EXPECT_EQ(messages.texts(),
               QStringList{rs::format(rs::CharacterNotAllowed,
                                      {QStringLiteral("\"\"\""), QStringLiteral("Bezeichnung")})});
@@ -331,7 +332,7 @@ TEST_F(SiteDefObjectsTest, DescriptionThatThePageFileCannotKeepIsRefused)
     EXPECT_EQ(editor->text(), QStringLiteral("Innen\"Temp"));
     editor->setText(QStringLiteral("Innen"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sg->item(0, 1)->text() == u"Innen"; }, 5000));
     EXPECT_EQ(sg->item(0, 1)->text(), QStringLiteral("Innen"));
     EXPECT_EQ(messages.texts().size(), 1);
 }
@@ -349,4 +350,18 @@ TEST_F(SiteDefObjectsTest, DescriptionFromTheProjectIsCheckedBeforeWriting)
     EXPECT_EQ(find<QTabWidget>("PageControl")->currentIndex(), 1);
     EXPECT_EQ(sg->currentRow(), 0);
     EXPECT_EQ(sg->currentColumn(), 1);
+}
+
+TEST_F(SiteDefObjectsTest, EnterInTheFilterGoesToTheListAndAddsFromThere)
+{
+    auto* filter = find<QLineEdit>("ObjFilterEdt");
+    filter->setFocus();
+    QTest::keyClicks(filter, QStringLiteral("temp"));
+    QTest::keyClick(filter, Qt::Key_Return);
+    EXPECT_TRUE(window->isVisible()); // not the editor's OK
+    auto* box = find<QAbstractItemView>("ObjBox");
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(box->currentIndex().data().toString(), QStringLiteral("Temp1"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(rowsOf(sg).first(), QStringLiteral("Temp1|Temperatur|nein"));
 }

@@ -491,3 +491,45 @@ TEST_F(SiteDefTest, AccessKeysAreUniqueOnEveryTab)
         }
     }
 }
+
+TEST_F(SiteDefTest, FailedWriteKeepsTheWindowOpenAndTheCallersName)
+{
+    window->DirDat = dir.file(QStringLiteral("fehlt"));
+    openNew();
+    confirm(QStringLiteral("Garage"));
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith(QStringLiteral("Fehler ")));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->SiteName.isEmpty());
+}
+
+TEST_F(SiteDefTest, KeyboardReachesEveryControlAndEnterConfirms)
+{
+    openNew();
+    // Tab walks the first tab in reading order and ends at the editor's buttons.
+    QStringList visited;
+    for (int i = 0; i < 60 && !visited.contains(QStringLiteral("CancelBtn")); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.append(QApplication::focusWidget()->objectName());
+    }
+    const QStringList order{QStringLiteral("ColBGPnl"),    QStringLiteral("PageHeadEdt"),
+                            QStringLiteral("HeadFontBtn"), QStringLiteral("LeftMarginHeadlineSE"),
+                            QStringLiteral("ObjektFontBtn"), QStringLiteral("InputWidthSE"),
+                            QStringLiteral("PageWidthSE"), QStringLiteral("RowHeightMacroSE"),
+                            QStringLiteral("PagePosLB"),   QStringLiteral("AutoHandyDetectCB"),
+                            QStringLiteral("AutoAktSecSE"), QStringLiteral("OKBtn"),
+                            QStringLiteral("CancelBtn")};
+    qsizetype at = -1;
+    for (const QString& name : order) {
+        const qsizetype found = visited.indexOf(name);
+        EXPECT_GT(found, at) << name.toStdString() << " in " << visited.join(u' ').toStdString();
+        at = std::max(at, found);
+    }
+
+    auto* head = find<QLineEdit>("PageHeadEdt");
+    head->setFocus();
+    find<QLineEdit>("PageNameEdt")->setText(QStringLiteral("Tastatur"));
+    QTest::keyClick(head, Qt::Key_Return);
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_TRUE(dir.exists(QStringLiteral("Haus_Tastatur.SHT")));
+}

@@ -5,7 +5,7 @@
 #include "platform/MemorySettingsStore.h"
 #include "shared/Messages.h"
 #include "tests/support/TempDir.h"
-#include "tests/updater/FakeDesktop.h"
+#include "tests/support/FakeDesktop.h"
 #include "tests/updater/LoopbackHttpServer.h"
 #include "widgets/UiMessages.h"
 
@@ -245,8 +245,8 @@ TEST_F(UpdateWindow, UnreachableOrUnsafeScriptShowsOnlyTheOfflinePanel)
         EXPECT_EQ(text(*window, "UpdateSeiteLb"), q("https://www.example.org/download/vexo-software.html"));
 
         QTest::mouseClick(control<QLabel>(*window, "UpdateSeiteLb"), Qt::LeftButton);
-        EXPECT_EQ(desktop.urls, QStringList{q("https://www.example.org/download/vexo-software.html")});
-        desktop.urls.clear();
+        EXPECT_EQ(desktop.openedUrls, QStringList{q("https://www.example.org/download/vexo-software.html")});
+        desktop.openedUrls.clear();
     }
     EXPECT_TRUE(server.requests.isEmpty());
 }
@@ -274,8 +274,8 @@ TEST_F(UpdateWindow, DownloadClosesOthersFetchesChecksAndHandsOver)
     EXPECT_EQ(server.log().mid(1), (QStringList{q("HEAD /files/UpdateWEBServerVexo.exe"),
                                                 q("GET /files/UpdateWEBServerVexo.exe")}));
     ASSERT_EQ(desktop.opened.size(), 1);
-    EXPECT_EQ(QDir::cleanPath(desktop.opened[0].path), QDir::cleanPath(updateFolder() + u'/' + kInstaller));
-    EXPECT_EQ(QDir::cleanPath(desktop.opened[0].folder), QDir::cleanPath(updateFolder()));
+    EXPECT_EQ(QDir::cleanPath(desktop.opened[0].program), QDir::cleanPath(updateFolder() + u'/' + kInstaller));
+    EXPECT_EQ(QDir::cleanPath(desktop.opened[0].workingFolder), QDir::cleanPath(updateFolder()));
     EXPECT_TRUE(installerWholeAtHandOver);
     EXPECT_EQ(gauge->maximum(), bytes.size());
     EXPECT_EQ(positionAtHandOver, bytes.size()); // moved there by the progress, not by the end
@@ -326,7 +326,7 @@ TEST_F(UpdateWindow, InstallerChosenByHostIp)
         } else {
             EXPECT_EQ(server.log().last(), q("GET /files/") + c.downloaded);
             ASSERT_EQ(desktop.opened.size(), 1);
-            EXPECT_TRUE(desktop.opened[0].path.endsWith(c.downloaded));
+            EXPECT_TRUE(desktop.opened[0].program.endsWith(c.downloaded));
             EXPECT_EQ(folderContents(), QStringList{c.downloaded});
         }
     }
@@ -431,7 +431,7 @@ TEST_F(UpdateWindow, RetryAfterAFailureFetchesTheSameInstaller)
     server.serve("/files/" + kPcInstaller.toLatin1(), pc);
     pressUpdate(*window);
     ASSERT_EQ(desktop.opened.size(), 1);
-    EXPECT_TRUE(desktop.opened[0].path.endsWith(kPcInstaller));
+    EXPECT_TRUE(desktop.opened[0].program.endsWith(kPcInstaller));
     EXPECT_EQ(dir.read(q("_updatetemp/") + kPcInstaller), pc);
 }
 

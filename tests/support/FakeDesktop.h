@@ -1,4 +1,5 @@
-// A desktop that only records what the windows ask of it; put in place with ScopedDesktop.
+// A desktop that only records what the windows ask of it, and knows other programs' windows by
+// title; put in place with ScopedDesktop.
 #pragma once
 
 #include "platform/Desktop.h"
@@ -7,6 +8,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace vexo::test {
 
@@ -41,8 +44,9 @@ public:
     }
     bool openFile(const QString& path, const QString& workingFolder) override
     {
-        openedFiles.append(path);
-        started.append(Started{path, {}, workingFolder});
+        opened.append(Started{path, {}, workingFolder});
+        if (onOpenFile)
+            onOpenFile();
         return true;
     }
     bool openUrl(const QString& address) override
@@ -57,8 +61,9 @@ public:
     QStringList lookedUp;
     QList<platform::WindowId> raised;
     QList<platform::WindowId> closeRequests;
-    QList<Started> started;
-    QStringList openedFiles;
+    QList<Started> started;         // programs started
+    QList<Started> opened;          // files opened as the desktop opens them
+    std::function<void()> onOpenFile;
     QStringList openedUrls;
     int beeps = 0;
 };

@@ -1,4 +1,5 @@
-// The main of the updater's tests: a widget application, offscreen unless a platform is named.
+// The main of the tests of windows: a QApplication exists for the whole run (offscreen unless a
+// platform is named).
 #include <QApplication>
 
 #include <gmock/gmock.h>

@@ -1,11 +1,14 @@
-// The main of the benchmarks: a Qt application object exists for the whole run.
-#include <QCoreApplication>
+// The main of the benchmarks: a Qt application exists for the whole run; windows are drawn
+// offscreen unless a platform is named.
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,5 +1,7 @@
 // An ordered list of (name, entry) pairs that owns its entries: insertion order kept, duplicate
-// names allowed, lookup by exact name finds the first in constant time.
+// names allowed, lookup by exact name finds the first in constant time. The name index is built
+// at the first lookup: reading a large project appends hundreds of thousands of entries that are
+// rarely looked up by name, and hashing each one as it comes would cost more than the reading.
 #pragma once
 
 #include <QHash>
@@ -21,7 +23,7 @@ public:
     T* append(const QString& name, std::unique_ptr<T> entry)
     {
         T* raw = entry.get();
-        if (!firstByName_.contains(name))
+        if (indexed_ && !firstByName_.contains(name))
             firstByName_.insert(name, qsizetype(items_.size()));
         items_.push_back({name, std::move(entry)});
         return raw;
@@ -33,7 +35,17 @@ public:
     T* at(qsizetype i) const { return items_[size_t(i)].entry.get(); }
 
     // Position of the first entry of that name, or -1.
-    qsizetype indexOf(const QString& name) const { return firstByName_.value(name, -1); }
+    qsizetype indexOf(const QString& name) const
+    {
+        if (!indexed_) {
+            firstByName_.reserve(qsizetype(items_.size()));
+            for (qsizetype i = 0; i < qsizetype(items_.size()); ++i)
+                if (!firstByName_.contains(items_[size_t(i)].name))
+                    firstByName_.insert(items_[size_t(i)].name, i);
+            indexed_ = true;
+        }
+        return firstByName_.value(name, -1);
+    }
     T* find(const QString& name) const
     {
         const qsizetype i = indexOf(name);
@@ -44,20 +56,18 @@ public:
     {
         items_.clear();
         firstByName_.clear();
+        indexed_ = false;
     }
 
-    void reserve(qsizetype n)
-    {
-        items_.reserve(size_t(n));
-        firstByName_.reserve(n);
-    }
+    void reserve(qsizetype n) { items_.reserve(size_t(n)); }
 
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 
 private:
     std::vector<Item> items_;
-    QHash<QString, qsizetype> firstByName_;
+    mutable QHash<QString, qsizetype> firstByName_;
+    mutable bool indexed_ = false;
 };
 
 } // namespace vexo

@@ -16,7 +16,7 @@ int runUsersWrite(const QStringList& args); // ProjectCommands.cpp
 const QList<Command>& commands()
 {
     static const QList<Command> table = {
-        {"exec-dump", "DATEI [--summary]", "liest eine Ausführungsdatei und gibt das Projektmodell als JSON aus", runExecDump},
+        {"exec-dump", "DATEI [--summary] [--objbox]", "liest eine Ausführungsdatei und gibt das Projektmodell als JSON aus", runExecDump},
         {"page-dump", "DATEI.SHT [--exec DATEI]", "gibt eine Seitendatei als JSON aus", runPageDump},
         {"page-write", "DATEI.json AUSGABE.SHT [--exec DATEI] [--site NAME] [--locale NAME]", "schreibt eine Seitendatei aus JSON", runPageWrite},
         {"refresh", "GRUPPE.VWS [--exec DATEI] [--locale NAME]", "schreibt alle Seiten der Dateigruppe neu (nach einer geänderten Ausführungsdatei)", runRefresh},

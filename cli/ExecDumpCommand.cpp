@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 
 #include "editor/model/ReadExecFile.h"
+#include "editor/page/ObjectIndex.h"
 #include "shared/ExtFuncs.h"
 
 #include <charconv>
@@ -165,10 +166,13 @@ int runExecDump(const QStringList& args)
 {
     QString path;
     bool summary = false;
+    bool objBoxToo = false;
     bool havePath = false;
     for (const QString& arg : args) {
         if (arg == u"--summary") {
             summary = true;
+        } else if (arg == u"--objbox") {
+            objBoxToo = true;
         } else if (arg.startsWith(u"--")) {
             return usageError("exec-dump", QStringLiteral("unbekannte Option %1").arg(arg));
         } else if (havePath) {
@@ -184,6 +188,10 @@ int runExecDump(const QStringList& args)
     ProjectModel model;
     StderrMessages messages;
     const bool ok = ReadExecFile(path, model, messages);
+    // As the page editor does: the walk appends the entries derived from variables to ObjectList.
+    ObjectIndex objBox;
+    if (objBoxToo)
+        objBox.FillObjBox(model);
 
     JsonOut out;
     out.raw("{").key("ok").boolean(ok);
@@ -199,7 +207,18 @@ int runExecDump(const QStringList& args)
         dumpVariables(out, model);
         out.raw("],\n").key("ObjectList").raw("[");
         dumpObjects(out, model);
-        out.raw("]}\n");
+        out.raw("]");
+        if (objBoxToo) {
+            out.raw(",\n").key("ObjBox").raw("[");
+            const char* separator = "\n";
+            for (const ObjBoxItem& item : objBox.items()) {
+                out.raw(separator).raw("{").key("name").string(item.name);
+                out.raw(", ").key("Source").string(item.entry->Source).raw("}");
+                separator = ",\n";
+            }
+            out.raw("]");
+        }
+        out.raw("}\n");
     }
     out.flush();
     return ok ? 0 : 1;

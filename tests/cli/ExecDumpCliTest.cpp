@@ -105,6 +105,28 @@ TEST(ExecDump, Summary)
     EXPECT_EQ(json(run), (QJsonObject{{"ok", true}, {"objects", 2}, {"variables", 1}, {"types", 1}}));
 }
 
+TEST(ExecDump, ObjBoxAppendsDerivedEntriesAndListsDisplayOrder)
+{
+    TempDir dir;
+    QStringList lines = kProject;
+    lines << QStringLiteral("@OBJECT=9") << QStringLiteral("NA=anlage") << QStringLiteral("DC=55")
+          << QStringLiteral("SV=0") << QStringLiteral("@ENDOBJ");
+    const QString path = writeExecFile(dir, lines);
+    const CliResult run = runVexoweb({QStringLiteral("exec-dump"), path, QStringLiteral("--objbox")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject dump = json(run);
+    const QJsonArray objects = dump.value(QStringLiteral("ObjectList")).toArray();
+    ASSERT_EQ(objects.size(), 4); // the three of the file and Temp, derived from variable 0
+    EXPECT_EQ(objects[3].toObject().value(QStringLiteral("ObjName")).toString(), u"Temp");
+    EXPECT_EQ(objects[3].toObject().value(QStringLiteral("Source")).toString(), u"V");
+    QStringList order;
+    for (const QJsonValue& item : dump.value(QStringLiteral("ObjBox")).toArray())
+        order << item.toObject().value(QStringLiteral("name")).toString() + u'/'
+                     + item.toObject().value(QStringLiteral("Source")).toString();
+    EXPECT_EQ(order, QStringList({QStringLiteral("anlage/O"), QString::fromUtf8("Küche \"Licht\" \\ 1/O"),
+                                  QStringLiteral("Ohne Art/O"), QStringLiteral("Temp/V")}));
+}
+
 TEST(ExecDump, FailedReadingPrintsWhatWasRead)
 {
     TempDir dir;

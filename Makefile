@@ -64,4 +64,26 @@ fuzz: deps
 	done
 
 clean:
-	rm -rf build build-ci build-bench build-fuzz build-sanitize
+	rm -rf build build-ci build-bench build-fuzz build-sanitize build-windows
+
+# The Win32 side of the platform layer (platform/win32), cross-built with mingw-w64 and tested
+# under wine in a prefix of its own in build-windows, with no display. Debian has no Qt for
+# mingw, so this covers the Qt-free Win32 code; the Qt adapters build only on Windows.
+WINDOWS_PACKAGES := cmake g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64
+WINDOWS_BUILD    := build-windows
+
+.PHONY: test-windows
+test-windows:
+	@missing=$$(for p in $(WINDOWS_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing: $$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	  else \
+	    echo "Missing packages (run as root or install them): $$missing"; exit 1; \
+	  fi; \
+	fi
+	cmake -S platform/win32 -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXO_WARNINGS_AS_ERRORS=ON
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure

@@ -1,9 +1,15 @@
 #include "platform/AtomicFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include "platform/win32/FileReplace.h"
+
+#include <QDir>
+
+#include <string>
+#include <string_view>
+#else
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -118,47 +124,79 @@ QList<AtomicFileBatch::Failure> AtomicFileBatch::commit()
     return failures;
 }
 
-#else
-
-int writeFileAtomically(const QString& path, const QByteArray& bytes, WriteOptions)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return int(file.error()) ? int(file.error()) : 1;
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return int(file.error()) ? int(file.error()) : 1;
-    return 0;
-}
-
-// Windows replaces each file at once; the batch only keeps the interface.
-AtomicFileBatch::~AtomicFileBatch() = default;
-
-int AtomicFileBatch::add(const QString& path, const QByteArray& bytes, WriteOptions options)
-{
-    return writeFileAtomically(path, bytes, options);
-}
-
-QList<AtomicFileBatch::Failure> AtomicFileBatch::commit()
-{
-    return {};
-}
-
-#endif
-
 int readWholeFile(const QString& path, QByteArray& bytes)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-#ifndef Q_OS_WIN
+    if (!file.open(QIODevice::ReadOnly))
         return errno ? errno : ENOENT;
-#else
-        return int(file.error());
-#endif
-    }
     bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return int(file.error());
     return 0;
 }
+
+#else
+
+namespace {
+
+std::wstring nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+std::string_view view(const QByteArray& bytes)
+{
+    return std::string_view(bytes.constData(), size_t(bytes.size()));
+}
+
+} // namespace
+
+// The owner-only option has nothing to do here: a new file takes the folder's access rights,
+// and the user's profile is the user's own.
+int writeFileAtomically(const QString& path, const QByteArray& bytes, WriteOptions options)
+{
+    return int(win32::writeFileAtomically(nativePath(path), view(bytes), options.flush));
+}
+
+// The temporary names are kept as UTF-8 in the QByteArray that the other systems use for theirs.
+AtomicFileBatch::~AtomicFileBatch()
+{
+    for (const Pending& p : pending_)
+        win32::removeFile(QString::fromUtf8(p.tempName).toStdWString());
+}
+
+int AtomicFileBatch::add(const QString& path, const QByteArray& bytes, WriteOptions)
+{
+    std::wstring temp;
+    const unsigned long err = win32::writeBeside(nativePath(path), view(bytes), false, temp);
+    if (!err)
+        pending_.append({path, QString::fromStdWString(temp).toUtf8()});
+    return int(err);
+}
+
+// Windows has no flush of a whole file system, so each file is flushed just before its move.
+QList<AtomicFileBatch::Failure> AtomicFileBatch::commit()
+{
+    QList<Failure> failures;
+    for (const Pending& p : pending_) {
+        const unsigned long err = win32::replaceWith(QString::fromUtf8(p.tempName).toStdWString(),
+                                                     nativePath(p.path), true);
+        if (err)
+            failures.append({p.path, int(err)});
+    }
+    pending_.clear();
+    return failures;
+}
+
+int readWholeFile(const QString& path, QByteArray& bytes)
+{
+    std::string content;
+    const unsigned long err = win32::readWholeFile(nativePath(path), content);
+    if (!err)
+        bytes = QByteArray(content.data(), qsizetype(content.size()));
+    return int(err);
+}
+
+#endif
 
 } // namespace vexo::platform

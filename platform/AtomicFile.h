@@ -13,7 +13,8 @@ struct WriteOptions {
     bool flush = true;      // force the bytes to the disk before replacing
 };
 
-// Returns 0 on success, else the system's error number of the step that failed.
+// Returns 0 on success, else the system's error number of the step that failed (errno, or on
+// Windows GetLastError()).
 int writeFileAtomically(const QString& path, const QByteArray& bytes, WriteOptions options = {});
 
 // Replaces many files with one flush of the disk instead of one per file: add() writes each

@@ -30,6 +30,9 @@ public:
     virtual bool openFile(const QString& path, const QString& workingFolder) = 0;
     // Opens an address in the default web browser.
     virtual bool openUrl(const QString& address) = 0;
+    // Opens a help file at a keyword of its index. Only Windows has a viewer that takes one
+    // (HTML Help); elsewhere nothing opens and the caller shows its help another way.
+    virtual bool openHelp(const QString& /*helpFile*/, const QString& /*keyword*/) { return false; }
     // The system's error sound (the one of a stop message box).
     virtual void errorBeep() = 0;
 };

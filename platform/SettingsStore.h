@@ -50,8 +50,8 @@ public:
 // to. An empty backup means it could not be moved aside; the store then refuses to write.
 using DamagedSettingsHandler = std::function<void(const QString& file, const QString& backup)>;
 
-// The current user's settings. Until the registry backend exists every system gets the JSON file
-// (defaultSettingsFilePath()).
+// The current user's settings: on Windows the registry (RegistrySettingsStore) unless
+// $VEXO_SETTINGS_FILE names a file; elsewhere the JSON file (defaultSettingsFilePath()).
 std::unique_ptr<SettingsStore> openUserSettings(DamagedSettingsHandler onDamaged = {});
 
 } // namespace vexo::platform

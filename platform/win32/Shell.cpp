@@ -6,6 +6,8 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <cstdlib>
+
 namespace vexo::platform::win32 {
 
 namespace {
@@ -13,6 +15,7 @@ namespace {
 // From htmlhelp.h, which names its structure per character set; only the wide form is used.
 constexpr UINT kHelpDisplayTopic = 0x0000; // HH_DISPLAY_TOPIC
 constexpr UINT kHelpKeywordLookup = 0x000D; // HH_KEYWORD_LOOKUP
+constexpr UINT kHelpCloseAll = 0x0012; // HH_CLOSE_ALL
 struct HelpKeywordLink { // HH_AKLINK
     int cbStruct;
     BOOL fReserved;
@@ -25,17 +28,23 @@ struct HelpKeywordLink { // HH_AKLINK
 };
 using HtmlHelpFunction = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
 
-// The viewer's window belongs to this process, so the library stays loaded once it is.
+HtmlHelpFunction g_htmlHelp = nullptr;
+
+// The viewer's windows belong to this process, so the library stays loaded once it is, and its
+// windows are closed before the program ends: the viewer must not outlive the code it runs.
 HtmlHelpFunction htmlHelp()
 {
-    static const HtmlHelpFunction function = []() -> HtmlHelpFunction {
+    static const bool loaded = [] {
         const HMODULE library = LoadLibraryW(L"hhctrl.ocx");
         if (!library)
-            return nullptr;
-        return reinterpret_cast<HtmlHelpFunction>(
+            return false;
+        g_htmlHelp = reinterpret_cast<HtmlHelpFunction>(
             reinterpret_cast<void*>(GetProcAddress(library, "HtmlHelpW")));
+        if (g_htmlHelp)
+            std::atexit([] { g_htmlHelp(nullptr, nullptr, kHelpCloseAll, 0); });
+        return g_htmlHelp != nullptr;
     }();
-    return function;
+    return loaded ? g_htmlHelp : nullptr;
 }
 
 std::wstring folderOf(const std::wstring& path)

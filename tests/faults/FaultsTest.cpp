@@ -79,7 +79,10 @@ TEST(Faults, TwoProgramsWritingTheSettingsStoreLoseNothing)
 {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("settings.json"));
-    const QString count = QStringLiteral("1000");
+    // A thousand each; the sanitizer run, twenty times slower, asks for fewer.
+    const int writes = qEnvironmentVariableIsSet("VEXO_SETTINGS_WRITES")
+                           ? qEnvironmentVariableIntValue("VEXO_SETTINGS_WRITES") : 1000;
+    const QString count = QString::number(writes);
     QProcess first, second;
     first.start(QStringLiteral(VEXO_SETTINGS_WRITER), {path, QStringLiteral("a"), count});
     second.start(QStringLiteral(VEXO_SETTINGS_WRITER), {path, QStringLiteral("b"), count});
@@ -93,7 +96,7 @@ TEST(Faults, TwoProgramsWritingTheSettingsStoreLoseNothing)
     ASSERT_TRUE(key);
     int missing = 0;
     for (const char* prefix : {"a", "b"}) {
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < writes; ++i) {
             quint32 value = 0;
             if (key->readDWord(QString::fromLatin1(prefix) + QString::number(i), value) != platform::ReadStatus::Ok
                 || value != quint32(i))

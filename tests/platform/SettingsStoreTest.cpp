@@ -3,6 +3,13 @@
 #include "platform/MemorySettingsStore.h"
 #include "tests/support/TempDir.h"
 
+#ifdef Q_OS_WIN
+#include "platform/RegistrySettingsStore.h"
+#include "platform/win32/Registry.h"
+
+#include <QUuid>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,12 +23,38 @@ struct Backend {
     std::function<std::unique_ptr<SettingsStore>(const QString& folder)> make;
 };
 
+#ifdef Q_OS_WIN
+// The registry below a test key of its own, which goes with the store.
+class TestRegistryStore : public RegistrySettingsStore {
+public:
+    explicit TestRegistryStore(const std::wstring& base)
+        : RegistrySettingsStore(win32::Registry::below(base)), base_(base)
+    {
+    }
+    ~TestRegistryStore() override
+    {
+        win32::Registry().deleteKeyTree(win32::Hive::CurrentUser, base_);
+    }
+
+private:
+    std::wstring base_;
+};
+#endif
+
 const Backend kBackends[] = {
     {"Memory", [](const QString&) { return std::make_unique<MemorySettingsStore>(); }},
     {"Json",
      [](const QString& folder) {
          return std::make_unique<JsonSettingsStore>(folder + QStringLiteral("/settings.json"));
      }},
+#ifdef Q_OS_WIN
+    {"Registry",
+     [](const QString&) -> std::unique_ptr<SettingsStore> {
+         return std::make_unique<TestRegistryStore>(
+             (QStringLiteral("Software\\VexoTest\\") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+                 .toStdWString());
+     }},
+#endif
 };
 
 const QString kKey = QStringLiteral("Software\\Tavemark\\WEBSERVERVEXO\\INITALL");

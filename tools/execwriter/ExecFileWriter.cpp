@@ -6,6 +6,8 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace vexo::execwriter {
 
 namespace {
@@ -74,7 +76,11 @@ bool ExecFileWriter::canScramble(QChar plain) const
 bool ExecFileWriter::appendLine(QByteArray& out, QStringView plain, QByteArrayView lineEnd) const
 {
     const qsizetype start = out.size();
-    out.reserve(start + plain.size() + lineEnd.size());
+    // Grow geometrically: reserving the exact size for every line makes writing a large file
+    // quadratic wherever realloc cannot grow in place.
+    const qsizetype needed = start + plain.size() + lineEnd.size();
+    if (needed > out.capacity())
+        out.reserve(std::max(needed, 2 * out.capacity()));
     // The reader reverses every line after unscrambling, so the bytes go out last character
     // first.
     for (qsizetype i = plain.size() - 1; i >= 0; --i) {

@@ -68,8 +68,9 @@ clean:
 
 # The Win32 side of the platform layer (platform/win32), cross-built with mingw-w64 and tested
 # under wine in a prefix of its own in build-windows, with no display. Debian has no Qt for
-# mingw, so this covers the Qt-free Win32 code; the Qt adapters build only on Windows.
-WINDOWS_PACKAGES := cmake g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64
+# mingw, so this tests the Qt-free Win32 code; the Qt adapters over it are compiled for syntax
+# only, against this machine's Qt headers (docs/windows.md).
+WINDOWS_PACKAGES := cmake g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64 qt6-base-dev
 WINDOWS_BUILD    := build-windows
 
 .PHONY: test-windows

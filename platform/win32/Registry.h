@@ -38,6 +38,7 @@ public:
     // False when there was no such value.
     bool deleteValue(const std::wstring& name);
 
+    // The key itself, for what this class does not offer (tests write values of other types).
     HKEY__* handle() const { return key_; }
 
 private:

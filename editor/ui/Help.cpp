@@ -22,12 +22,13 @@ QString withSeparator(const QString& folder)
     return folder + u'/';
 }
 
-// The help file in a viewer that understands it. Only kchmviewer takes a keyword to open at.
+// The help file in a viewer that understands it, at the keyword where the viewer can: HTML Help
+// on Windows (else the shell opens its first page), kchmviewer elsewhere.
 bool openHelpFile(const QString& helpFile, const QString& folder)
 {
     platform::Desktop& desktop = platform::desktop();
 #ifdef Q_OS_WIN
-    return desktop.openFile(helpFile, folder);
+    return desktop.openHelp(helpFile, QString::fromLatin1(kHelpKeyword)) || desktop.openFile(helpFile, folder);
 #else
     const QString kchmviewer = QStandardPaths::findExecutable(QStringLiteral("kchmviewer"));
     if (!kchmviewer.isEmpty()

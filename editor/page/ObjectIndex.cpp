@@ -2,6 +2,7 @@
 
 
 #include <algorithm>
+#include <array>
 
 namespace vexo {
 
@@ -50,30 +51,51 @@ void ObjectIndex::FillObjBox(ProjectModel& model)
     }
 
     // Sort keys made once. Letters with accents sort with their base letter (Ä with A), so the
-    // order does not depend on the collation the system happens to offer.
+    // order does not depend on the collation the system happens to offer. The first sixteen
+    // characters of each key are packed into integers beside each other, so that most
+    // comparisons of a large list stay in that one array instead of visiting two strings
+    // somewhere in the heap.
     struct SortKey {
         QString primary;
         QString folded;
-        qsizetype index;
     };
+    using Prefix = std::array<quint64, 4>;
+    const qsizetype n = added.size();
     std::vector<SortKey> keys;
-    keys.reserve(size_t(added.size()));
-    for (qsizetype i = 0; i < added.size(); ++i) {
+    std::vector<Prefix> prefixes;
+    std::vector<qsizetype> order;
+    keys.reserve(size_t(n));
+    prefixes.reserve(size_t(n));
+    order.reserve(size_t(n));
+    for (qsizetype i = 0; i < n; ++i) {
         const QString folded = added[i].name.toCaseFolded();
-        keys.push_back({baseLetters(folded), folded, i});
+        SortKey key{baseLetters(folded), folded};
+        Prefix prefix{};
+        for (qsizetype c = 0; c < 16 && c < key.primary.size(); ++c)
+            prefix[size_t(c / 4)] |= quint64(key.primary[c].unicode()) << (48 - 16 * (c % 4));
+        keys.push_back(std::move(key));
+        prefixes.push_back(prefix);
+        order.push_back(i);
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
-        const int c = QString::compare(a.primary, b.primary);
-        return c != 0 ? c < 0 : QString::compare(a.folded, b.folded) < 0;
+    // Equal names keep the order in which they were added: the position decides last.
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        if (prefixes[size_t(a)] != prefixes[size_t(b)])
+            return prefixes[size_t(a)] < prefixes[size_t(b)];
+        if (const int c = QString::compare(keys[size_t(a)].primary, keys[size_t(b)].primary))
+            return c < 0;
+        if (const int c = QString::compare(keys[size_t(a)].folded, keys[size_t(b)].folded))
+            return c < 0;
+        return a < b;
     });
 
     items_.reserve(added.size());
     firstByFoldedName_.reserve(added.size());
-    for (const SortKey& key : keys) {
-        const ObjBoxItem& item = added[key.index];
+    for (const qsizetype i : order) {
+        const ObjBoxItem& item = added[i];
         items_.append(item);
-        if (!firstByFoldedName_.contains(key.folded))
-            firstByFoldedName_.insert(key.folded, item.entry);
+        const QString& folded = keys[size_t(i)].folded;
+        if (!firstByFoldedName_.contains(folded))
+            firstByFoldedName_.insert(folded, item.entry);
     }
 }
 

@@ -41,4 +41,7 @@ public:
 Desktop& desktop();
 void setDesktop(Desktop* replacement);
 
+// The real desktop, one per system side (PosixDesktop.cpp, WinDesktop.cpp).
+Desktop& systemDesktop();
+
 } // namespace vexo::platform

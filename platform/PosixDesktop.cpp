@@ -54,19 +54,12 @@ public:
     }
 };
 
-Desktop* g_replacement = nullptr;
-
 } // namespace
 
-Desktop& desktop()
+Desktop& systemDesktop()
 {
     static PosixDesktop real;
-    return g_replacement ? *g_replacement : real;
-}
-
-void setDesktop(Desktop* replacement)
-{
-    g_replacement = replacement;
+    return real;
 }
 
 } // namespace vexo::platform

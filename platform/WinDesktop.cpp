@@ -61,19 +61,12 @@ public:
     void errorBeep() override { win32::errorBeep(); }
 };
 
-Desktop* g_replacement = nullptr;
-
 } // namespace
 
-Desktop& desktop()
+Desktop& systemDesktop()
 {
     static WinDesktop real;
-    return g_replacement ? *g_replacement : real;
-}
-
-void setDesktop(Desktop* replacement)
-{
-    g_replacement = replacement;
+    return real;
 }
 
 } // namespace vexo::platform

@@ -1,5 +1,6 @@
 // vexoweb: the editor's core without windows, for scripts and integrators.
 #include "cli/Commands.h"
+#include "platform/LargePages.h"
 
 #include <QCoreApplication>
 
@@ -19,6 +20,7 @@ void printHelp(FILE* to)
 
 int main(int argc, char** argv)
 {
+    vexo::platform::preferLargeMemoryPages(argv);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vexoweb"));
     QStringList args = app.arguments().mid(1);

@@ -1,5 +1,6 @@
 #include "editor/page/ObjectIndex.h"
 
+#include "shared/ParallelSort.h"
 
 #include <algorithm>
 #include <array>
@@ -21,6 +22,36 @@ QString baseLetters(const QString& text)
     return decomposed;
 }
 
+std::u16string_view viewOf(const QString& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())};
+}
+
+// Display order: accents count only between names that are otherwise equal, letter case only
+// between names that are equal without it.
+int compareKeys(std::u16string_view primaryA, std::u16string_view foldedA,
+                std::u16string_view primaryB, std::u16string_view foldedB)
+{
+    if (const int c = primaryA.compare(primaryB))
+        return c;
+    return foldedA.compare(foldedB);
+}
+
+// The entries of a large project lie all over the heap; asking for the ones a few steps ahead
+// while this one is handled hides most of the wait for memory.
+constexpr qsizetype kLookAhead = 8;
+
+void prefetchEntry(const TPSObj* entry, const QString& name)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(&entry->DevCode);
+    __builtin_prefetch(name.constData());
+#else
+    (void)entry;
+    (void)name;
+#endif
+}
+
 } // namespace
 
 bool canTakeInput(const TPSObj& entry)
@@ -33,75 +64,131 @@ bool canTakeInput(const TPSObj& entry)
 void ObjectIndex::clear()
 {
     items_.clear();
-    firstByFoldedName_.clear();
+    keys_.clear();
+    keyText_.clear();
+}
+
+std::u16string_view ObjectIndex::primaryOf(const SortKey& key) const
+{
+    return std::u16string_view(keyText_).substr(key.primary, key.primarySize);
+}
+
+std::u16string_view ObjectIndex::foldedOf(const SortKey& key) const
+{
+    return std::u16string_view(keyText_).substr(key.folded, key.foldedSize);
+}
+
+ObjectIndex::SortKey ObjectIndex::appendKey(const QString& name)
+{
+    // Plain ASCII names, nearly all of them, fold by themselves and have no accents to take off.
+    const auto start = quint32(keyText_.size());
+    bool plain = true;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
+            plain = false;
+            break;
+        }
+        keyText_.push_back(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+    }
+    if (plain)
+        return {start, quint32(name.size()), start, quint32(name.size())};
+
+    keyText_.resize(start);
+    const QString folded = name.toCaseFolded();
+    keyText_.append(viewOf(folded));
+    SortKey key{start, quint32(folded.size()), start, quint32(folded.size())};
+    const QString primary = baseLetters(folded);
+    if (primary != folded) {
+        key.primary = quint32(keyText_.size());
+        key.primarySize = quint32(primary.size());
+        keyText_.append(viewOf(primary));
+    }
+    return key;
 }
 
 void ObjectIndex::FillObjBox(ProjectModel& model)
 {
     clear();
+    // The sort key is made as each entry is added, while its name is at hand: visiting a large
+    // list's names a second time costs a cache miss each.
     const qsizetype walked = model.ObjectList.count();
-    QList<ObjBoxItem> added;
-    added.reserve(walked);
+    platform::LargeVector<ObjBoxItem> added;
+    platform::LargeVector<SortKey> keys;
+    added.reserve(size_t(walked));
+    keys.reserve(size_t(walked));
+    keyText_.reserve(size_t(walked) * 16);
+    const auto add = [&](const QString& name, TPSObj* entry) {
+        added.push_back({name, entry});
+        keys.push_back(appendKey(name));
+    };
     for (qsizetype i = 0; i < walked; ++i) {
+        if (i + kLookAhead < walked)
+            prefetchEntry(model.ObjectList.at(i + kLookAhead), model.ObjectList.name(i + kLookAhead));
         TPSObj* entry = model.ObjectList.at(i);
-        added.append({model.ObjectList.name(i), entry});
+        add(model.ObjectList.name(i), entry);
         for (const qint32 position : systemVariablePositions(*entry))
             if (TPSObj* derived = model.PSObjFromVar(position))
-                added.append({derived->ObjName, derived});
+                add(derived->ObjName, derived);
     }
 
-    // Sort keys made once. Letters with accents sort with their base letter (Ä with A), so the
-    // order does not depend on the collation the system happens to offer. The first sixteen
-    // characters of each key are packed into integers beside each other, so that most
-    // comparisons of a large list stay in that one array instead of visiting two strings
-    // somewhere in the heap.
-    struct SortKey {
-        QString primary;
-        QString folded;
+    // The first twelve characters of each primary key, a byte each, stand beside the position
+    // in the array that is sorted, sixteen bytes in all: most comparisons of a large list never
+    // leave it. Characters from U+00FF on all count as 0xFF and end the packed part, so that
+    // packed keys that differ order as the keys do and equal ones send the comparison on to the
+    // whole keys.
+    struct Sortable {
+        quint64 head = 0; // characters 0 to 7
+        quint32 tail = 0; // characters 8 to 11
+        quint32 position = 0;
     };
-    using Prefix = std::array<quint64, 4>;
-    const qsizetype n = added.size();
-    std::vector<SortKey> keys;
-    std::vector<Prefix> prefixes;
-    std::vector<qsizetype> order;
-    keys.reserve(size_t(n));
-    prefixes.reserve(size_t(n));
-    order.reserve(size_t(n));
-    for (qsizetype i = 0; i < n; ++i) {
-        const QString folded = added[i].name.toCaseFolded();
-        SortKey key{baseLetters(folded), folded};
-        Prefix prefix{};
-        for (qsizetype c = 0; c < 16 && c < key.primary.size(); ++c)
-            prefix[size_t(c / 4)] |= quint64(key.primary[c].unicode()) << (48 - 16 * (c % 4));
-        keys.push_back(std::move(key));
-        prefixes.push_back(prefix);
-        order.push_back(i);
+    platform::LargeVector<Sortable> order(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const std::u16string_view primary = primaryOf(keys[i]);
+        Sortable& s = order[i];
+        s.position = quint32(i);
+        for (size_t c = 0; c < 12 && c < primary.size(); ++c) {
+            const quint64 byte = qMin<quint64>(primary[c], 0xFF);
+            if (c < 8)
+                s.head |= byte << (56 - 8 * c);
+            else
+                s.tail |= quint32(byte) << (24 - 8 * (c - 8));
+            if (byte == 0xFF)
+                break;
+        }
     }
     // Equal names keep the order in which they were added: the position decides last.
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        if (prefixes[size_t(a)] != prefixes[size_t(b)])
-            return prefixes[size_t(a)] < prefixes[size_t(b)];
-        if (const int c = QString::compare(keys[size_t(a)].primary, keys[size_t(b)].primary))
+    parallelSort(order.begin(), order.end(), [&](const Sortable& a, const Sortable& b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        if (a.tail != b.tail)
+            return a.tail < b.tail;
+        const SortKey& ka = keys[a.position];
+        const SortKey& kb = keys[b.position];
+        if (const int c = compareKeys(primaryOf(ka), foldedOf(ka), primaryOf(kb), foldedOf(kb)))
             return c < 0;
-        if (const int c = QString::compare(keys[size_t(a)].folded, keys[size_t(b)].folded))
-            return c < 0;
-        return a < b;
+        return a.position < b.position;
     });
 
     items_.reserve(added.size());
-    firstByFoldedName_.reserve(added.size());
-    for (const qsizetype i : order) {
-        const ObjBoxItem& item = added[i];
-        items_.append(item);
-        const QString& folded = keys[size_t(i)].folded;
-        if (!firstByFoldedName_.contains(folded))
-            firstByFoldedName_.insert(folded, item.entry);
+    keys_.reserve(keys.size());
+    for (const Sortable& s : order) {
+        items_.push_back(std::move(added[s.position]));
+        keys_.push_back(keys[s.position]);
     }
 }
 
 TPSObj* ObjectIndex::find(const QString& name) const
 {
-    return firstByFoldedName_.value(name.toCaseFolded(), nullptr);
+    const QString folded = name.toCaseFolded();
+    const QString primary = baseLetters(folded);
+    // Entries of equal folded names stand together in display order, the first of them first.
+    const auto it = std::lower_bound(keys_.begin(), keys_.end(), 0, [&](const SortKey& key, int) {
+        return compareKeys(primaryOf(key), foldedOf(key), viewOf(primary), viewOf(folded)) < 0;
+    });
+    if (it == keys_.end() || foldedOf(*it) != viewOf(folded))
+        return nullptr;
+    return items_[it - keys_.begin()].entry;
 }
 
 } // namespace vexo

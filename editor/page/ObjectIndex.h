@@ -3,10 +3,12 @@
 #pragma once
 
 #include "editor/model/GlobalDefs.h"
+#include "platform/LargePages.h"
 
-#include <QHash>
-#include <QList>
 #include <QString>
+
+#include <span>
+#include <string_view>
 
 namespace vexo {
 
@@ -29,16 +31,30 @@ public:
 
     // Display order: by name without regard to letter case; equal names keep the order in which
     // they were added.
-    qsizetype count() const { return items_.size(); }
-    const ObjBoxItem& at(qsizetype i) const { return items_[i]; }
-    const QList<ObjBoxItem>& items() const { return items_; }
+    qsizetype count() const { return qsizetype(items_.size()); }
+    const ObjBoxItem& at(qsizetype i) const { return items_[size_t(i)]; }
+    std::span<const ObjBoxItem> items() const { return items_; }
 
     // The first entry in display order whose name equals the text without regard to letter case.
     TPSObj* find(const QString& name) const;
 
 private:
-    QList<ObjBoxItem> items_;
-    QHash<QString, TPSObj*> firstByFoldedName_;
+    // The sort key of an entry: its name folded to lower case and, where that differs, the
+    // folded name without accents, which decides first. Both stand in one buffer for all
+    // entries, so a large list's keys lie beside each other instead of all over the heap.
+    struct SortKey {
+        quint32 primary = 0;
+        quint32 primarySize = 0;
+        quint32 folded = 0;
+        quint32 foldedSize = 0;
+    };
+    SortKey appendKey(const QString& name);
+    std::u16string_view primaryOf(const SortKey& key) const;
+    std::u16string_view foldedOf(const SortKey& key) const;
+
+    platform::LargeVector<ObjBoxItem> items_;
+    platform::LargeVector<SortKey> keys_; // in display order, beside items_
+    platform::LargeU16String keyText_;
 };
 
 } // namespace vexo

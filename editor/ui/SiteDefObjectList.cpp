@@ -38,9 +38,9 @@ void ObjBoxModel::rebuild()
     filtered_ = !filter_.isEmpty();
     if (!filtered_)
         return;
-    const QList<ObjBoxItem>& items = index_.items();
-    for (qsizetype i = 0; i < items.size(); ++i)
-        if (items[i].name.contains(filter_, Qt::CaseInsensitive))
+    const auto items = index_.items();
+    for (qsizetype i = 0; i < qsizetype(items.size()); ++i)
+        if (items[size_t(i)].name.contains(filter_, Qt::CaseInsensitive))
             shown_.push_back(i);
 }
 

@@ -47,6 +47,34 @@ TEST(ObjectIndex, DisplayOrderIgnoresCaseAndKeepsAddingOrderOfEqualNames)
         german.NewPSObj(QString::fromUtf8(name), 0);
     index.FillObjBox(german);
     EXPECT_EQ(names(index), QStringList({"Apfel", "Äpfel", "Ofen", "Ölpumpe", "Zebra"}));
+    // Accents set apart what letter case does not.
+    EXPECT_EQ(index.find(QString::fromUtf8("äPFEL")), german.ObjectList.at(1));
+    EXPECT_EQ(index.find(QStringLiteral("APFEL")), german.ObjectList.at(2));
+    EXPECT_EQ(index.find(QStringLiteral("Olpumpe")), nullptr);
+}
+
+TEST(ObjectIndex, NamesSharingALongStartSortAndAreFoundByTheWholeName)
+{
+    ProjectModel model;
+    for (const char* name : {"Wohnzimmer_Licht_Decke_B", "wohnzimmer_licht_decke_a", "Wohnzimmer_Licht_Decke",
+                             "Wohnzimmer_Licht_Decke_A"})
+        model.NewPSObj(QString::fromLatin1(name), 0);
+    ObjectIndex index;
+    index.FillObjBox(model);
+    EXPECT_EQ(names(index), QStringList({"Wohnzimmer_Licht_Decke", "wohnzimmer_licht_decke_a",
+                                         "Wohnzimmer_Licht_Decke_A", "Wohnzimmer_Licht_Decke_B"}));
+    EXPECT_EQ(index.find(QStringLiteral("WOHNZIMMER_LICHT_DECKE_A")), model.ObjectList.at(1));
+    EXPECT_EQ(index.find(QStringLiteral("Wohnzimmer_Licht_Deck")), nullptr);
+    EXPECT_EQ(index.find(QStringLiteral("Wohnzimmer_Licht_Decke_C")), nullptr);
+
+    // Letters beyond U+00FF, which the quick comparison cannot tell apart.
+    ProjectModel greek;
+    for (const char* name : {"Ωb", "zz", "Ωa", "Ω", "þ"})
+        greek.NewPSObj(QString::fromUtf8(name), 0);
+    index.FillObjBox(greek);
+    EXPECT_EQ(names(index), QStringList({"zz", QString::fromUtf8("þ"), QString::fromUtf8("Ω"),
+                                         QString::fromUtf8("Ωa"), QString::fromUtf8("Ωb")}));
+    EXPECT_EQ(index.find(QString::fromUtf8("ωA")), greek.ObjectList.at(2));
 }
 
 } // namespace

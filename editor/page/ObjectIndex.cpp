@@ -2,6 +2,8 @@
 
 #include "shared/ParallelSort.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <array>
 
@@ -52,6 +54,20 @@ void prefetchEntry(const TPSObj* entry, const QString& name)
 #endif
 }
 
+// Plain ASCII names, nearly all of them, fold by themselves and have no accents to take off:
+// appends the folded name and says true, or appends part of it and says false for any other.
+template <typename Text>
+bool foldPlain(const QString& name, Text& out)
+{
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return false;
+        out.push_back(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+    }
+    return true;
+}
+
 } // namespace
 
 bool canTakeInput(const TPSObj& entry)
@@ -80,18 +96,8 @@ std::u16string_view ObjectIndex::foldedOf(const SortKey& key) const
 
 ObjectIndex::SortKey ObjectIndex::appendKey(const QString& name)
 {
-    // Plain ASCII names, nearly all of them, fold by themselves and have no accents to take off.
     const auto start = quint32(keyText_.size());
-    bool plain = true;
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80) {
-            plain = false;
-            break;
-        }
-        keyText_.push_back(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
-    }
-    if (plain)
+    if (foldPlain(name, keyText_))
         return {start, quint32(name.size()), start, quint32(name.size())};
 
     keyText_.resize(start);
@@ -180,15 +186,26 @@ void ObjectIndex::FillObjBox(ProjectModel& model)
 
 TPSObj* ObjectIndex::find(const QString& name) const
 {
+    // Looked up once per row of every page read: a plain name is folded without a copy.
+    QVarLengthArray<char16_t, 64> plain;
+    if (foldPlain(name, plain)) {
+        const std::u16string_view folded(plain.constData(), size_t(plain.size()));
+        return findFolded(folded, folded);
+    }
     const QString folded = name.toCaseFolded();
     const QString primary = baseLetters(folded);
+    return findFolded(viewOf(primary), viewOf(folded));
+}
+
+TPSObj* ObjectIndex::findFolded(std::u16string_view primary, std::u16string_view folded) const
+{
     // Entries of equal folded names stand together in display order, the first of them first.
     const auto it = std::lower_bound(keys_.begin(), keys_.end(), 0, [&](const SortKey& key, int) {
-        return compareKeys(primaryOf(key), foldedOf(key), viewOf(primary), viewOf(folded)) < 0;
+        return compareKeys(primaryOf(key), foldedOf(key), primary, folded) < 0;
     });
-    if (it == keys_.end() || foldedOf(*it) != viewOf(folded))
+    if (it == keys_.end() || foldedOf(*it) != folded)
         return nullptr;
-    return items_[it - keys_.begin()].entry;
+    return items_[size_t(it - keys_.begin())].entry;
 }
 
 } // namespace vexo

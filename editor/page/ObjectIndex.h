@@ -49,6 +49,7 @@ private:
         quint32 foldedSize = 0;
     };
     SortKey appendKey(const QString& name);
+    TPSObj* findFolded(std::u16string_view primary, std::u16string_view folded) const;
     std::u16string_view primaryOf(const SortKey& key) const;
     std::u16string_view foldedOf(const SortKey& key) const;
 

@@ -32,6 +32,10 @@ TEST(Entities, GermanLettersRoundTrip)
     // A text that already holds a sequence comes back with the letter instead.
     EXPECT_EQ(EntitiesToUmlauts(UmlautsToEntities(QStringLiteral("&auml;"))), u"ä");
     EXPECT_EQ(EntitiesToUmlauts(QStringLiteral("&amp;&szlig;")), u"&amp;&szlig;");
+    // Sequences side by side, cut short, or at the very end.
+    EXPECT_EQ(EntitiesToUmlauts(QStringLiteral("&&uuml;&ouml&ouml;&Uuml;")), u"&ü&oumlöÜ");
+    EXPECT_EQ(EntitiesToUmlauts(QStringLiteral("x&szuml;")), u"xß");
+    EXPECT_EQ(UmlautsToEntities(QStringLiteral("ßx")), u"&szuml;x");
 }
 
 } // namespace

@@ -40,8 +40,10 @@ public:
 
 private:
     // The sort key of an entry: its name folded to lower case and, where that differs, the
-    // folded name without accents, which decides first. Both stand in one buffer for all
-    // entries, so a large list's keys lie beside each other instead of all over the heap.
+    // folded name without accents, which decides first. Accented letters thus sort beside their
+    // base letter (Ä with A) whatever collation the system happens to offer. Both stand in one
+    // buffer for all entries, so a large list's keys lie beside each other instead of all over
+    // the heap.
     struct SortKey {
         quint32 primary = 0;
         quint32 primarySize = 0;

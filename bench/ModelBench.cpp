@@ -53,6 +53,38 @@ void BM_FillObjBox(benchmark::State& state)
 }
 BENCHMARK(BM_FillObjBox)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The yardstick for the object list: the least any list of the entries must do, looking once at
+// each entry's name and kind, on the same freshly read model. Its cost per entry grows with the
+// size as well, where the model no longer fits the processor's caches; the object list's growth
+// beyond this one is its own.
+void BM_VisitObjectList(benchmark::State& state)
+{
+    const QString path = bench::execFile(int(state.range(0)));
+    RecordingMessages messages;
+    qint64 entries = 0;
+    for (auto _ : state) {
+        ProjectModel fresh;
+        ReadExecFile(path, fresh, messages);
+        QElapsedTimer timer;
+        timer.start();
+        quint64 sum = 0;
+        for (qsizetype i = 0; i < fresh.ObjectList.count(); ++i) {
+            const QString& name = fresh.ObjectList.name(i);
+            sum += quint64(name.size()) + (name.isEmpty() ? 0 : name.front().unicode())
+                   + fresh.ObjectList.at(i)->DevCode;
+        }
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        benchmark::DoNotOptimize(sum);
+        entries = fresh.ObjectList.count();
+    }
+    state.counters["entries"] = double(entries);
+    state.counters["time_per_entry"] = benchmark::Counter(double(entries),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+// The visit is short against the reading it needs: a shorter measuring time keeps the run short.
+BENCHMARK(BM_VisitObjectList)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->MinTime(0.02)->Unit(
+    benchmark::kMillisecond);
+
 // A file of about 100 MB against `wc -l` on the same file; the ratio is the counter.
 void BM_ReadExecFile100MB(benchmark::State& state)
 {

@@ -40,7 +40,7 @@ int compareKeys(std::u16string_view primaryA, std::u16string_view foldedA,
 
 // The entries of a large project lie all over the heap; asking for the ones a few steps ahead
 // while this one is handled hides most of the wait for memory.
-constexpr qsizetype kLookAhead = 8;
+constexpr qsizetype kLookAhead = 16;
 
 void prefetchEntry(const TPSObj* entry, const QString& name)
 {

@@ -29,57 +29,65 @@ void BM_ReadExecFile(benchmark::State& state)
 }
 BENCHMARK(BM_ReadExecFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_FillObjBox(benchmark::State& state)
+// Times a Work, made anew each time, on a freshly read model each time (filling appends derived
+// entries to the model, and a model read just before stands in the caches as in the editor);
+// the reading and the freeing are not timed. Calling the Work returns the entries it handled.
+template <typename Work>
+void timeOnFreshModel(benchmark::State& state)
 {
     const QString path = bench::execFile(int(state.range(0)));
     RecordingMessages messages;
     qint64 entries = 0;
     for (auto _ : state) {
-        // A fresh model each time: filling appends derived entries to it. Only the filling is
-        // timed, not the reading or the freeing.
         ProjectModel fresh;
         ReadExecFile(path, fresh, messages);
-        ObjectIndex index;
+        Work work;
         QElapsedTimer timer;
         timer.start();
-        index.FillObjBox(fresh);
+        entries = work(fresh);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        entries = index.count();
-        benchmark::DoNotOptimize(index);
+        benchmark::DoNotOptimize(work);
     }
     state.counters["entries"] = double(entries);
     state.counters["time_per_entry"] = benchmark::Counter(double(entries),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FillObjBox)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+struct FillObjBox {
+    ObjectIndex index;
+    qsizetype operator()(ProjectModel& model)
+    {
+        index.FillObjBox(model);
+        return index.count();
+    }
+};
 
 // The yardstick for the object list: the least any list of the entries must do, looking once at
 // each entry's name and kind, on the same freshly read model. Its cost per entry grows with the
 // size as well, where the model no longer fits the processor's caches; the object list's growth
 // beyond this one is its own.
+struct VisitObjectList {
+    quint64 sum = 0;
+    qsizetype operator()(ProjectModel& model)
+    {
+        for (qsizetype i = 0; i < model.ObjectList.count(); ++i) {
+            const QString& name = model.ObjectList.name(i);
+            sum += quint64(name.size()) + (name.isEmpty() ? 0 : name.front().unicode())
+                   + model.ObjectList.at(i)->DevCode;
+        }
+        return model.ObjectList.count();
+    }
+};
+
+void BM_FillObjBox(benchmark::State& state)
+{
+    timeOnFreshModel<FillObjBox>(state);
+}
+BENCHMARK(BM_FillObjBox)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_VisitObjectList(benchmark::State& state)
 {
-    const QString path = bench::execFile(int(state.range(0)));
-    RecordingMessages messages;
-    qint64 entries = 0;
-    for (auto _ : state) {
-        ProjectModel fresh;
-        ReadExecFile(path, fresh, messages);
-        QElapsedTimer timer;
-        timer.start();
-        quint64 sum = 0;
-        for (qsizetype i = 0; i < fresh.ObjectList.count(); ++i) {
-            const QString& name = fresh.ObjectList.name(i);
-            sum += quint64(name.size()) + (name.isEmpty() ? 0 : name.front().unicode())
-                   + fresh.ObjectList.at(i)->DevCode;
-        }
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        benchmark::DoNotOptimize(sum);
-        entries = fresh.ObjectList.count();
-    }
-    state.counters["entries"] = double(entries);
-    state.counters["time_per_entry"] = benchmark::Counter(double(entries),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    timeOnFreshModel<VisitObjectList>(state);
 }
 // The visit is short against the reading it needs: a shorter measuring time keeps the run short.
 BENCHMARK(BM_VisitObjectList)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->MinTime(0.02)->Unit(

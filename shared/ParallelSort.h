@@ -1,9 +1,10 @@
-// Sorting a large array on two cores: each half on its own, then one merge. Below some ten
+// Sorting a large array on two cores: each half on its own, then one merge. Below some sixteen
 // thousand elements a second thread costs more than it saves.
 #pragma once
 
 #include <algorithm>
 #include <iterator>
+#include <system_error>
 #include <thread>
 
 namespace vexo {
@@ -21,7 +22,14 @@ void parallelSort(RandomIt first, RandomIt last, Less less)
         return;
     }
     const RandomIt middle = first + n / 2;
-    std::thread lower([&] { std::sort(first, middle, less); });
+    std::thread lower;
+    try {
+        lower = std::thread([&] { std::sort(first, middle, less); });
+    } catch (const std::system_error&) {
+        // No thread to be had (the system's limit): one core does it all.
+        std::sort(first, last, less);
+        return;
+    }
     std::sort(middle, last, less);
     lower.join();
     std::inplace_merge(first, middle, last, less);

@@ -1,7 +1,10 @@
 #include "platform/LargePages.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -24,6 +27,103 @@ constexpr std::size_t kThreshold = kHugePage / 2;
 std::size_t roundedUp(std::size_t bytes)
 {
     return (bytes + kHugePage - 1) & ~(kHugePage - 1);
+}
+
+void* mapHugePages(std::size_t size)
+{
+    // The kernel only backs whole, aligned 2 MiB ranges with huge pages: map one page more
+    // than needed and give back what lies outside the aligned range.
+    void* raw = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto rawStart = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t start = (rawStart + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
+    if (start > rawStart)
+        munmap(raw, start - rawStart);
+    const std::uintptr_t end = start + size;
+    const std::uintptr_t rawEnd = rawStart + size + kHugePage;
+    if (rawEnd > end)
+        munmap(reinterpret_cast<void*>(end), rawEnd - end);
+    // Advice only: where the system has no huge pages the memory works all the same.
+    madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(start);
+}
+
+// Blocks handed back are kept a while for the next arrays: the same work done again (the object
+// list filled anew, the execution file read again) asks for the same sizes, and a kept block
+// needs neither a new mapping nor the kernel clearing it page by page, which costs as much as
+// filling it. Few and bounded, so that the peak memory of one reading hardly grows.
+class BlockCache {
+public:
+    void* take(std::size_t size)
+    {
+        const std::lock_guard lock(mutex_);
+        // The smallest kept block that fits, if it is not more than twice the size.
+        auto best = kept_.end();
+        for (auto it = kept_.begin(); it != kept_.end(); ++it)
+            if (it->size >= size && it->size <= 2 * size && (best == kept_.end() || it->size < best->size))
+                best = it;
+        if (best == kept_.end())
+            return nullptr;
+        const Block block = *best;
+        kept_.erase(best);
+        keptBytes_ -= block.size;
+        if (block.size != size)
+            oversized_.push_back(block);
+        return block.start;
+    }
+
+    // The size the block really has: larger than asked when it came from the cache.
+    std::size_t sizeOf(void* start, std::size_t size)
+    {
+        const std::lock_guard lock(mutex_);
+        const auto it = std::find_if(oversized_.begin(), oversized_.end(), [&](const Block& b) { return b.start == start; });
+        if (it == oversized_.end())
+            return size;
+        const std::size_t real = it->size;
+        oversized_.erase(it);
+        return real;
+    }
+
+    // Keeps the block or says false; the oldest kept blocks make room for a new one.
+    bool keep(void* start, std::size_t size)
+    {
+        if (size > kLargestKept)
+            return false;
+        std::vector<Block> evicted;
+        {
+            const std::lock_guard lock(mutex_);
+            kept_.push_back({start, size});
+            keptBytes_ += size;
+            while (keptBytes_ > kKeptAtMost) {
+                evicted.push_back(kept_.front());
+                keptBytes_ -= kept_.front().size;
+                kept_.erase(kept_.begin());
+            }
+        }
+        for (const Block& b : evicted)
+            munmap(b.start, b.size);
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kKeptAtMost = std::size_t(32) << 20;
+    static constexpr std::size_t kLargestKept = std::size_t(16) << 20;
+    struct Block {
+        void* start;
+        std::size_t size;
+    };
+    std::mutex mutex_;
+    std::vector<Block> kept_; // oldest first
+    std::vector<Block> oversized_;
+    std::size_t keptBytes_ = 0;
+};
+
+BlockCache& blockCache()
+{
+    // Never destroyed: arrays of static objects may be handed back after main.
+    static auto* cache = new BlockCache;
+    return *cache;
 }
 #endif
 
@@ -55,23 +155,10 @@ void* allocateLarge(std::size_t bytes)
 {
 #ifdef __linux__
     if (bytes >= kThreshold) {
-        // The kernel only backs whole, aligned 2 MiB ranges with huge pages: map one page more
-        // than needed and give back what lies outside the aligned range.
         const std::size_t size = roundedUp(bytes);
-        void* raw = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (raw == MAP_FAILED)
-            throw std::bad_alloc();
-        const auto rawStart = reinterpret_cast<std::uintptr_t>(raw);
-        const std::uintptr_t start = (rawStart + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
-        if (start > rawStart)
-            munmap(raw, start - rawStart);
-        const std::uintptr_t end = start + size;
-        const std::uintptr_t rawEnd = rawStart + size + kHugePage;
-        if (rawEnd > end)
-            munmap(reinterpret_cast<void*>(end), rawEnd - end);
-        // Advice only: where the system has no huge pages the memory works all the same.
-        madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);
-        return reinterpret_cast<void*>(start);
+        if (void* kept = blockCache().take(size))
+            return kept;
+        return mapHugePages(size);
     }
 #endif
     return ::operator new(bytes);
@@ -83,7 +170,9 @@ void releaseLarge(void* memory, std::size_t bytes) noexcept
         return;
 #ifdef __linux__
     if (bytes >= kThreshold) {
-        munmap(memory, roundedUp(bytes));
+        const std::size_t size = blockCache().sizeOf(memory, roundedUp(bytes));
+        if (!blockCache().keep(memory, size))
+            munmap(memory, size);
         return;
     }
 #endif

@@ -1,6 +1,6 @@
 #include "editor/page/ObjectIndex.h"
 
-#include "shared/ParallelSort.h"
+#include "shared/ByteRadixSort.h"
 
 #include <QVarLengthArray>
 
@@ -163,7 +163,11 @@ void ObjectIndex::FillObjBox(ProjectModel& model)
         }
     }
     // Equal names keep the order in which they were added: the position decides last.
-    parallelSort(order.begin(), order.end(), [&](const Sortable& a, const Sortable& b) {
+    platform::LargeVector<Sortable> scratch(order.size());
+    const auto byteAt = [](const Sortable& s, int i) {
+        return i < 8 ? unsigned(s.head >> (56 - 8 * i)) & 0xFF : unsigned(s.tail >> (24 - 8 * (i - 8))) & 0xFF;
+    };
+    byteRadixSort<12>(std::span(order), std::span(scratch), byteAt, [&](const Sortable& a, const Sortable& b) {
         if (a.head != b.head)
             return a.head < b.head;
         if (a.tail != b.tail)

@@ -39,6 +39,30 @@ TEST(LargePages, LargeBlocksStartOnAHugePageBoundary)
         releaseLarge(block, bytes);
     }
 }
+
+// A block handed back serves the next array of about its size without a new mapping (and
+// without the kernel clearing it again); one lent out for a smaller array keeps its whole size.
+TEST(LargePages, HandedBackBlocksServeTheNextArrays)
+{
+    constexpr std::size_t MiB = std::size_t(1) << 20;
+    char* block = static_cast<char*>(allocateLarge(10 * MiB));
+    block[10 * MiB - 1] = 7;
+    releaseLarge(block, 10 * MiB);
+
+    char* smaller = static_cast<char*>(allocateLarge(6 * MiB));
+    EXPECT_EQ(smaller, block);
+    releaseLarge(smaller, 6 * MiB);
+
+    char* whole = static_cast<char*>(allocateLarge(19 * MiB / 2));
+    ASSERT_EQ(whole, block);
+    EXPECT_EQ(whole[10 * MiB - 1], 7);
+    releaseLarge(whole, 19 * MiB / 2);
+
+    // Far smaller arrays get their own block rather than idle most of a large one.
+    void* small = allocateLarge(2 * MiB);
+    EXPECT_NE(small, static_cast<void*>(block));
+    releaseLarge(small, 2 * MiB);
+}
 #endif
 
 } // namespace

@@ -5,9 +5,26 @@
 #include "editor/model/ReadExecFile.h"
 #include "editor/page/ObjectIndex.h"
 
+#ifdef __unix__
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 using namespace vexo;
+
+// Fresh memory costs a page fault per page (on a virtual machine as much as the work itself):
+// how many the timed work took tells whether it reused memory.
+long minorPageFaults()
+{
+#ifdef __unix__
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+#else
+    return 0;
+#endif
+}
 
 void BM_ReadExecFile(benchmark::State& state)
 {
@@ -38,17 +55,21 @@ void timeOnFreshModel(benchmark::State& state)
     const QString path = bench::execFile(int(state.range(0)));
     RecordingMessages messages;
     qint64 entries = 0;
+    long faults = 0;
     for (auto _ : state) {
         ProjectModel fresh;
         ReadExecFile(path, fresh, messages);
         Work work;
+        const long faultsBefore = minorPageFaults();
         QElapsedTimer timer;
         timer.start();
         entries = work(fresh);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        faults += minorPageFaults() - faultsBefore;
         benchmark::DoNotOptimize(work);
     }
     state.counters["entries"] = double(entries);
+    state.counters["page_faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
     state.counters["time_per_entry"] = benchmark::Counter(double(entries),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

@@ -52,7 +52,8 @@ void* mapHugePages(std::size_t size)
 // Blocks handed back are kept a while for the next arrays: the same work done again (the object
 // list filled anew, the execution file read again) asks for the same sizes, and a kept block
 // needs neither a new mapping nor the kernel clearing it page by page, which costs as much as
-// filling it. Few and bounded, so that the peak memory of one reading hardly grows.
+// filling it. Few and bounded: while a large file is read, its growing arrays hand back one
+// block after another, and what is kept adds to the peak memory.
 class BlockCache {
 public:
     void* take(std::size_t size)
@@ -90,25 +91,24 @@ public:
     {
         if (size > kLargestKept)
             return false;
-        std::vector<Block> evicted;
-        {
-            const std::lock_guard lock(mutex_);
-            kept_.push_back({start, size});
-            keptBytes_ += size;
-            while (keptBytes_ > kKeptAtMost) {
-                evicted.push_back(kept_.front());
-                keptBytes_ -= kept_.front().size;
-                kept_.erase(kept_.begin());
-            }
-        }
-        for (const Block& b : evicted)
-            munmap(b.start, b.size);
+        const std::lock_guard lock(mutex_);
+        kept_.push_back({start, size});
+        keptBytes_ += size;
+        while (keptBytes_ > kKeptAtMost)
+            unmapOldestLocked();
         return true;
     }
 
 private:
-    static constexpr std::size_t kKeptAtMost = std::size_t(32) << 20;
-    static constexpr std::size_t kLargestKept = std::size_t(16) << 20;
+    void unmapOldestLocked()
+    {
+        munmap(kept_.front().start, kept_.front().size);
+        keptBytes_ -= kept_.front().size;
+        kept_.erase(kept_.begin());
+    }
+
+    static constexpr std::size_t kKeptAtMost = std::size_t(16) << 20;
+    static constexpr std::size_t kLargestKept = std::size_t(8) << 20;
     struct Block {
         void* start;
         std::size_t size;

@@ -120,8 +120,12 @@ void ObjectIndex::FillObjBox(ProjectModel& model)
     const qsizetype walked = model.ObjectList.count();
     platform::LargeVector<ObjBoxItem> added;
     platform::LargeVector<SortKey> keys;
-    added.reserve(size_t(walked));
-    keys.reserve(size_t(walked));
+    // Room for the entries derived from variables as well (a device names a few; in large
+    // projects about one entry in six is derived): growing a large array midway costs a copy
+    // of it and fresh memory for twice its size.
+    const size_t expected = size_t(walked) + size_t(walked) / 4;
+    added.reserve(expected);
+    keys.reserve(expected);
     keyText_.reserve(size_t(walked) * 16);
     const auto add = [&](const QString& name, TPSObj* entry) {
         added.push_back({name, entry});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 using namespace vexo::platform;
 
@@ -45,23 +46,32 @@ TEST(LargePages, LargeBlocksStartOnAHugePageBoundary)
 TEST(LargePages, HandedBackBlocksServeTheNextArrays)
 {
     constexpr std::size_t MiB = std::size_t(1) << 20;
-    char* block = static_cast<char*>(allocateLarge(10 * MiB));
-    block[10 * MiB - 1] = 7;
-    releaseLarge(block, 10 * MiB);
+    // Blocks kept from earlier arrays of this process must not serve the arrays below: the
+    // few that could are taken first.
+    std::vector<void*> held;
+    for (int i = 0; i < 8; ++i)
+        held.push_back(allocateLarge(4 * MiB));
 
-    char* smaller = static_cast<char*>(allocateLarge(6 * MiB));
+    char* block = static_cast<char*>(allocateLarge(6 * MiB));
+    block[6 * MiB - 1] = 7;
+    releaseLarge(block, 6 * MiB);
+
+    char* smaller = static_cast<char*>(allocateLarge(7 * MiB / 2));
     EXPECT_EQ(smaller, block);
-    releaseLarge(smaller, 6 * MiB);
+    releaseLarge(smaller, 7 * MiB / 2);
 
-    char* whole = static_cast<char*>(allocateLarge(19 * MiB / 2));
+    char* whole = static_cast<char*>(allocateLarge(11 * MiB / 2));
     ASSERT_EQ(whole, block);
-    EXPECT_EQ(whole[10 * MiB - 1], 7);
-    releaseLarge(whole, 19 * MiB / 2);
+    EXPECT_EQ(whole[6 * MiB - 1], 7);
+    releaseLarge(whole, 11 * MiB / 2);
 
     // Far smaller arrays get their own block rather than idle most of a large one.
-    void* small = allocateLarge(2 * MiB);
+    void* small = allocateLarge(MiB);
     EXPECT_NE(small, static_cast<void*>(block));
-    releaseLarge(small, 2 * MiB);
+    releaseLarge(small, MiB);
+
+    for (void* h : held)
+        releaseLarge(h, 4 * MiB);
 }
 #endif
 

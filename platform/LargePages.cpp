@@ -74,29 +74,25 @@ public:
         return block.start;
     }
 
-    // The size the block really has: larger than asked when it came from the cache.
-    std::size_t sizeOf(void* start, std::size_t size)
+    // Keeps a block handed back, or unmaps it when it is too large to keep; the oldest kept
+    // blocks make room for a new one. size is the size asked for: a block lent out for a smaller
+    // array goes back whole.
+    void handBack(void* start, std::size_t size)
     {
         const std::lock_guard lock(mutex_);
-        const auto it = std::find_if(oversized_.begin(), oversized_.end(), [&](const Block& b) { return b.start == start; });
-        if (it == oversized_.end())
-            return size;
-        const std::size_t real = it->size;
-        oversized_.erase(it);
-        return real;
-    }
-
-    // Keeps the block or says false; the oldest kept blocks make room for a new one.
-    bool keep(void* start, std::size_t size)
-    {
-        if (size > kLargestKept)
-            return false;
-        const std::lock_guard lock(mutex_);
+        const auto lent = std::find_if(oversized_.begin(), oversized_.end(), [&](const Block& b) { return b.start == start; });
+        if (lent != oversized_.end()) {
+            size = lent->size;
+            oversized_.erase(lent);
+        }
+        if (size > kLargestKept) {
+            munmap(start, size);
+            return;
+        }
         kept_.push_back({start, size});
         keptBytes_ += size;
         while (keptBytes_ > kKeptAtMost)
             unmapOldestLocked();
-        return true;
     }
 
 private:
@@ -170,9 +166,7 @@ void releaseLarge(void* memory, std::size_t bytes) noexcept
         return;
 #ifdef __linux__
     if (bytes >= kThreshold) {
-        const std::size_t size = blockCache().sizeOf(memory, roundedUp(bytes));
-        if (!blockCache().keep(memory, size))
-            munmap(memory, size);
+        blockCache().handBack(memory, roundedUp(bytes));
         return;
     }
 #endif

@@ -75,7 +75,7 @@ void sortGroup(T* records, T* scratch, std::size_t n, const VaryingBytes& varyin
 
 } // namespace radix_detail
 
-// Sorts records by less. byteAt(record, i) gives byte i (0 first, up to keyBytes - 1) of the
+// Sorts records by less. byteAt(record, i) gives byte i (0 first, up to KeyBytes - 1) of the
 // record's key; less must be a strict order in which records whose keys differ order as their
 // bytes do, so that it only decides between equal keys. scratch holds as many records.
 template <int KeyBytes, typename T, typename ByteAt, typename Less>

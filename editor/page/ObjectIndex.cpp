@@ -38,21 +38,6 @@ int compareKeys(std::u16string_view primaryA, std::u16string_view foldedA,
     return foldedA.compare(foldedB);
 }
 
-// The entries of a large project lie all over the heap; asking for the ones a few steps ahead
-// while this one is handled hides most of the wait for memory.
-constexpr qsizetype kLookAhead = 16;
-
-void prefetchEntry(const TPSObj* entry, const QString& name)
-{
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(&entry->DevCode);
-    __builtin_prefetch(name.constData());
-#else
-    (void)entry;
-    (void)name;
-#endif
-}
-
 // Plain ASCII names, nearly all of them, fold by themselves and have no accents to take off:
 // appends the folded name and says true, or appends part of it and says false for any other.
 template <typename Text>
@@ -132,8 +117,6 @@ void ObjectIndex::FillObjBox(ProjectModel& model)
         keys.push_back(appendKey(name));
     };
     for (qsizetype i = 0; i < walked; ++i) {
-        if (i + kLookAhead < walked)
-            prefetchEntry(model.ObjectList.at(i + kLookAhead), model.ObjectList.name(i + kLookAhead));
         TPSObj* entry = model.ObjectList.at(i);
         add(model.ObjectList.name(i), entry);
         for (const qint32 position : systemVariablePositions(*entry))

@@ -318,18 +318,10 @@ QList<WebUser> usersFromJson(const QJsonArray& array, InputCheck& check)
         if (user.password == kPasswordMask)
             check.fail(rs::format(rs::PasswordMasked, {userFieldLabel(i, QStringLiteral("password"))}));
 
-        if (!user.name.isEmpty()) {
-            // A ";" outside quotes, or an odd quote, moves the fields of the line on reading.
-            QList<WebUser> back;
-            readUsersLines(usersFileLines({user}), back);
-            const WebUser read = back.value(0);
-            if (read.name != user.name)
-                check.splitsOnReading(userFieldLabel(i, QStringLiteral("name")));
-            else if (read.password != user.password)
-                check.splitsOnReading(userFieldLabel(i, QStringLiteral("password")));
-            else if (read.startPage != user.startPage)
-                check.splitsOnReading(userFieldLabel(i, QStringLiteral("startPage")));
-        }
+        static const QString jsonKeys[] = {QStringLiteral("name"), QStringLiteral("password"),
+                                           QStringLiteral("startPage")};
+        if (const int field = fieldChangedOnReading(user); field >= 0)
+            check.splitsOnReading(userFieldLabel(i, jsonKeys[field]));
         users.append(user);
     }
     if (users.size() > MaxUsersRead)

@@ -61,6 +61,9 @@ struct ProjectModel {
     NamedList<TStrObj> TypeList;
     double ExecFileDate = 0.0;
 
+    // No execution file has been read: no page row can be resolved, so none may be dropped.
+    bool isEmpty() const { return ObjectList.isEmpty(); }
+
     PSObjHandle NewPSObj(const QString& name, qint32 index);
     // Derives an object entry from the variable at the 0-based position and appends it.
     TPSObj* PSObjFromVar(qint32 position);

@@ -22,14 +22,14 @@ bool isLineBreak(QChar c)
     return c == u'\r' || c == u'\n';
 }
 
-QString describe(QChar c)
+} // namespace
+
+QString describeCharacter(QChar c)
 {
     if (c.unicode() < 32)
         return QStringLiteral("mit dem Code %1").arg(c.unicode());
     return u'"' + QString(c) + u'"';
 }
-
-} // namespace
 
 QChar forbiddenCharacter(QStringView text, PageText kind)
 {
@@ -61,7 +61,7 @@ QString checkPageText(QStringView text, PageText kind, const QString& fieldName)
     const QChar c = forbiddenCharacter(text, kind);
     if (c.isNull())
         return {};
-    return rs::format(rs::CharacterNotAllowed, {describe(c), fieldName});
+    return rs::format(rs::CharacterNotAllowed, {describeCharacter(c), fieldName});
 }
 
 } // namespace vexo

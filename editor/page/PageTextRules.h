@@ -19,6 +19,9 @@ enum class PageText {
 // outside Windows-1252 count too.
 QChar forbiddenCharacter(QStringView text, PageText kind);
 
+// A character as the messages name it: in quotes, or by its code where it cannot be seen.
+QString describeCharacter(QChar c);
+
 // The German message that names the character and the field, or an empty text when the text
 // survives.
 QString checkPageText(QStringView text, PageText kind, const QString& fieldName);

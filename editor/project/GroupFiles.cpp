@@ -11,7 +11,23 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+#include <system_error>
+
 namespace vexo {
+
+bool CreateDataDir(const QString& dataDir, Messages& messages)
+{
+    if (dataDir.isEmpty() || QFileInfo(dataDir).isDir())
+        return true;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(dataDir.toStdU16String()), error);
+    if (!error)
+        return true;
+    messages.error(rs::format(rs::FolderNotCreated,
+                              {dataDir, QString::fromLocal8Bit(error.message())}));
+    return false;
+}
 
 namespace {
 

@@ -14,6 +14,10 @@ namespace vexo {
 // from a project file are not checked on reading, so every path built from one goes through this.
 bool isPageFileName(const QString& page);
 
+// Creates the data folder with its parents when it is not there yet, so that the first page or
+// save of a new installation has a place. A failure names the folder and the system's reason.
+bool CreateDataDir(const QString& dataDir, Messages& messages);
+
 // Moves the group's files from oldName to newName in dataDir: the project file, every page file
 // in list order, then the users file. Refuses, reporting "Datei %s existiert schon...", when the
 // new group's project file exists already (renaming over it would mix two groups); false then and

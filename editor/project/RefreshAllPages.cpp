@@ -25,7 +25,7 @@ RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages,
                               const ObjectIndex& objBox, Messages& messages, const QLocale& locale)
 {
     RefreshReport report;
-    if (values.Model.ObjectList.isEmpty() || values.GroupName.isEmpty())
+    if (values.Model.isEmpty() || values.GroupName.isEmpty())
         return report;
     report.ran = true;
     // All pages are written beside their files first and replaced after one flush of the disk:

@@ -1,8 +1,10 @@
 // Reader and writer of the users file G_WEBUSERS.USR.
 #include "editor/project/UsersFile.h"
 
+#include "editor/page/PageTextRules.h"
 #include "editor/settings/EditorValues.h"
 #include "platform/AtomicFile.h"
+#include "shared/Cp1252.h"
 #include "shared/ExtFuncs.h"
 #include "shared/ResourceStrings.h"
 #include "shared/TextLines.h"
@@ -41,6 +43,66 @@ void readUsersLines(const QStringList& lines, QList<WebUser>& rows)
         rows[count] = WebUser{field(0), field(1), field(2)};
         ++count;
     }
+}
+
+int fieldChangedOnReading(const WebUser& user)
+{
+    if (user.name.isEmpty())
+        return -1; // not written at all
+    QList<WebUser> back;
+    readUsersLines(usersFileLines({user}), back);
+    const WebUser read = back.value(0);
+    if (read.name != user.name)
+        return 0;
+    if (read.password != user.password)
+        return 1;
+    if (read.startPage != user.startPage)
+        return 2;
+    return -1;
+}
+
+namespace {
+
+const QString& fieldCaption(int column)
+{
+    static const QString captions[] = {QStringLiteral("Benutzer"), QStringLiteral("Kennwort"),
+                                       QStringLiteral("Startseite")};
+    return captions[column];
+}
+
+QString fieldText(const WebUser& user, int column)
+{
+    return column == 0 ? user.name : column == 1 ? user.password : user.startPage;
+}
+
+// The character that moves the fields: the first ";" outside quotes, else the open quote.
+QChar splittingCharacter(QStringView text)
+{
+    bool inside = false;
+    for (const QChar c : text) {
+        if (c == u'"')
+            inside = !inside;
+        else if (c == u';' && !inside)
+            return c;
+    }
+    return u'"';
+}
+
+} // namespace
+
+QString checkUserFields(const WebUser& user)
+{
+    for (int column = 0; column < 3; ++column) {
+        const QString text = fieldText(user, column);
+        for (const QChar c : text)
+            if (!cp1252::canEncode(QStringView(&c, 1)) || c == u'\r' || c == u'\n')
+                return rs::format(rs::CharacterNotAllowed, {describeCharacter(c), fieldCaption(column)});
+    }
+    const int column = fieldChangedOnReading(user);
+    if (column < 0)
+        return {};
+    return rs::format(rs::CharacterNotAllowed,
+                      {describeCharacter(splittingCharacter(fieldText(user, column))), fieldCaption(column)});
 }
 
 bool writeUsersFileAt(const QString& path, const QList<WebUser>& rows, Messages& messages)

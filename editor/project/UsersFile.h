@@ -35,6 +35,14 @@ QStringList usersFileLines(const QList<WebUser>& rows);
 // no users at all. Missing fields are empty.
 void readUsersLines(const QStringList& lines, QList<WebUser>& rows);
 
+// The field of the user (0 name, 1 password, 2 start page) that the users file would give back
+// otherwise, or -1: a ";" outside quotes or an open quote moves the fields of its line.
+int fieldChangedOnReading(const WebUser& user);
+
+// The German message that names the first character of the user that the users file cannot
+// keep (one outside Windows-1252 too) and its field; empty when the user reads back as written.
+QString checkUserFields(const WebUser& user);
+
 // Write the rows to the users file, readable by its owner only where the system allows. On
 // failure the old file stays whole and "Fehler %d beim Schreiben der Datei %s" is reported.
 bool WriteUsersFile(const QString& dataDir, const QString& name, const QList<WebUser>& rows,

@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +25,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -123,8 +126,8 @@ TWEBServerDefMainF::TWEBServerDefMainF(EditorValues& values, platform::SettingsS
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
     chooseFolder = [this](const QString& folder) {
-        const QString chosen = QFileDialog::getExistingDirectory(
-            this, QString(), folder, QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
+        const QString chosen =
+            QFileDialog::getExistingDirectory(this, QString(), folder, QFileDialog::ShowDirsOnly);
         return chosen.isEmpty() ? chosen : QDir::toNativeSeparators(chosen);
     };
 
@@ -137,6 +140,7 @@ TWEBServerDefMainF::TWEBServerDefMainF(EditorValues& values, platform::SettingsS
         ShowShortPath(values_.ExecFileName, VEXFileLb);
     if (!values_.GroupName.isEmpty())
         loadLastGroup();
+    readGroupExecFile();
     DirDatEdt->setText(values_.DataDir);
     showGroupName(fileBaseName(values_.GroupName));
     CleanUpUpdate(values_.ProgramDir);
@@ -263,12 +267,16 @@ QWidget* TWEBServerDefMainF::buildUsersTab()
     UG->setColumnWidth(2, 150);
     UG->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     UG->setSelectionMode(QAbstractItemView::SingleSelection);
+    // No editing on a click into the current cell: its delayed start would open the cell a
+    // second time over the text typed right after the click.
     UG->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                        | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+                        | QAbstractItemView::AnyKeyPressed);
     UG->installEventFilter(this);
     passwordDelegate_ = new PasswordDelegate(UG);
     UG->setItemDelegateForColumn(1, passwordDelegate_);
     connect(UG, &QTableWidget::currentCellChanged, this, [this](int row) { UGSelectCell(row); });
+    connect(UG, &QTableWidget::itemChanged, this,
+            [this](QTableWidgetItem* item) { UGCellEdited(item->row(), item->column()); });
     clearUserCells();
 
     DeleteUserBt = place(new QPushButton(QStringLiteral("Zeile &löschen"), tab), "DeleteUserBt", 8, 256, 120, 25);
@@ -341,6 +349,23 @@ void TWEBServerDefMainF::loadLastGroup()
     readUsersFile();
 }
 
+// Without the host product on this machine nothing names the execution file at start-up, but
+// the group's project file does. Reading it keeps the pages' objects and macros resolvable:
+// without them the next OK or refresh would write the pages without their rows.
+void TWEBServerDefMainF::readGroupExecFile()
+{
+    if (!values_.Model.isEmpty() || !QFileInfo(values_.ExecFileName).isFile())
+        return;
+    if (!ReadExecFile(values_.ExecFileName, values_.Model, uiMessages())) {
+        // Part of a project would drop the rows of the objects it lacks; none keeps them.
+        values_.Model.ClearProjectModel();
+        return;
+    }
+    ShowShortPath(values_.ExecFileName, VEXFileLb);
+    if (pageEditor_)
+        pageEditor_->InitAll();
+}
+
 void TWEBServerDefMainF::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -371,23 +396,34 @@ void TWEBServerDefMainF::closeEvent(QCloseEvent* event)
     if (execFileChanged())
         RefreshAllPages();
     WriteSettings(values_, settings_);
-    if (IsChanged) {
-        switch (uiMessages().ask(QString::fromUtf16(rs::UnsavedGroup), Messages::Buttons::YesNoCancel)) {
-        case Messages::Answer::Yes:
-            // A save that failed has been reported; closing now would drop the changes.
-            if (!Speichern1Click()) {
-                event->ignore();
-                return;
-            }
-            break;
-        case Messages::Answer::No:
-            break;
-        default:
-            event->ignore();
-            return;
-        }
+    if (!changesSavedOrDropped()) {
+        event->ignore();
+        return;
     }
     event->accept();
+}
+
+bool TWEBServerDefMainF::changesSavedOrDropped()
+{
+    if (!IsChanged)
+        return true;
+    switch (uiMessages().ask(QString::fromUtf16(rs::UnsavedGroup), Messages::Buttons::YesNoCancel)) {
+    case Messages::Answer::Yes:
+        // A save that failed has been reported; going on now would drop the changes.
+        return Speichern1Click();
+    case Messages::Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString TWEBServerDefMainF::dialogFolder() const
+{
+    if (QFileInfo(values_.DataDir).isDir())
+        return values_.DataDir;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 bool TWEBServerDefMainF::eventFilter(QObject* watched, QEvent* event)
@@ -484,6 +520,7 @@ QString TWEBServerDefMainF::cellText(int row, int column) const
 
 void TWEBServerDefMainF::setCellText(int row, int column, const QString& text)
 {
+    const QSignalBlocker notEdited(UG);
     if (QTableWidgetItem* item = UG->item(row, column))
         item->setText(text);
     else

@@ -97,6 +97,9 @@ public:
     // Tab "Benutzer und Startseiten"
     void UGEnter();
     void UGSelectCell(int row);
+    // A cell left after editing: a text that the users file would give back otherwise is
+    // refused, and the cell opened again with it.
+    void UGCellEdited(int row, int column);
     void btAddUserClick();
     void DeleteUserBtClick();
     void AuthMsgEdtEnter();
@@ -121,6 +124,8 @@ private:
     QWidget* buildAddressesTab();
     QWidget* buildGeneralTab();
     void loadLastGroup();
+    // Reads the execution file the group names when none has been read yet.
+    void readGroupExecFile();
     void FormShow();
 
     // Reads the project file into the controls; the caller has emptied the group fields.
@@ -131,9 +136,17 @@ private:
     void showGroupName(const QString& text);
     QString headGroupName() const;
     bool execFileChanged() const;
+    // The closing question when the group has unsaved changes (save, don't save, cancel); false
+    // when the user cancels or the save failed, and the group shown has to stay.
+    bool changesSavedOrDropped();
+    // Where the file and folder choosers start: the data folder when it exists, else the
+    // documents folder; never the working folder of the process.
+    QString dialogFolder() const;
     // The page editor's fields for opening a page of the group shown.
     void preparePageEditor(const QString& siteName, bool newPage);
 
+    // False after telling the user of the first row the users file cannot keep.
+    bool checkUsers();
     QString cellText(int row, int column) const;
     void setCellText(int row, int column, const QString& text);
 

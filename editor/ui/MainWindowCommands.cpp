@@ -69,7 +69,7 @@ void TWEBServerDefMainF::DirDatEdtExit()
 
 void TWEBServerDefMainF::SearchDirBtnClick()
 {
-    const QString folder = chooseFolder(values_.DataDir);
+    const QString folder = chooseFolder(dialogFolder());
     if (folder.isEmpty())
         return;
     values_.DataDir = folder;
@@ -100,7 +100,7 @@ void TWEBServerDefMainF::ReadVEXMnClick()
 #else
     const QString patterns = QStringLiteral("(*.VEX *.VEP *.vex *.vep)");
 #endif
-    const QString path = chooseOpenFile(values_.DataDir, QStringLiteral("Ausführungsdatei") + patterns,
+    const QString path = chooseOpenFile(dialogFolder(), QStringLiteral("Ausführungsdatei") + patterns,
                                         QStringLiteral("VEX"), values_.ExecFileName);
     if (path.isEmpty())
         return;

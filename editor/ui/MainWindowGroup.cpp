@@ -11,13 +11,16 @@
 #include "shared/ResourceStrings.h"
 #include "widgets/UiMessages.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTableWidget>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressDialog>
+#include <QSignalBlocker>
 #include <QSpinBox>
 
 namespace vexo {
@@ -60,12 +63,15 @@ std::pair<bool, QString> TWEBServerDefMainF::AskGroupName(const QString& proposa
 
 void TWEBServerDefMainF::Neu1Click()
 {
+    if (!changesSavedOrDropped())
+        return;
     if (isBlank(values_.GroupName))
         values_.GroupName = kDefaultGroupName;
     const auto [confirmed, name] = AskGroupName(values_.GroupName);
     if (confirmed) {
         values_.GroupName = name;
         clearGroupFields();
+        IsChanged = false;
     }
     if (isBlank(values_.GroupName))
         values_.GroupName = kDefaultGroupName;
@@ -81,13 +87,16 @@ void TWEBServerDefMainF::Neu1Click()
 
 void TWEBServerDefMainF::ffnen1Click()
 {
-    const QString path = chooseOpenFile(values_.DataDir,
+    if (!changesSavedOrDropped())
+        return;
+    const QString path = chooseOpenFile(dialogFolder(),
                                         QString::fromUtf16(rs::WebPages) + QStringLiteral(" (*.VWS)"),
                                         QStringLiteral("VWS"), QString());
     if (path.isEmpty())
         return;
     clearGroupFields();
     readProjectFile(path);
+    readGroupExecFile();
     const QFileInfo chosen(path);
     values_.GroupName = chosen.completeBaseName();
     showGroupName(values_.GroupName);
@@ -97,6 +106,7 @@ void TWEBServerDefMainF::ffnen1Click()
     DirDatEdt->setText(values_.DataDir);
     clearUserCells();
     readUsersFile();
+    IsChanged = false;
 }
 
 bool TWEBServerDefMainF::Speichern1Click()
@@ -104,8 +114,16 @@ bool TWEBServerDefMainF::Speichern1Click()
     // Ctrl+S leaves the focus where it is; a folder typed just before is meant all the same.
     if (DirDatEdt->hasFocus())
         DirDatEdtExit();
-    if (!values_.DataDir.isEmpty())
-        QDir().mkpath(values_.DataDir);
+    // A grid cell still being edited holds text the users below have not seen yet.
+    // It is checked with the others below, and told once.
+    if (QWidget* editor = QApplication::focusWidget(); editor && UG->isAncestorOf(editor)) {
+        const QSignalBlocker checkedBelow(UG);
+        UG->setFocus();
+    }
+    if (!checkUsers() || !CreateDataDir(values_.DataDir, uiMessages())) {
+        IsChanged = true; // nothing was written: closing has to ask
+        return false;
+    }
     ProjectSettings project = projectSettings();
     bool saved = WriteProjectFile(values_.DataDir, values_.GroupName, project, uiMessages());
     if (saved) {
@@ -217,7 +235,7 @@ void TWEBServerDefMainF::RefreshBtClick()
 
 void TWEBServerDefMainF::RefreshAllPages()
 {
-    if (!pageEditor_ || values_.Model.ObjectList.isEmpty() || values_.GroupName.isEmpty())
+    if (!pageEditor_ || values_.Model.isEmpty() || values_.GroupName.isEmpty())
         return;
     const QStringList pages = pageNames();
     const ObjectIndex& objBox = pageEditor_->objBox();

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 
 namespace vexo {
@@ -33,6 +34,36 @@ void TWEBServerDefMainF::UGSelectCell(int row)
 {
     if (row > kLastRowWithoutAdd)
         btAddUser->show();
+}
+
+void TWEBServerDefMainF::UGCellEdited(int row, int column)
+{
+    const QString message = checkUserFields(users().value(row));
+    if (message.isEmpty())
+        return;
+    uiMessages().error(message);
+    // After the grid has moved on: back into the cell, the refused text kept for mending.
+    QMetaObject::invokeMethod(this, [this, row, column] {
+        if (QTableWidgetItem* item = UG->item(row, column)) {
+            UG->setCurrentCell(row, column);
+            UG->editItem(item);
+        }
+    }, Qt::QueuedConnection);
+}
+
+bool TWEBServerDefMainF::checkUsers()
+{
+    const QList<WebUser> rows = users();
+    for (int row = 0; row < rows.size(); ++row) {
+        const QString message = checkUserFields(rows[row]);
+        if (message.isEmpty())
+            continue;
+        PageControl->setCurrentWidget(UG->parentWidget());
+        UG->setCurrentCell(row, 0);
+        uiMessages().error(message);
+        return false;
+    }
+    return true;
 }
 
 void TWEBServerDefMainF::btAddUserClick()

@@ -4,6 +4,7 @@
 
 #include "editor/page/PageFile.h"
 #include "editor/page/PageTextRules.h"
+#include "editor/project/GroupFiles.h"
 #include "editor/ui/FontColorDialog.h"
 #include "editor/ui/SiteDefGrid.h"
 #include "editor/ui/SiteDefObjectList.h"
@@ -309,6 +310,8 @@ bool TSiteDefF::LoadHTMLSourcePage(const QString& DatNam)
 
 bool TSiteDefF::CreateHTMLSourcePage(const QString& DatNam)
 {
+    if (!CreateDataDir(DirDat, uiMessages()))
+        return false;
     PageDefinition p = page();
     p.SiteName = SiteName;
     return vexo::CreateHTMLSourcePage(DatNam, p, values_.Model.TypeList, uiMessages());
@@ -443,6 +446,11 @@ void TSiteDefF::OKBtnClick()
     // A description refused on the way to this button is shown first; nothing is written.
     if (pendingRefusals_ > 0 || !CheckPageName() || !checkTexts())
         return;
+    // Without a project every row is unresolved, and writing would drop them all.
+    if (values_.Model.isEmpty() && (SG->dataRowCount() > 0 || MG->dataRowCount() > 0)) {
+        uiMessages().error(text(rs::NoExecFileRead));
+        return;
+    }
     const QString previous = SiteName;
     SiteName = PageNameEdt->text();
     if (!CreateHTMLSourcePage(pageFilePath(DirDat, MainName, SiteName))) {

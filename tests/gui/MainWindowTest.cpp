@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -110,14 +111,15 @@ protected:
             store->openKey(Hive::CurrentUser, key(settingskeys::Editor), true)
                 ->writeBinary(QStringLiteral("VEXDATE"), dateTimeValueBytes(vexDate));
     }
-    void writeExecFile(const QString& name)
+    void writeExecFile(const QString& name, bool current = true)
     {
         const QString path = data.file(name);
         ASSERT_EQ(execwriter::ExecFileWriter(0x33).write(path, kExecLines), QString());
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(kExecStamp, QFileDevice::FileModificationTime));
-        setString(settingskeys::ExecutionEngine, QStringLiteral("CUREXECFILE"), name);
+        if (current)
+            setString(settingskeys::ExecutionEngine, QStringLiteral("CUREXECFILE"), name);
     }
 
     // Creates the windows in the program's order, with the modal steps answered here.
@@ -285,6 +287,52 @@ TEST_F(HausGroup, ProjectFileNamesTheExecutionFile)
     EXPECT_EQ(values.Model.ObjectList.count(), 1); // the file itself is not read again
 }
 
+// Without the host product only the project file names the execution file. It is read at
+// start-up and on opening the group, so that the pages keep their objects; a file that is not
+// there is passed over, a damaged one reported and nothing of it kept.
+TEST_F(HausGroup, ExecutionFileOfTheGroupIsReadWhenNoneWasRead)
+{
+    writeExecFile(QStringLiteral("Haus.VEX"), false);
+    // A number that is none, after an object: the part read before it is not kept either.
+    ASSERT_EQ(execwriter::ExecFileWriter(0x33).write(
+                  data.file("Kaputt.VEX"), kExecLines.mid(0, 3) + QStringList{QStringLiteral("IV=zwei"),
+                                                                             QStringLiteral("@ENDOBJ"),
+                                                                             QStringLiteral("@OBJECT=8"),
+                                                                             QStringLiteral("NA=Mehr")}),
+              QString());
+    const struct {
+        const char* vexFile;
+        int objects;
+        bool reported;
+    } cases[] = {
+        {"Haus.VEX", 1, false},
+        {"Fehlt.VEX", 0, false},
+        {"Kaputt.VEX", 0, true},
+    };
+    for (const auto& c : cases) {
+        const QString path = data.file(QString::fromLatin1(c.vexFile));
+        data.write("Haus.VWS", "FILEVERS=140\r\n*Site=Start\r\nVEXFile=" + path.toUtf8() + "\r\n");
+        for (const bool byOpen : {false, true}) {
+            messages.clear();
+            store = std::make_unique<platform::MemorySettingsStore>();
+            if (!byOpen)
+                remember(QStringLiteral("Haus"));
+            restart();
+            if (byOpen) {
+                chosenFile = data.file("Haus.VWS");
+                trigger("ffnen1");
+            }
+            const std::string label = std::string(c.vexFile) + (byOpen ? " open" : " start");
+            EXPECT_EQ(values.Model.ObjectList.count(), c.objects) << label;
+            EXPECT_EQ(pageEditor->objBox().count(), c.objects) << label;
+            EXPECT_EQ(values.ExecFileName, path) << label;
+            EXPECT_EQ(find<QLabel>("VEXFileLb")->text().endsWith(QStringLiteral("Haus.VEX")), c.objects > 0)
+                << label;
+            EXPECT_EQ(!messages.entries.isEmpty(), c.reported) << label << messages.texts().join(u'\n').toStdString();
+        }
+    }
+}
+
 TEST_F(HausGroup, MissingFilesOfTheLastGroupAreReportedAndTheStartGoesOn)
 {
     QFile::remove(data.file("Haus.VWS"));
@@ -307,7 +355,7 @@ TEST_F(HausGroup, SaveWritesTheProjectAndUsersFiles)
     EXPECT_EQ(values.DataDir, folder);
     find<QLineEdit>("AuthMsgEdt")->setText(QStringLiteral("  Hallo  "));
     find<QTableWidget>("UG")->item(2, 0)->setText(QStringLiteral("Cleo"));
-    find<QTableWidget>("UG")->item(2, 1)->setText(QStringLiteral("a;b"));
+    find<QTableWidget>("UG")->item(2, 1)->setText(QStringLiteral("a\"b;c\""));
     ASSERT_TRUE(window->IsChanged);
 
     trigger("Speichern1");
@@ -324,7 +372,7 @@ TEST_F(HausGroup, SaveWritesTheProjectAndUsersFiles)
     QFile usersFile(folder + QStringLiteral("/Haus_WEBUSERS.USR"));
     ASSERT_TRUE(usersFile.open(QIODevice::ReadOnly));
     // The grid masks passwords; the file keeps them in clear for the web server.
-    EXPECT_EQ(usersFile.readAll(), "Anna;geheim;Start\r\nBen;;K\xFC" "che\r\nCleo;a;b;\r\n");
+    EXPECT_EQ(usersFile.readAll(), "Anna;geheim;Start\r\nBen;;K\xFC" "che\r\nCleo;a\"b;c\";\r\n");
     EXPECT_EQ(stringValue(QStringLiteral("DIRDAT")), folder);
 }
 
@@ -336,9 +384,9 @@ TEST_F(HausGroup, FailedSaveKeepsTheGroupUnsaved)
     find<QLineEdit>("DirDatEdt")->setText(values.DataDir);
     window->IsChanged = false;
     trigger("Speichern1");
-    ASSERT_EQ(messages.entries.size(), 2);
-    EXPECT_TRUE(messages.texts()[0].contains(QStringLiteral("Haus.VWS")));
-    EXPECT_TRUE(messages.texts()[1].contains(QStringLiteral("Haus_WEBUSERS.USR")));
+    ASSERT_EQ(messages.entries.size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith(rs::format(rs::FolderNotCreated, {values.DataDir, {}})))
+        << messages.texts()[0].toStdString();
     EXPECT_TRUE(window->IsChanged);
 
     // Closing asks, Yes saves again, and a save that fails keeps the window open.
@@ -346,6 +394,68 @@ TEST_F(HausGroup, FailedSaveKeepsTheGroupUnsaved)
     messages.answers = {Answer::Yes};
     EXPECT_FALSE(window->close());
     EXPECT_EQ(messages.texts().first(), QString::fromUtf16(rs::UnsavedGroup));
+}
+
+// Open and New would drop unsaved work: they ask the closing question first.
+TEST_F(HausGroup, OpenAndNewAskBeforeDroppingChanges)
+{
+    data.write("Garten.VWS", "FILEVERS=140\r\n*Site=Beet\r\n");
+    const struct {
+        const char* command;
+        Answer answer;
+        bool replaced;
+        bool saved;
+    } cases[] = {
+        {"ffnen1", Answer::Yes, true, true},     {"ffnen1", Answer::No, true, false},
+        {"ffnen1", Answer::Cancel, false, false}, {"Neu1", Answer::Yes, true, true},
+        {"Neu1", Answer::No, true, false},         {"Neu1", Answer::Cancel, false, false},
+    };
+    for (const auto& c : cases) {
+        data.write("Haus.VWS", "FILEVERS=140\r\n*Site=Start\r\n");
+        restart();
+        find<QLineEdit>("StartPageEdt")->setText(QStringLiteral("Ungespeichert"));
+        window->IsChanged = true;
+        messages.clear();
+        messages.answers = {c.answer};
+        chosenFile = data.file("Garten.VWS");
+        nameAnswers = {QStringLiteral("Neu")};
+        trigger(c.command);
+        const std::string label = std::string(c.command) + ' ' + std::to_string(int(c.answer));
+        EXPECT_EQ(messages.texts().value(0), QString::fromUtf16(rs::UnsavedGroup)) << label;
+        EXPECT_EQ(data.read("Haus.VWS").contains("STARTPAGE=Ungespeichert"), c.saved) << label;
+        EXPECT_EQ(find<QLabel>("HeadPnl")->text() != QStringLiteral("Haus"), c.replaced) << label;
+        EXPECT_EQ(window->IsChanged, !c.replaced) << label;
+    }
+    // Nothing unsaved: no question.
+    restart();
+    messages.clear();
+    chosenFile.clear();
+    trigger("ffnen1");
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+}
+
+// A new installation: the proposed data folder is not there yet. The first save creates it with
+// its parents; the choosers start in it once it exists, in the documents folder before.
+TEST_F(MainWindowTest, DataFolderIsCreatedByTheFirstSave)
+{
+    const QString folder = data.file("Dokumente/Vexo WEB-Server");
+    setString(settingskeys::Editor, QStringLiteral("DIRDAT"), folder);
+    setString(settingskeys::Editor, QStringLiteral("LASTFILE"), QStringLiteral("Haus"));
+    start();
+    QString startedIn;
+    window->chooseFolder = [&](const QString& from) { startedIn = from; return QString(); };
+    click("SearchDirBtn");
+    EXPECT_NE(startedIn, folder);
+    EXPECT_NE(startedIn, QDir::currentPath());
+    EXPECT_TRUE(QFileInfo(startedIn).isDir()) << startedIn.toStdString();
+
+    window->IsChanged = true;
+    EXPECT_TRUE(window->Speichern1Click());
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Haus.VWS")).isFile());
+    click("SearchDirBtn");
+    EXPECT_EQ(startedIn, folder);
+    trigger("ReadVEXMn");
+    EXPECT_TRUE(openRequests.last().startsWith(folder + u'|'));
 }
 
 TEST_F(HausGroup, ClosingQuestionHasThreeAnswers)
@@ -416,15 +526,17 @@ TEST_F(HausGroup, OpenReplacesTheGroupShown)
     other.write("Garten.VWS", "FILEVERS=140\r\n*Site=Beet\r\n");
     other.write("Garten_WEBUSERS.USR", "Zoe;pw;Beet\r\n");
     window->IsChanged = true;
+    messages.answers = {Answer::No, Answer::No}; // the changes are dropped
 
     chosenFile.clear();
     trigger("ffnen1");
     EXPECT_EQ(values.GroupName, QStringLiteral("Haus")); // cancelled
+    EXPECT_TRUE(window->IsChanged);
 
     chosenFile = other.file("Garten.VWS");
     trigger("ffnen1");
     EXPECT_EQ(openRequests.last(), data.path() + QStringLiteral("|WEB-Seiten (*.VWS)|VWS"));
-    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList(2, QString::fromUtf16(rs::UnsavedGroup)));
     EXPECT_EQ(values.GroupName, QStringLiteral("Garten"));
     EXPECT_EQ(values.DataDir, QDir::toNativeSeparators(other.path()) + QDir::separator());
     EXPECT_EQ(find<QLineEdit>("DirDatEdt")->text(), values.DataDir);
@@ -435,7 +547,7 @@ TEST_F(HausGroup, OpenReplacesTheGroupShown)
     const QList<WebUser> users = window->users();
     EXPECT_EQ(users[0], (WebUser{"Zoe", "pw", "Beet"}));
     EXPECT_EQ(users[1], WebUser{});
-    EXPECT_TRUE(window->IsChanged); // Open leaves the mark as it was
+    EXPECT_FALSE(window->IsChanged); // the group shown is as stored
 }
 
 TEST_F(HausGroup, NewEmptiesTheGroupOnlyWhenConfirmed)
@@ -724,6 +836,116 @@ TEST_F(MainWindowTest, UsersGridRows)
     EXPECT_EQ(grid->rowCount(), 3);
     EXPECT_TRUE(grid->item(0, 0)->text().isEmpty());
     EXPECT_FALSE(window->IsChanged); // the buttons leave the mark to entering the grid
+}
+
+// Typing into the grid as a user does: the key events go where the focus is.
+void typeIntoFocus(const QString& text)
+{
+    for (const QChar ch : text)
+        QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+}
+
+class UsersGridTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        remember(QStringLiteral("Haus"));
+        data.write("Haus.VWS", "FILEVERS=140\r\n");
+        data.write("Haus_WEBUSERS.USR", "Anna;geheim;Start\r\n");
+        start();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->findChild<QTabWidget*>(QStringLiteral("PageControl"))->setCurrentIndex(1);
+        grid = find<QTableWidget>("UG");
+        messages.clear();
+    }
+    void clickCell(int row, int column)
+    {
+        const QRect cell = grid->visualRect(grid->model()->index(row, column));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    // Clicks the cell, types the text and leaves the cell with Tab.
+    void enter(int row, int column, const QString& text)
+    {
+        clickCell(row, column);
+        typeIntoFocus(text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    QTableWidget* grid = nullptr;
+};
+
+// "carla" with the password a;b"c would come back as password "a" and start page b"c;...: such
+// texts are refused when the cell is left, naming the character, and kept in the cell to mend.
+TEST_F(UsersGridTest, TextsTheUsersFileCannotKeepAreRefused)
+{
+    const struct {
+        int column;
+        const char* text;
+        const char* character; // null: accepted
+        const char* field;
+    } cases[] = {
+        {0, "carla;x", ";", "Benutzer"},
+        {0, "car\"la", "\"", "Benutzer"},
+        {1, "a;b\"c", ";", "Kennwort"},
+        {1, "ab\"c", "\"", "Kennwort"},
+        {1, "a\"b;c\"", nullptr, nullptr}, // quoted: read back whole
+        {2, "Garten;2", ";", "Startseite"},
+        {2, "Gar\"ten", nullptr, nullptr},  // nothing follows the last field
+        {1, "ge heim", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        grid->item(1, 0)->setText(QStringLiteral("carla")); // a user's row: the line is written
+        grid->item(1, c.column)->setText(QString()); // no text of the case before
+        messages.clear();
+        enter(1, c.column, QString::fromUtf8(c.text));
+        EXPECT_EQ(grid->item(1, c.column)->text(), QString::fromUtf8(c.text)) << c.text;
+        if (!c.character) {
+            EXPECT_TRUE(messages.entries.isEmpty()) << c.text << messages.texts().join(u'\n').toStdString();
+            continue;
+        }
+        EXPECT_EQ(messages.texts(),
+                  QStringList{rs::format(rs::CharacterNotAllowed,
+                                         {u'"' + QString::fromUtf8(c.character) + u'"',
+                                          QString::fromUtf8(c.field)})})
+            << c.text;
+        EXPECT_EQ(grid->currentRow(), 1) << c.text; // back in the refused cell
+        EXPECT_EQ(grid->currentColumn(), c.column) << c.text;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+}
+
+TEST_F(UsersGridTest, SaveRefusesAUserTheFileCannotKeep)
+{
+    const QByteArray before = data.read("Haus_WEBUSERS.USR");
+    enter(1, 0, QStringLiteral("carla"));
+    enter(1, 1, QStringLiteral("a;b\"c"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    messages.clear();
+    window->IsChanged = true;
+    EXPECT_FALSE(window->Speichern1Click());
+    EXPECT_EQ(messages.texts(),
+              QStringList{rs::format(rs::CharacterNotAllowed,
+                                     {QStringLiteral("\";\""), QStringLiteral("Kennwort")})});
+    EXPECT_TRUE(window->IsChanged);
+    EXPECT_EQ(data.read("Haus_WEBUSERS.USR"), before);
+}
+
+// Every character typed reaches the cell, also when the typing begins right after a click into
+// the current cell and goes on past the double-click time.
+TEST_F(UsersGridTest, TypingRightAfterAClickReachesTheCell)
+{
+    clickCell(2, 0);
+    clickCell(2, 0); // the current cell
+    typeIntoFocus(QStringLiteral("Da"));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    typeIntoFocus(QStringLiteral("vid"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(grid->item(2, 0)->text(), QStringLiteral("David"));
+    EXPECT_EQ(grid->currentColumn(), 1);
 }
 
 TEST_F(MainWindowTest, PasswordsAreMaskedUntilShown)

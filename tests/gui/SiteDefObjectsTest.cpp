@@ -288,6 +288,41 @@ TEST_F(SiteDefObjectsTest, MissingObjectsShowErrorAndAreDroppedOnSaving)
     EXPECT_TRUE(linesStartingWith(lines, QStringLiteral("MACRO=")).isEmpty());
 }
 
+// Without an execution file every row is unresolved: confirming would write the page without
+// them, so it is refused and the file stays as it is.
+TEST_F(SiteDefObjectsTest, WithoutAProjectAPageWithRowsIsNotWritten)
+{
+    window->reject();
+    const struct {
+        const char* label;
+        QStringList rows;
+    } cases[] = {
+        {"object row", {QStringLiteral("#010000"), QStringLiteral("OBJROW=Temp1@Temperatur@1@O@1@N@1@0@0@1")}},
+        {"macro", {QStringLiteral("#011000"), QStringLiteral("MACRO=AllesAus@V@1")}},
+    };
+    values.Model.ClearProjectModel();
+    window->InitAll();
+    for (const auto& c : cases) {
+        messages.clear();
+        const QByteArray file = encodeLines(QStringList{QStringLiteral("#001000=Alt"),
+                                                        QStringLiteral("FILEVERS=140")}
+                                            + c.rows + QStringList{QStringLiteral("#099000")});
+        openExisting(QStringLiteral("Alt"), file);
+        confirm(QStringLiteral("Alt"));
+        EXPECT_EQ(messages.texts(), QStringList{res(rs::NoExecFileRead)}) << c.label;
+        EXPECT_EQ(dir.read(QStringLiteral("Haus_Alt.SHT")), file) << c.label;
+        EXPECT_TRUE(window->isVisible()) << c.label; // the user can still cancel
+        window->IsChanged = false;
+        window->reject();
+    }
+    // A page without rows has nothing to lose.
+    messages.clear();
+    openNew();
+    confirm(QStringLiteral("Leer"));
+    EXPECT_TRUE(messages.entries.isEmpty());
+    EXPECT_FALSE(window->isVisible());
+}
+
 TEST_F(SiteDefObjectsTest, InitAllTakesEveryReferenceAnewFromTheRebuiltModel)
 {
     addObject(QStringLiteral("Temp1"));

@@ -5,6 +5,8 @@
 #include "editor/page/PageTextRules.h"
 #include "shared/ResourceStrings.h"
 
+#include <QFileInfo>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHash>
@@ -492,15 +494,29 @@ TEST_F(SiteDefTest, AccessKeysAreUniqueOnEveryTab)
     }
 }
 
+// A file stands where the data folder would be: the folder names itself in the message.
 TEST_F(SiteDefTest, FailedWriteKeepsTheWindowOpenAndTheCallersName)
 {
-    window->DirDat = dir.file(QStringLiteral("fehlt"));
+    dir.write(QStringLiteral("Datei"), "kein Ordner");
+    window->DirDat = dir.file(QStringLiteral("Datei"));
     openNew();
     confirm(QStringLiteral("Garage"));
     ASSERT_EQ(messages.texts().size(), 1);
-    EXPECT_TRUE(messages.texts()[0].startsWith(QStringLiteral("Fehler ")));
+    EXPECT_TRUE(messages.texts()[0].startsWith(rs::format(rs::FolderNotCreated, {window->DirDat, {}})))
+        << messages.texts()[0].toStdString();
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->SiteName.isEmpty());
+}
+
+// The first page of a new installation: the proposed data folder is created with its parents.
+TEST_F(SiteDefTest, FirstPageCreatesTheDataFolder)
+{
+    window->DirDat = dir.file(QStringLiteral("Dokumente/Vexo WEB-Server"));
+    openNew();
+    confirm(QStringLiteral("Garage"));
+    EXPECT_TRUE(QFileInfo(window->DirDat + QStringLiteral("/Haus_Garage.SHT")).isFile());
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(SiteDefTest, KeyboardReachesEveryControlAndEnterConfirms)

@@ -88,6 +88,33 @@ TEST(UsersFileReader, FillsInPlaceAndKeepsLaterRows)
     EXPECT_EQ(rows, QList<WebUser>({{"x", "1", "S"}, {"b", "", ""}, {"c", "", ""}}));
 }
 
+// What the grid and vexoweb refuse: every user that checkUserFields lets pass reads back as
+// written, and every refusal names the character and the field.
+TEST(UsersFile, CheckNamesWhatWouldNotReadBack)
+{
+    const struct {
+        WebUser user;
+        const char* message; // null: kept
+    } cases[] = {
+        {{"carla", "a;b\"c", "Garten"}, "Das Zeichen \";\" kann im Feld \"Kennwort\" nicht gespeichert werden."},
+        {{"carla", "ab\"c", "Garten"}, "Das Zeichen \"\"\" kann im Feld \"Kennwort\" nicht gespeichert werden."},
+        {{"car;la", "pw", ""}, "Das Zeichen \";\" kann im Feld \"Benutzer\" nicht gespeichert werden."},
+        {{"carla", "pw", "Start;2"}, "Das Zeichen \";\" kann im Feld \"Startseite\" nicht gespeichert werden."},
+        {{"carla", QString::fromUtf8("a→b"), ""}, "Das Zeichen \"→\" kann im Feld \"Kennwort\" nicht gespeichert werden."},
+        {{"carla", QString::fromUtf8("€uro \"a;b\""), "Gar\"ten"}, nullptr},
+        {{"", "a;b", ""}, nullptr}, // a row without a name is not written
+    };
+    for (const auto& c : cases) {
+        const QString message = checkUserFields(c.user);
+        EXPECT_EQ(message, c.message ? QString::fromUtf8(c.message) : QString()) << c.user.password.toStdString();
+        if (c.message || c.user.name.isEmpty())
+            continue;
+        QList<WebUser> back;
+        readUsersLines(usersFileLines({c.user}), back);
+        EXPECT_EQ(back.value(0), c.user);
+    }
+}
+
 TEST(UsersFile, RoundTripThroughTheFile)
 {
     test::TempDir dir;

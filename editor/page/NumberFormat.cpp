@@ -1,5 +1,6 @@
 #include "editor/page/NumberFormat.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vexo {
@@ -7,7 +8,6 @@ namespace vexo {
 namespace {
 
 constexpr int kPrecision = 7;
-constexpr int kMaxDecimals = 18;
 
 // Rounds the decimal digits (most significant first, the first standing for 10^exponent) to
 // `keep` digits, half away from zero. Returns false when nothing is left (the value rounds to 0).
@@ -59,7 +59,7 @@ QString groupThousands(const QString& integerDigits, const QLocale& locale)
 
 QString formatObjectNumber(double value, int decimals, const QLocale& locale)
 {
-    decimals = qBound(0, decimals, kMaxDecimals);
+    decimals = std::max(0, decimals); // every format the execution file can hold, up to 255
     if (!std::isfinite(value))
         return QString::number(value);
     const bool negative = value < 0;

@@ -264,7 +264,7 @@ void PageReader::objectLine(QString& line)
     if (!MatchKeyValue(u"OBJROW", line))
         return;
     qsizetype at = line.indexOf(u'@');
-    const QString name = (at < 0 ? line : line.left(at)).trimmed();
+    const QString name = trimControl(at < 0 ? QStringView(line) : QStringView(line).left(at)).toString();
     if (name.isEmpty())
         return;
     QString rest = at < 0 ? QString() : line.mid(at + 1);

@@ -6,6 +6,7 @@
 #include "editor/settings/EditorValues.h"
 #include "editor/settings/Entities.h"
 #include "platform/AtomicFile.h"
+#include "shared/ExtFuncs.h"
 #include "shared/ResourceStrings.h"
 #include "shared/TextLines.h"
 
@@ -61,7 +62,7 @@ QString objectReference(const TPSObj& obj, const NamedList<TStrObj>& typeList,
 
 bool isWritten(const PageObjectRow& row)
 {
-    return row.entry && !row.name.trimmed().isEmpty();
+    return row.entry && !isBlank(row.name);
 }
 
 // The PAGEPOS/OBJCOLS value; `enabled` receives, per position, the index of a checked entry.

@@ -14,7 +14,7 @@ QStringList droppedRows(const QList<PageObjectRow>& rows)
 {
     QStringList names;
     for (const PageObjectRow& row : rows)
-        if (!row.entry && !row.name.trimmed().isEmpty())
+        if (!row.entry && !isBlank(row.name))
             names.append(row.name);
     return names;
 }

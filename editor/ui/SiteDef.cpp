@@ -9,6 +9,7 @@
 #include "editor/ui/SiteDefGrid.h"
 #include "editor/ui/SiteDefObjectList.h"
 #include "editor/ui/SiteDefWidgets.h"
+#include "shared/ExtFuncs.h"
 #include "shared/ResourceStrings.h"
 #include "widgets/UiMessages.h"
 
@@ -145,8 +146,13 @@ TSiteDefF::TSiteDefF(EditorValues& values, QWidget* parent) : QDialog(parent), v
     setMinimumSize(minimumSizeHint().expandedTo(designed));
     resize(sizeHint().expandedTo(designed));
 
-    // Creation
+    // Creation: the fonts a page starts with; later new pages keep those of the page before.
     fileversion = 0;
+    const PageDefinition fresh;
+    HeadFontPnl->setSample(fresh.HeadFont);
+    ObjektFontPnl->setSample(fresh.ObjFont);
+    ValueFontPnl->setSample(fresh.ValueFont);
+    NaviFontPnl->setSample(fresh.NaviFont);
     FillPagePosLB();
     objBox_.clear();
     AutoAktCB->setEnabled(true);
@@ -374,7 +380,7 @@ void TSiteDefF::showAutoRefreshMessage()
 
 bool TSiteDefF::CheckPageName()
 {
-    PageNameEdt->setText(PageNameEdt->text().trimmed());
+    PageNameEdt->setText(trimControl(PageNameEdt->text()).toString());
     const QString name = PageNameEdt->text();
     QString message;
     if (name.isEmpty()) {

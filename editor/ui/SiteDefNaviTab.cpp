@@ -4,6 +4,7 @@
 #include "editor/ui/SiteDef.h"
 #include "editor/ui/SiteDefWidgets.h"
 #include "platform/Desktop.h"
+#include "shared/ExtFuncs.h"
 #include "shared/ResourceStrings.h"
 #include "widgets/UiMessages.h"
 
@@ -220,8 +221,8 @@ void TSiteDefF::LinkNamBtnClick()
     QString name;
     QString target;
     splitLink(link->text(), name, target);
-    LinkNamEdt->setText(name.trimmed());
-    target = target.trimmed();
+    LinkNamEdt->setText(trimControl(name).toString());
+    target = trimControl(target).toString();
     if (!target.startsWith(u'>')) {
         ExtLink = false;
         LinkTargetEdt->setText(target);

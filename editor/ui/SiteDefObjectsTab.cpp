@@ -223,7 +223,10 @@ QWidget* TSiteDefF::buildObjectsTab()
     MG->setItemDelegateForColumn(
         1, new SiteDefDescriptionDelegate(MG, [this] { IsChanged = true; }, refused(MG)));
     connect(ObjFilterEdt, &QLineEdit::textChanged, this, &TSiteDefF::ObjFilterEdtChange);
+    // A mouse press makes the entry current before it selects it: the buttons follow both.
     connect(ObjBox->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TSiteDefF::ObjBoxClick);
+    connect(ObjBox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TSiteDefF::ObjBoxClick);
     connect(ObjBox, &QListView::doubleClicked, this, &TSiteDefF::ObjBoxDblClick);
     connect(SelectObjBtn, &QPushButton::clicked, this, &TSiteDefF::SelectObjBtnClick);

@@ -84,6 +84,19 @@ TEST_F(SiteDefObjectsTest, KindLettersDecideWhichAddButtonsAreEnabled)
         EXPECT_EQ(find<QPushButton>("SelectObjBtn")->isEnabled(), c.asObject);
         EXPECT_EQ(find<QPushButton>("SelectMakroBtn")->isEnabled(), c.asMacro);
     }
+    // By the mouse, each entry after one of another kind: the buttons follow the click.
+    auto* box = find<QAbstractItemView>("ObjBox");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("click ") + c.name);
+        selectObject(QStringLiteral("Lampe")); // both buttons enabled
+        const QAbstractItemModel* model = box->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 0).data().toString() == QString::fromLatin1(c.name))
+                QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
+                                  box->visualRect(model->index(row, 0)).center());
+        EXPECT_EQ(find<QPushButton>("SelectObjBtn")->isEnabled(), c.asObject);
+        EXPECT_EQ(find<QPushButton>("SelectMakroBtn")->isEnabled(), c.asMacro);
+    }
 }
 
 TEST_F(SiteDefObjectsTest, AddedObjectsTakeTheirInputFromTheEntry)

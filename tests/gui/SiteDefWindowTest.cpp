@@ -3,6 +3,7 @@
 #include "SiteDefTestSupport.h"
 
 #include "editor/page/PageTextRules.h"
+#include "editor/page/PageFile.h"
 #include "shared/ResourceStrings.h"
 
 #include <QFileInfo>
@@ -188,6 +189,25 @@ TEST_F(SiteDefTest, CallerSettingOfTheMobileBoxDisablesTheFixedWidth)
     EXPECT_FALSE(find<QLabel>("FixWidthLb")->isEnabled());
     window->AutoHandyDetectCB->setChecked(false);
     EXPECT_TRUE(window->BrowserWidthSE->isEnabled());
+}
+
+// The first page of a fresh window has the fonts a page starts with: headline "MS Sans Serif"
+// 8 point bold, object names and values "Arial" 8 point bold, navigation "Arial" 8 point
+// underlined; the same as a page written by the command line.
+TEST_F(SiteDefTest, FirstNewPageHasTheStartingFonts)
+{
+    openNew();
+    const QStringList written = confirm(QStringLiteral("Neu"));
+    PageDefinition fresh;
+    fresh.SiteName = QStringLiteral("Neu");
+    const QStringList expected = decodeLines(pageFileBytes(fresh, values.Model.TypeList));
+    for (const QString& key : {QStringLiteral("FN"), QStringLiteral("FS"), QStringLiteral("FST")}) {
+        for (const char* block : {"HEAD=", "OBJ=", "VAL=", "NAV="}) {
+            const QString start = key + QString::fromLatin1(block);
+            EXPECT_EQ(linesStartingWith(written, start), linesStartingWith(expected, start)) << start.toStdString();
+        }
+    }
+    EXPECT_TRUE(written.contains(QStringLiteral("FNHEAD=MS Sans Serif")));
 }
 
 TEST_F(SiteDefTest, NewPageKeepsTheFontsOfThePageBeforeWithWhiteBackgrounds)

@@ -115,12 +115,15 @@ TEST(NumberFormat, SevenSignificantDigitsAndRegionalSeparators)
         {-0.01, 1, "0,0", "0.0"},
         {2147483647, 0, "2,147484E9", "2.147484E9"},
         {-2147483648.0, 0, "-2,147484E9", "-2.147484E9"},
+        {0.5, 20, "0,50000000000000000000", "0.50000000000000000000"}, // past 18 places too
     };
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     for (const auto& c : cases) {
         EXPECT_EQ(formatObjectNumber(c.value, c.decimals, kGerman), QString::fromUtf8(c.german)) << c.value;
         EXPECT_EQ(formatObjectNumber(c.value, c.decimals, english), QString::fromUtf8(c.english)) << c.value;
     }
+    // The largest format a byte can hold: exactly that many places.
+    EXPECT_EQ(formatObjectNumber(12.5, 255, kGerman), QStringLiteral("12,5") + QString(254, u'0'));
 }
 
 TEST(PageFile, HeadlineInEntityForm)
@@ -347,6 +350,42 @@ TEST(PageFile, RowsWhoseObjectLeftTheProject)
     EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("Weg")));
     EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("Verschwunden")));
     EXPECT_TRUE(lines.contains(QStringLiteral("MACRO=AllesAus@Aus@9")));
+}
+
+// Names are trimmed of blanks as the file means them, codes up to 32: a non-breaking space
+// (byte A0) belongs to the name, so "Hof" + A0 keeps its row through a refresh.
+TEST(PageFileReader, TrimsCodesUpTo32Only)
+{
+    ProjectModel model;
+    for (const QString& name : {QStringLiteral("Hof"), QStringLiteral("Hof\u00A0")}) {
+        TPSObj* obj = model.NewPSObj(name, 1);
+        obj->Source = u'O';
+        obj->ObjKind = u'U';
+    }
+    ObjectIndex objBox;
+    objBox.FillObjBox(model);
+    const struct {
+        QByteArray name;
+        QString read;
+    } cases[] = {
+        {"Hof\xA0", QStringLiteral("Hof\u00A0")},
+        {" Hof\xA0 ", QStringLiteral("Hof\u00A0")},
+        {"\tHof", QStringLiteral("Hof")},
+        {"Hof  ", QStringLiteral("Hof")},
+        {"\x1FHof\x01", QStringLiteral("Hof")},
+    };
+    for (const auto& c : cases) {
+        RecordingMessages messages;
+        const PageDefinition page = readBack("#010000\r\nOBJROW=" + c.name + "@Hof@0\r\n#011000\r\nMACRO="
+                                                 + c.read.toLatin1() + "@Hof@1\r\n",
+                                             objBox, messages);
+        ASSERT_EQ(page.Objects.size(), 1) << c.name.toHex().toStdString();
+        EXPECT_EQ(page.Objects[0].name, c.read) << c.name.toHex().toStdString();
+        ASSERT_NE(page.Objects[0].entry, nullptr) << c.name.toHex().toStdString();
+        EXPECT_EQ(page.Objects[0].entry->ObjName, c.read) << c.name.toHex().toStdString();
+        ASSERT_EQ(page.Macros.size(), 1); // macro names are taken as they stand
+        ASSERT_NE(page.Macros[0].entry, nullptr) << c.name.toHex().toStdString();
+    }
 }
 
 TEST(PageFile, DisabledBlocksHaveNoSection)

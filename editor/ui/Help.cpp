@@ -1,15 +1,19 @@
 // Opening the help: a viewer of the help file where one is installed, otherwise the HTML page
-// in the default browser, both at the keyword "WEB-Server".
+// in the default browser, both at the keyword "WEB-Server"; where nothing opens it, the page in
+// a window of the editor's own, so that F1 never does nothing.
 #include "editor/ui/Help.h"
 
 #include "platform/Desktop.h"
 #include "shared/ResourceStrings.h"
 #include "widgets/UiMessages.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTextBrowser>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace vexo {
 
@@ -41,9 +45,27 @@ bool openHelpFile(const QString& helpFile, const QString& folder)
 #endif
 }
 
+// The page in a plain rich-text window: no scripts, links within the page followed.
+void showHelpWindow(const QUrl& address, QWidget* parent)
+{
+    auto* window = new QDialog(parent, Qt::Window);
+    window->setObjectName(QStringLiteral("HelpBrowser"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QStringLiteral("Hilfe – Web-Server Vexo"));
+    auto* browser = new QTextBrowser(window);
+    browser->setObjectName(QStringLiteral("HelpText"));
+    browser->setOpenExternalLinks(true);
+    browser->setSource(address);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(browser);
+    window->resize(640, 560);
+    window->show();
+}
+
 } // namespace
 
-void showHelp(const QString& programDir)
+void showHelp(const QString& programDir, QWidget* parent)
 {
     const QString folder = withSeparator(programDir);
     const QString helpFile = folder + QString::fromLatin1(kHelpFile);
@@ -57,7 +79,8 @@ void showHelp(const QString& programDir)
     }
     QUrl address = QUrl::fromLocalFile(QFileInfo(page).absoluteFilePath());
     address.setFragment(QString::fromLatin1(kHelpKeyword));
-    platform::desktop().openUrl(address.toString(QUrl::FullyEncoded));
+    if (!platform::desktop().openUrl(address.toString(QUrl::FullyEncoded)))
+        showHelpWindow(address, parent);
 }
 
 } // namespace vexo

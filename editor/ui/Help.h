@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace vexo {
 
 inline constexpr char kHelpFile[] = "WEBServerVexo.chm";
@@ -11,7 +13,8 @@ inline constexpr char kHelpPage[] = "WEBServerVexo.html";
 inline constexpr char kHelpKeyword[] = "WEB-Server";
 
 // Opens the help for the program in programDir (with or without a trailing separator).
-// Reports a missing help page through uiMessages().
-void showHelp(const QString& programDir);
+// Reports a missing help page through uiMessages(). When no program on this system opens the
+// page, it is shown in a window of the editor's own (object name "HelpBrowser"), over parent.
+void showHelp(const QString& programDir, QWidget* parent = nullptr);
 
 } // namespace vexo

@@ -24,7 +24,9 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -78,6 +80,17 @@ bool movesWithinWindow(const QEvent* event)
     const auto reason = static_cast<const QFocusEvent*>(event)->reason();
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
+
+class MenuKeyStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 } // namespace
 
@@ -170,7 +183,16 @@ void TWEBServerDefMainF::buildMenu()
         connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
         return a;
     };
-    QMenu* file = menuBar()->addMenu(QStringLiteral("Datei"));
+    // Alt alone and F10 reach the menus as on Windows, whatever the style of this desktop.
+    auto* keys = new MenuKeyStyle;
+    keys->setParent(menuBar());
+    menuBar()->setStyle(keys);
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this] {
+        menuBar()->setActiveAction(menuBar()->actions().value(0));
+    });
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Datei"));
     file->setObjectName(QStringLiteral("Datei1"));
     Neu1 = action(file, "Neu1", QStringLiteral("&Neu..."), QKeySequence(Qt::CTRL | Qt::Key_N),
                   &TWEBServerDefMainF::Neu1Click);
@@ -192,11 +214,11 @@ void TWEBServerDefMainF::buildMenu()
     Beenden1->setObjectName(QStringLiteral("Beenden1"));
     connect(Beenden1, &QAction::triggered, this, &QWidget::close);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Hilfe"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Hilfe"));
     help->setObjectName(QStringLiteral("Hilfe1"));
-    Hilfetexte1 = action(help, "Hilfetexte1", QStringLiteral("Hilfetexte..."), QKeySequence(Qt::Key_F1),
+    Hilfetexte1 = action(help, "Hilfetexte1", QStringLiteral("&Hilfetexte..."), QKeySequence(Qt::Key_F1),
                          &TWEBServerDefMainF::Hilfetexte1Click);
-    Info1 = action(help, "Info1", QStringLiteral("Info"), {}, &TWEBServerDefMainF::Info1Click);
+    Info1 = action(help, "Info1", QStringLiteral("&Info"), {}, &TWEBServerDefMainF::Info1Click);
 }
 
 QWidget* TWEBServerDefMainF::buildPagesTab()

@@ -141,7 +141,7 @@ void TWEBServerDefMainF::StartUpdater(const QString& mode)
 
 void TWEBServerDefMainF::Hilfetexte1Click()
 {
-    showHelp(values_.ProgramDir);
+    showHelp(values_.ProgramDir, this);
 }
 
 void TWEBServerDefMainF::Info1Click()

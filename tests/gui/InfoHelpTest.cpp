@@ -6,11 +6,13 @@
 #include "tests/support/TempDir.h"
 #include "widgets/UiMessages.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -118,6 +120,25 @@ TEST_F(Help, HelpFileInAViewerWhenThereIsOne)
     ASSERT_EQ(fake.started.size(), 2);
     EXPECT_TRUE(fake.started[1].program.endsWith(QStringLiteral("/xchm")));
     EXPECT_EQ(fake.openedUrls.size(), 1) << "and then the page";
+}
+
+// Nothing on this system opens the page: the editor shows it itself instead of doing nothing.
+TEST_F(Help, PageInAWindowOfItsOwnWhenNothingOpensIt)
+{
+    dir.write(QStringLiteral("WEBServerVexo.html"),
+              "<html><body><h1 id=\"WEB-Server\">Hilfe zum Web-Server</h1></body></html>");
+    fake.openUrlSucceeds = false;
+    vexo::showHelp(programDir());
+    EXPECT_TRUE(messages.entries.isEmpty());
+    QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("HelpBrowser") && w->isVisible())
+            window = w;
+    ASSERT_NE(window, nullptr);
+    auto* text = window->findChild<QTextBrowser*>(QStringLiteral("HelpText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("Hilfe zum Web-Server")));
+    window->close(); // deletes itself
 }
 
 TEST_F(Help, NoHelpAtAllIsReported)

@@ -24,7 +24,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -1040,6 +1043,56 @@ TEST_F(MainWindowTest, WindowAndShortcuts)
     EXPECT_EQ(find<QAction>("Speichern1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     EXPECT_EQ(find<QAction>("Hilfetexte1")->shortcut(), QKeySequence(QStringLiteral("F1")));
     EXPECT_EQ(find<QAction>("Beenden1")->text(), QStringLiteral("B&eenden"));
+}
+
+// The menus by keyboard alone: Alt+letter from a focused field (which gets no letter), F10 and
+// Alt alone; every menu and item has its own access key.
+TEST_F(MainWindowTest, MenusByKeyboard)
+{
+    start();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QMenuBar* bar = window->menuBar();
+    auto accessKey = [](const QString& text) {
+        const qsizetype at = text.indexOf(u'&');
+        return at < 0 ? QChar() : text.at(at + 1).toLower();
+    };
+    QList<QChar> menuKeys;
+    for (QAction* menuAction : bar->actions()) {
+        menuKeys.append(accessKey(menuAction->text()));
+        QList<QChar> itemKeys;
+        for (QAction* item : menuAction->menu()->actions())
+            if (!item->isSeparator())
+                itemKeys.append(accessKey(item->text()));
+        EXPECT_FALSE(itemKeys.contains(QChar())) << menuAction->text().toStdString();
+        EXPECT_EQ(QSet<QChar>(itemKeys.begin(), itemKeys.end()).size(), itemKeys.size())
+            << menuAction->text().toStdString();
+    }
+    EXPECT_EQ(menuKeys, (QList<QChar>{u'd', u'h'}));
+
+    auto* field = find<QLineEdit>("StartPageEdt");
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_H, Qt::AltModifier);
+    EXPECT_TRUE(field->text().isEmpty());
+    ASSERT_NE(bar->activeAction(), nullptr);
+    EXPECT_EQ(bar->activeAction()->menu()->objectName(), QStringLiteral("Hilfe1"));
+    QTest::keyClick(bar->activeAction()->menu(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_F10);
+    ASSERT_NE(bar->activeAction(), nullptr);
+    EXPECT_EQ(bar->activeAction()->menu()->objectName(), QStringLiteral("Datei1"));
+    QTest::keyClick(bar->activeAction()->menu(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+    // Alt alone: the menu bar takes the keys, at "Datei".
+    field->setFocus();
+    QTest::keyPress(field, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(field, Qt::Key_Alt);
+    ASSERT_NE(bar->activeAction(), nullptr);
+    EXPECT_EQ(bar->activeAction()->menu()->objectName(), QStringLiteral("Datei1"));
 }
 
 TEST(ShortPath, DropsLeadingFoldersThenCharacters)

@@ -52,9 +52,10 @@ public:
     bool openUrl(const QString& address) override
     {
         openedUrls.append(address);
-        return true;
+        return openUrlSucceeds;
     }
     void errorBeep() override { ++beeps; }
+    bool openUrlSucceeds = true; // false: no program on this system opens an address
 
     QHash<QString, platform::WindowId> windows;
     bool startSucceeds = true;

@@ -33,6 +33,10 @@ public:
     // Opens a help file at a keyword of its index. Only Windows has a viewer that takes one
     // (HTML Help); elsewhere nothing opens and the caller shows its help another way.
     virtual bool openHelp(const QString& /*helpFile*/, const QString& /*keyword*/) { return false; }
+    // One of the program's own top-level windows gets a title bar without buttons. Windows
+    // takes that from the window's flags; on X11 the window manager is asked before the window
+    // is mapped. False where it cannot be asked.
+    virtual bool removeTitleBarButtons(WindowId /*window*/) { return false; }
     // The system's error sound (the one of a stop message box).
     virtual void errorBeep() = 0;
 };

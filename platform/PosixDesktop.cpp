@@ -22,6 +22,10 @@ public:
     }
     bool raiseWindow(WindowId window) override { return x11::raiseWindow(window); }
     bool postCloseRequest(WindowId window) override { return x11::postCloseRequest(window); }
+    bool removeTitleBarButtons(WindowId window) override
+    {
+        return x11::setTitleBarWithoutButtons(window);
+    }
 
     bool startProgram(const QString& program, const QStringList& arguments,
                       const QString& workingFolder) override

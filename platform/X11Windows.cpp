@@ -298,6 +298,28 @@ bool postCloseRequest(WindowId window)
                                   {XCB_CURRENT_TIME, kSourceUserAction});
 }
 
+bool setTitleBarWithoutButtons(WindowId window)
+{
+    const Connection conn;
+    if (!conn || window == 0 || window > 0xFFFFFFFFu)
+        return false;
+    static const char name[] = "_MOTIF_WM_HINTS";
+    const Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+        conn.get(), xcb_intern_atom(conn.get(), 0, sizeof(name) - 1, name), nullptr));
+    if (!atom)
+        return false;
+    // flags: functions and decorations given; functions: move only; decorations: border and
+    // title, so no minimise, maximise or close button and no resize handle.
+    constexpr quint32 kFunctionsAndDecorations = 1 | 2;
+    constexpr quint32 kMove = 4;
+    constexpr quint32 kBorderAndTitle = 2 | 8;
+    const quint32 hints[5] = {kFunctionsAndDecorations, kMove, kBorderAndTitle, 0, 0};
+    const xcb_void_cookie_t cookie = xcb_change_property_checked(
+        conn.get(), XCB_PROP_MODE_REPLACE, xcb_window_t(window), atom->atom, atom->atom, 32, 5, hints);
+    const Reply<xcb_generic_error_t> error(xcb_request_check(conn.get(), cookie));
+    return !error;
+}
+
 bool ringBell()
 {
     const Connection conn;
@@ -314,6 +336,7 @@ bool displayAvailable() { return false; }
 WindowId findTopLevelWindow(const QString&) { return 0; }
 bool raiseWindow(WindowId) { return false; }
 bool postCloseRequest(WindowId) { return false; }
+bool setTitleBarWithoutButtons(WindowId) { return false; }
 bool ringBell() { return false; }
 
 } // namespace vexo::platform::x11

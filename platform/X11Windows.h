@@ -15,6 +15,9 @@ bool displayAvailable();
 WindowId findTopLevelWindow(const QString& title);
 bool raiseWindow(WindowId window);
 bool postCloseRequest(WindowId window);
+// Asks the window manager for a title bar with no buttons (and no resizing) on one of our own
+// windows, through the Motif hints that window managers read before mapping it.
+bool setTitleBarWithoutButtons(WindowId window);
 // Rings the display's bell; false when there is no display to ring.
 bool ringBell();
 

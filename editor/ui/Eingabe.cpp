@@ -4,6 +4,7 @@
 #include "editor/ui/ExtInpEdt.h"
 #include "shared/Cp1252.h"
 #include "shared/ResourceStrings.h"
+#include "widgets/TitleBar.h"
 
 #include <QFont>
 #include <QFrame>
@@ -117,8 +118,10 @@ void TEingabeF::Init()
 void TEingabeF::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        keepTitleBarWithoutButtons(this);
         FormShow();
+    }
 }
 
 void TEingabeF::FormShow()

@@ -3,6 +3,7 @@
 
 #include "editor/ui/EditorVersion.h"
 #include "platform/Desktop.h"
+#include "widgets/TitleBar.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -12,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace vexo {
 
@@ -108,6 +110,13 @@ bool TInfoF::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TInfoF::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        keepTitleBarWithoutButtons(this);
 }
 
 } // namespace vexo

@@ -10,7 +10,7 @@ endif
 
 PACKAGES := build-essential cmake pkg-config clang libclang-rt-14-dev qt6-base-dev qt6-base-dev-tools libgl-dev \
             libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb1-dev libmimalloc-dev \
-            xvfb xauth
+            xvfb xauth x11-utils icewm fonts-liberation fontconfig
 
 .PHONY: all deps configure build test run bench fuzz clean
 
@@ -36,13 +36,9 @@ build: configure
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --preset $(PRESET) -j $(JOBS)
 
+# The fonts the pages name are looked up through the alias the package installs.
 run: build
-	@if [ -x $(BUILD)/editor/ui/WEBServerVexo ]; then \
-	  $(BUILD)/editor/ui/WEBServerVexo; \
-	else \
-	  echo "The editor's window is not built yet. The command line over the same core:"; \
-	  $(BUILD)/cli/vexoweb --help; \
-	fi
+	FONTCONFIG_FILE=$(CURDIR)/$(BUILD)/fonts.conf $(BUILD)/bin/WEBServerVexo
 
 bench: deps
 	cmake --preset bench && cmake --build --preset bench -j $(JOBS)

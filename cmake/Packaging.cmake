@@ -11,6 +11,13 @@ set(VEXO_PACKAGE_CONTACT "Vexo WEB-Server <noreply@example.org>" CACHE STRING
 
 set(VEXO_HELP_PAGE_SOURCE "${PROJECT_SOURCE_DIR}/docs/help/WEBServerVexo.html")
 
+# Fonts: the alias for the Windows fonts the pages name, and a fontconfig file of the build that
+# adds it to the system's configuration for programs started from the build.
+set(VEXO_FONT_ALIAS_NAME "65-webservervexo-fonts.conf")
+set(VEXO_FONT_ALIAS "${PROJECT_SOURCE_DIR}/packaging/fontconfig/${VEXO_FONT_ALIAS_NAME}")
+configure_file("${PROJECT_SOURCE_DIR}/packaging/fontconfig/fonts.conf.in"
+  "${PROJECT_BINARY_DIR}/fonts.conf" @ONLY)
+
 # Runs when the whole tree is configured, so that programs added in any folder, before or after
 # this file is included, get their rules; the rules work whichever programs exist.
 function(vexo_install_rules)
@@ -28,6 +35,19 @@ function(vexo_install_rules)
     DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
   install(FILES "${PROJECT_SOURCE_DIR}/packaging/webservervexo.svg"
     DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+  install(FILES "${PROJECT_SOURCE_DIR}/packaging/webservervexo-mime.xml"
+    DESTINATION "${CMAKE_INSTALL_DATADIR}/mime/packages")
+
+  # The font alias, available to fontconfig and, in a system installation, enabled.
+  install(FILES "${VEXO_FONT_ALIAS}" DESTINATION "${CMAKE_INSTALL_DATADIR}/fontconfig/conf.avail")
+  install(CODE "
+    if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+      set(conf_d \"\$ENV{DESTDIR}/etc/fonts/conf.d\")
+      file(MAKE_DIRECTORY \"\${conf_d}\")
+      file(CREATE_LINK \"/usr/share/fontconfig/conf.avail/${VEXO_FONT_ALIAS_NAME}\"
+        \"\${conf_d}/${VEXO_FONT_ALIAS_NAME}\" SYMBOLIC)
+    endif()
+  ")
 
   if(TARGET WEBServerVexo)
     # A relative link, so that the tree can be moved (DESTDIR, cpack's staging folder).
@@ -73,15 +93,18 @@ if(VEXO_HOMEPAGE_URL)
 endif()
 # Opening addresses and the help page; a viewer for the help file where one is wanted.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# The fonts that the samples and pages name, and the file manager's knowledge of group files.
+set(VEXO_DEBIAN_DATA_DEPENDS "fonts-liberation, fontconfig, shared-mime-info")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "kchmviewer | xchm")
 
 find_program(VEXO_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(VEXO_DPKG_SHLIBDEPS)
   # The Qt 6 libraries and everything else the programs link, as the libraries declare them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${VEXO_DEBIAN_DATA_DEPENDS}")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), libxcb1, libmimalloc2.0")
+    "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), libxcb1, libmimalloc2.0, ${VEXO_DEBIAN_DATA_DEPENDS}")
 endif()
 
 if(UNIX AND NOT APPLE)

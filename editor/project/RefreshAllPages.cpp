@@ -21,6 +21,25 @@ QStringList droppedRows(const QList<PageObjectRow>& rows)
 
 } // namespace
 
+QString refreshSummary(const RefreshReport& report)
+{
+    qsizetype written = 0;
+    qsizetype removed = 0;
+    QString firstFailure;
+    for (const PageRefresh& page : report.pages) {
+        if (page.written) {
+            ++written;
+            removed += page.droppedObjects.size() + page.droppedMacros.size();
+        } else if (firstFailure.isNull()) {
+            firstFailure = page.page;
+        }
+    }
+    QString summary = rs::format(rs::RefreshSummary, {QString::number(written), QString::number(removed)});
+    if (!firstFailure.isNull())
+        summary += rs::format(rs::RefreshFirstFailure, {firstFailure});
+    return summary;
+}
+
 RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages,
                               const ObjectIndex& objBox, Messages& messages, const QLocale& locale)
 {

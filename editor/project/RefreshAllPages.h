@@ -25,6 +25,10 @@ struct RefreshReport {
     QList<PageRefresh> pages;
 };
 
+// One line for the status area: how many pages were rewritten, how many rows were removed, and
+// the first page that could not be written, if any.
+QString refreshSummary(const RefreshReport& report);
+
 // Does nothing without an entry in ObjectList or without a group name. Otherwise every page of
 // the list, in order: a page that cannot be read completely is reported by the reader and not
 // written (writing it would replace a page that exists but could not be read); a page name that

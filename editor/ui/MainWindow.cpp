@@ -30,6 +30,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -123,7 +124,9 @@ TWEBServerDefMainF::TWEBServerDefMainF(EditorValues& values, platform::SettingsS
     PageControl->addTab(buildAddressesTab(), QStringLiteral("IPs ohne Kennwortabfrage"));
     PageControl->addTab(buildGeneralTab(), QStringLiteral("Allgemein"));
     buildMenu();
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    statusBar()->setSizeGripEnabled(false);
+    setFixedSize(kClientWidth,
+                 kClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 
     execInputDialog = [](TEingabeF& dialog) { return dialog.exec(); };
     execPageEditor = [](TSiteDefF& dialog) { return dialog.exec(); };

@@ -75,6 +75,10 @@ public:
     // "Datei" menu
     void Neu1Click();
     void ffnen1Click();
+    // Opens the group of this project file (data folder and group name from the path), as Open
+    // does after its file chooser; also for a file named on the command line. False when there
+    // is no such file.
+    bool openGroupFile(const QString& path);
     // False when the project file or the users file could not be written.
     bool Speichern1Click();
     void ChangeNameClick();

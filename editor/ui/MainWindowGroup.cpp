@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QTableWidget>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -22,6 +21,8 @@
 #include <QProgressDialog>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStatusBar>
+#include <QTableWidget>
 
 namespace vexo {
 
@@ -92,8 +93,16 @@ void TWEBServerDefMainF::ffnen1Click()
     const QString path = chooseOpenFile(dialogFolder(),
                                         QString::fromUtf16(rs::WebPages) + QStringLiteral(" (*.VWS)"),
                                         QStringLiteral("VWS"), QString());
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        openGroupFile(path);
+}
+
+bool TWEBServerDefMainF::openGroupFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile()) {
+        uiMessages().error(rs::format(rs::FileNotFoundNamed, {path}));
+        return false;
+    }
     clearGroupFields();
     readProjectFile(path);
     readGroupExecFile();
@@ -107,6 +116,7 @@ void TWEBServerDefMainF::ffnen1Click()
     clearUserCells();
     readUsersFile();
     IsChanged = false;
+    return true;
 }
 
 bool TWEBServerDefMainF::Speichern1Click()
@@ -240,9 +250,11 @@ void TWEBServerDefMainF::RefreshAllPages()
     const QStringList pages = pageNames();
     const ObjectIndex& objBox = pageEditor_->objBox();
     if (pages.size() <= kPagesWithoutProgress) {
-        vexo::RefreshAllPages(values_, pages, objBox, uiMessages());
+        statusBar()->showMessage(
+            refreshSummary(vexo::RefreshAllPages(values_, pages, objBox, uiMessages())));
         return;
     }
+    RefreshReport all;
     QProgressDialog progress(QStringLiteral("Alle Seiten werden aktualisiert..."), QString(), 0,
                              int(pages.size()), this);
     progress.setWindowModality(Qt::WindowModal);
@@ -250,9 +262,10 @@ void TWEBServerDefMainF::RefreshAllPages()
     progress.setCancelButton(nullptr);
     for (int i = 0; i < pages.size(); ++i) {
         progress.setValue(i);
-        vexo::RefreshAllPages(values_, {pages[i]}, objBox, uiMessages());
+        all.pages += vexo::RefreshAllPages(values_, {pages[i]}, objBox, uiMessages()).pages;
     }
     progress.setValue(int(pages.size()));
+    statusBar()->showMessage(refreshSummary(all));
 }
 
 } // namespace vexo

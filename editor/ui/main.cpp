@@ -34,6 +34,10 @@ int main(int argc, char** argv)
     vexo::TSiteDefF pageEditor(values, &mainWindow);
     vexo::TInfoF info(&mainWindow);
     mainWindow.setDialogs(&input, &pageEditor, &info);
+    // A group named on the command line (a double click on G.VWS in a file manager).
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1)
+        mainWindow.openGroupFile(arguments.at(1));
     mainWindow.show();
     return app.exec();
 }

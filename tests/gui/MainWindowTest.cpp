@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -520,6 +521,42 @@ TEST_F(HausGroup, RefreshingManyPages)
         EXPECT_NE(data.read(QStringLiteral("Haus_P%1.SHT").arg(i)), page) << i;
     EXPECT_EQ(values.StoredExecFileDate, toDateTimeValue(kExecStamp));
     EXPECT_FALSE(window->IsChanged);
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Seiten aktualisiert: 25, entfernte Zeilen: 0"));
+}
+
+// After a refresh the status line says what it did: pages rewritten, rows removed, and the first
+// page that could not be written.
+TEST_F(HausGroup, RefreshEndsWithALineInTheStatusArea)
+{
+    writeExecFile(QStringLiteral("Haus.VEX"));
+    data.write("Haus.VWS", "FILEVERS=140\r\n*Site=Eins\r\n*Site=a/b\r\n*Site=Zwei\r\n");
+    data.write("Haus_Eins.SHT", "#010000\r\nOBJROW=Licht@Licht@0@O@99@U@1\r\nOBJROW=Weg@Weg@0@O@9@U@1\r\n"
+                                "#011000\r\nMACRO=Fort@Fort@3\r\n#099000\r\n");
+    data.write("Haus_Zwei.SHT", "#010000\r\nOBJROW=Licht@Licht@0@O@99@U@1\r\n#099000\r\n");
+    start();
+    click("RefreshBt");
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              QStringLiteral("Seiten aktualisiert: 2, entfernte Zeilen: 2; nicht geschrieben: a/b"));
+}
+
+// A group named on the command line opens as Open opens it; a path that is no file is reported
+// and the group shown stays.
+TEST_F(HausGroup, GroupFromTheCommandLine)
+{
+    test::TempDir other;
+    other.write("Garten.VWS", "FILEVERS=140\r\n*Site=Beet\r\n");
+    other.write("Garten_WEBUSERS.USR", "Zoe;pw;Beet\r\n");
+    start();
+    EXPECT_FALSE(window->openGroupFile(other.file("Fehlt.VWS")));
+    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::FileNotFoundNamed, {other.file("Fehlt.VWS")})});
+    EXPECT_EQ(values.GroupName, QStringLiteral("Haus"));
+    EXPECT_TRUE(window->openGroupFile(other.file("Garten.VWS")));
+    EXPECT_EQ(values.GroupName, QStringLiteral("Garten"));
+    EXPECT_EQ(pages(), QStringList{QStringLiteral("Beet")});
+    EXPECT_EQ(window->users().value(0), (WebUser{"Zoe", "pw", "Beet"}));
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(proposals.isEmpty()); // no prompt for a group name
 }
 
 TEST_F(HausGroup, OpenReplacesTheGroupShown)

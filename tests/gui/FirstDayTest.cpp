@@ -1,0 +1,280 @@
+// A new user's first day, end to end, driven by key presses and mouse clicks on the real windows
+// with their real modal loops: first start without settings, the group's name, an execution file,
+// a new page with an object and a macro, users, save, quit, a second start and the page confirmed
+// again. Run on an X server with a window manager (with-window-manager.sh), else offscreen.
+#include "editor/settings/EditorSettings.h"
+#include "editor/ui/Eingabe.h"
+#include "editor/ui/ExtInpEdt.h"
+#include "editor/ui/Info.h"
+#include "editor/ui/MainWindow.h"
+#include "editor/ui/SiteDef.h"
+#include "shared/Cp1252.h"
+#include "shared/ResourceStrings.h"
+#include "shared/TextLines.h"
+#include "tests/support/TempDir.h"
+#include "tools/execwriter/ExecFileWriter.h"
+#include "widgets/UiMessages.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace vexo;
+
+namespace {
+
+// Runs the steps once the widget is shown: from inside the modal loop that shows it.
+void whenShown(QWidget* widget, std::function<void()> steps)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, widget, steps = std::move(steps)] {
+        if (!widget->isVisible() || QApplication::activeModalWidget() != widget)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        steps();
+    });
+    timer->start();
+}
+
+void typeInto(QWidget* widget, const QString& text)
+{
+    for (const QChar ch : text)
+        QTest::keyClicks(widget, QString(ch));
+}
+
+// As a keyboard types: each key goes where the focus is at that moment (the grid opens its
+// editor on the first one).
+void typeKeys(const QString& text)
+{
+    for (const QChar ch : text)
+        QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+}
+
+void clickItem(QAbstractItemView* view, const QString& text)
+{
+    const QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data().toString() == text) {
+            view->scrollTo(index);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+            return;
+        }
+    }
+    ADD_FAILURE() << "no entry " << text.toStdString();
+}
+
+void clickCell(QTableWidget* grid, int row, int column)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(row, column)).center());
+}
+
+void clickTab(QTabWidget* tabs, int index)
+{
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+template <class T>
+T* child(QWidget* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        ADD_FAILURE() << "no control " << name;
+    return found;
+}
+
+// The editor as its main() builds it, over the settings file of the test's home.
+struct Editor {
+    explicit Editor(Messages& messages)
+        : settings(openEditorSettings(messages)), window(values, *settings), input(&window),
+          pageEditor(values, &window), info(&window)
+    {
+        window.setDialogs(&input, &pageEditor, &info);
+    }
+    std::unique_ptr<platform::SettingsStore> settings;
+    EditorValues values;
+    TWEBServerDefMainF window;
+    TEingabeF input;
+    TSiteDefF pageEditor;
+    TInfoF info;
+};
+
+class FirstDay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("VEXO_SETTINGS_FILE", home.file(QStringLiteral("einstellungen.json")).toLocal8Bit());
+        setUiMessages(&messages);
+        // A project of the host product, on a machine without it: only the file names it.
+        ASSERT_EQ(execwriter::ExecFileWriter(0x35).write(
+                      execFile(),
+                      {QStringLiteral("@OBJECT=1"), QStringLiteral("NA=Temperatur Küche"),
+                       QStringLiteral("OK=N"), QStringLiteral("OF=1"), QStringLiteral("MI=0"),
+                       QStringLiteral("MA=40"), QStringLiteral("@ENDOBJ"), QStringLiteral("@OBJECT=2"),
+                       QStringLiteral("NA=Licht Flur"), QStringLiteral("OK=U"), QStringLiteral("HT=2"),
+                       QStringLiteral("@ENDOBJ")}),
+                  QString());
+    }
+    void TearDown() override { setUiMessages(nullptr); }
+
+    QString execFile() const { return home.file(QStringLiteral("Haus.VEX")); }
+    QString dataDir() const { return editor->values.DataDir; }
+    QByteArray pageFile() const
+    {
+        QFile file(dataDir() + QStringLiteral("/Haus_Wohnen.SHT"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void createEditor() { editor = std::make_unique<Editor>(messages); }
+    void showEditor()
+    {
+        editor->window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor->window));
+    }
+    // The main window takes the keys again once no dialog stands over it.
+    void activateMainWindow()
+    {
+        editor->window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor->window));
+    }
+    // Waits until the condition holds, letting the windows and their modal loops run.
+    static bool waitFor(const std::function<bool()>& condition)
+    {
+        return QTest::qWaitFor(condition, 10000);
+    }
+
+    // Confirms the page editor once it is shown; the steps before come first.
+    void inPageEditor(std::function<void(TSiteDefF&)> steps)
+    {
+        TSiteDefF& pageEditor = editor->pageEditor;
+        whenShown(&pageEditor, [&pageEditor, steps = std::move(steps)] {
+            steps(pageEditor);
+            QTest::mouseClick(child<QPushButton>(&pageEditor, "OKBtn"), Qt::LeftButton);
+        });
+    }
+
+    test::TempDir home;
+    RecordingMessages messages;
+    std::unique_ptr<Editor> editor;
+};
+
+TEST_F(FirstDay, NothingIsLostFromTheFirstStartToTheSecond)
+{
+    // First start: no settings, so the editor asks for the group's name at once.
+    createEditor();
+    TWEBServerDefMainF& window = editor->window;
+    whenShown(&editor->input, [this] {
+        QLineEdit* field = editor->input.EingFeld;
+        field->selectAll();
+        typeInto(field, QStringLiteral("Haus"));
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    showEditor();
+    ASSERT_TRUE(waitFor([&] { return editor->values.GroupName == u"Haus"; }));
+    EXPECT_TRUE(dataDir().endsWith(QStringLiteral("Vexo WEB-Server"))) << dataDir().toStdString();
+    activateMainWindow();
+
+    // The execution file, from the menu by keys: Alt+D, then its access key.
+    window.chooseOpenFile = [this](const QString&, const QString&, const QString&, const QString&) {
+        return execFile();
+    };
+    QTest::keyClick(&window, Qt::Key_D, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return QApplication::activePopupWidget() != nullptr; }));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_D);
+    ASSERT_TRUE(waitFor([&] { return editor->values.Model.ObjectList.count() == 2; }));
+
+    // A new page: its name, an object and a macro chosen with the mouse from the project's list.
+    inPageEditor([](TSiteDefF& page) {
+        auto* name = child<QLineEdit>(&page, "PageNameEdt");
+        QTest::mouseClick(name, Qt::LeftButton);
+        typeInto(name, QStringLiteral("Wohnen"));
+        clickTab(child<QTabWidget>(&page, "PageControl"), 1);
+        auto* list = child<QAbstractItemView>(&page, "ObjBox");
+        clickItem(list, QStringLiteral("Temperatur Küche"));
+        QTest::mouseClick(child<QPushButton>(&page, "SelectObjBtn"), Qt::LeftButton);
+        clickItem(list, QStringLiteral("Licht Flur"));
+        EXPECT_TRUE(child<QPushButton>(&page, "SelectMakroBtn")->isEnabled());
+        QTest::mouseClick(child<QPushButton>(&page, "SelectMakroBtn"), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QPushButton>(&window, "NewSiteBtn"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return window.pageNames() == QStringList{QStringLiteral("Wohnen")}; }))
+        << messages.texts().join(u'\n').toStdString();
+    const QByteArray written = pageFile();
+    const QStringList lines = decodeLines(written);
+    for (const char* line : {"FNHEAD=MS Sans Serif", "FSHEAD=8", "FSTHEAD=1", "FNOBJ=Arial", "FNVAL=Arial",
+                             "FNNAV=Arial"})
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line;
+    EXPECT_TRUE(written.contains("OBJROW=Temperatur K\xFC" "che@")) << written.toStdString();
+    EXPECT_TRUE(written.contains("MACRO=Licht Flur@")) << written.toStdString();
+
+    // Users: a password the users file cannot keep is refused, then one that it can.
+    activateMainWindow();
+    clickTab(child<QTabWidget>(&window, "PageControl"), 1);
+    auto* users = child<QTableWidget>(&window, "UG");
+    clickCell(users, 0, 0);
+    typeKeys(QStringLiteral("anna"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    typeKeys(QStringLiteral("a;b\"c"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(waitFor([&] { return !messages.texts().isEmpty(); }));
+    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::CharacterNotAllowed,
+                                                       {QStringLiteral("\";\""), QStringLiteral("Kennwort")})});
+    messages.clear();
+    // Back in the refused cell, its editor open with the text to mend.
+    QLineEdit* cell = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return users->currentColumn() == 1 && cell && users->isAncestorOf(cell);
+    }));
+    EXPECT_EQ(cell->text(), QStringLiteral("a;b\"c"));
+    cell->selectAll();
+    typeInto(cell, QStringLiteral("geheim"));
+    QTest::keyClick(cell, Qt::Key_Tab);
+    EXPECT_EQ(users->item(0, 1)->text(), QStringLiteral("geheim"));
+
+    // Save with Ctrl+S, quit from the menu.
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(window.IsChanged);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    QFile usersFile(dataDir() + QStringLiteral("/Haus_WEBUSERS.USR"));
+    ASSERT_TRUE(usersFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(usersFile.readAll(), "anna;geheim;\r\n");
+    EXPECT_TRUE(window.close());
+    editor.reset();
+
+    // The second start finds the group and its execution file; the page confirmed unchanged is
+    // written with its object and macro, byte for byte as before.
+    createEditor();
+    showEditor();
+    activateMainWindow();
+    EXPECT_EQ(editor->values.Model.ObjectList.count(), 2);
+    EXPECT_EQ(editor->window.pageNames(), QStringList{QStringLiteral("Wohnen")});
+    inPageEditor([](TSiteDefF&) {});
+    auto* pages = child<QListWidget>(&editor->window, "SiteBox");
+    clickItem(pages, QStringLiteral("Wohnen"));
+    QTest::mouseClick(child<QPushButton>(&editor->window, "WorkSiteBtn"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !editor->pageEditor.isVisible(); }));
+    EXPECT_EQ(pageFile(), written);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(editor->window.close());
+}
+
+} // namespace

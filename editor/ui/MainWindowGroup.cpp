@@ -243,16 +243,16 @@ void TWEBServerDefMainF::RefreshAllPages()
         vexo::RefreshAllPages(values_, pages, objBox, uiMessages());
         return;
     }
-    QProgressDialog progress(QStringLiteral("Alle Seiten werden aktualisiert..."), QString(), 0,
+    // One call for all pages: they are replaced after a single flush of the disk. Cancelled, the
+    // pages done so far are replaced and the next Save or closing refreshes them all again.
+    QProgressDialog progress(QStringLiteral("Alle Seiten werden aktualisiert..."), QStringLiteral("Abbrechen"), 0,
                              int(pages.size()), this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
-    progress.setCancelButton(nullptr);
-    for (int i = 0; i < pages.size(); ++i) {
-        progress.setValue(i);
-        vexo::RefreshAllPages(values_, {pages[i]}, objBox, uiMessages());
-    }
-    progress.setValue(int(pages.size()));
+    vexo::RefreshAllPages(values_, pages, objBox, uiMessages(), QLocale(), [&progress](qsizetype done, qsizetype) {
+        progress.setValue(int(done));
+        return !progress.wasCanceled();
+    });
 }
 
 } // namespace vexo

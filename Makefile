@@ -9,7 +9,7 @@ BUILD  := build-ci
 endif
 
 PACKAGES := build-essential cmake pkg-config clang libclang-rt-14-dev qt6-base-dev qt6-base-dev-tools libgl-dev \
-            libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb1-dev libmimalloc-dev \
+            libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb1-dev \
             xvfb xauth x11-utils icewm fonts-liberation fontconfig
 
 .PHONY: all deps configure build test run bench fuzz clean

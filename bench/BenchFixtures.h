@@ -21,13 +21,19 @@ inline QTemporaryDir& scratch()
     return dir;
 }
 
+// Names as in a home, or with VEXO_BENCH_NAMES=ascii the numbered ASCII names, for comparison.
+inline projectgen::Names names()
+{
+    return qEnvironmentVariable("VEXO_BENCH_NAMES") == u"ascii" ? projectgen::Names::Ascii : projectgen::Names::Home;
+}
+
 // The execution file of a project with this many objects.
 inline QString execFile(int objects)
 {
     static QHash<int, QString> made;
     if (!made.contains(objects)) {
         const QString path = scratch().filePath(QStringLiteral("Haus%1.VEX").arg(objects));
-        const QString error = projectgen::writeExecFile(path, objects);
+        const QString error = projectgen::writeExecFile(path, objects, names());
         if (!error.isEmpty())
             qFatal("%s", qPrintable(error));
         made.insert(objects, path);

@@ -1,14 +1,11 @@
 // The main of the benchmarks: a Qt application exists for the whole run; windows are drawn
 // offscreen unless a platform is named.
-#include "platform/LargePages.h"
-
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv)
 {
-    vexo::platform::preferLargeMemoryPages(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -5,25 +5,30 @@
 #include "editor/model/ReadExecFile.h"
 #include "editor/page/ObjectIndex.h"
 
-#ifdef __unix__
-#include <sys/resource.h>
-#endif
+#include <QFile>
 
 namespace {
 
 using namespace vexo;
 
-// Fresh memory costs a page fault per page (on a virtual machine as much as the work itself):
-// how many the timed work took tells whether it reused memory.
-long minorPageFaults()
+// The process's peak resident memory in bytes since the last reset (Linux: VmHWM; 0 elsewhere).
+qint64 peakResidentBytes()
 {
-#ifdef __unix__
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-#else
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
     return 0;
-#endif
+}
+
+// Sets the peak back to what the process holds now.
+void resetPeakResident()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
 }
 
 void BM_ReadExecFile(benchmark::State& state)
@@ -46,91 +51,54 @@ void BM_ReadExecFile(benchmark::State& state)
 }
 BENCHMARK(BM_ReadExecFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Times a Work, made anew each time, on a freshly read model each time (filling appends derived
-// entries to the model, and a model read just before stands in the caches as in the editor);
-// the reading and the freeing are not timed. Calling the Work returns the entries it handled.
-template <typename Work>
-void timeOnFreshModel(benchmark::State& state)
+void BM_FillObjBox(benchmark::State& state)
 {
     const QString path = bench::execFile(int(state.range(0)));
     RecordingMessages messages;
     qint64 entries = 0;
-    long faults = 0;
     for (auto _ : state) {
+        // A fresh model each time: filling appends derived entries to it. Only the filling is
+        // timed, not the reading or the freeing.
         ProjectModel fresh;
         ReadExecFile(path, fresh, messages);
-        Work work;
-        const long faultsBefore = minorPageFaults();
+        ObjectIndex index;
         QElapsedTimer timer;
         timer.start();
-        entries = work(fresh);
+        index.FillObjBox(fresh);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        faults += minorPageFaults() - faultsBefore;
-        benchmark::DoNotOptimize(work);
+        entries = index.count();
+        benchmark::DoNotOptimize(index);
     }
     state.counters["entries"] = double(entries);
-    state.counters["page_faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
     state.counters["time_per_entry"] = benchmark::Counter(double(entries),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-
-struct FillObjBox {
-    ObjectIndex index;
-    qsizetype operator()(ProjectModel& model)
-    {
-        index.FillObjBox(model);
-        return index.count();
-    }
-};
-
-// The yardstick for the object list: the least any list of the entries must do, looking once at
-// each entry's name and kind, on the same freshly read model. Its cost per entry grows with the
-// size as well, where the model no longer fits the processor's caches; the object list's growth
-// beyond this one is its own.
-struct VisitObjectList {
-    quint64 sum = 0;
-    qsizetype operator()(ProjectModel& model)
-    {
-        for (qsizetype i = 0; i < model.ObjectList.count(); ++i) {
-            const QString& name = model.ObjectList.name(i);
-            sum += quint64(name.size()) + (name.isEmpty() ? 0 : name.front().unicode())
-                   + model.ObjectList.at(i)->DevCode;
-        }
-        return model.ObjectList.count();
-    }
-};
-
-void BM_FillObjBox(benchmark::State& state)
-{
-    timeOnFreshModel<FillObjBox>(state);
-}
 BENCHMARK(BM_FillObjBox)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_VisitObjectList(benchmark::State& state)
-{
-    timeOnFreshModel<VisitObjectList>(state);
-}
-// The visit is short against the reading it needs: a shorter measuring time keeps the run short.
-BENCHMARK(BM_VisitObjectList)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->MinTime(0.02)->Unit(
-    benchmark::kMillisecond);
-
-// A file of about 100 MB against `wc -l` on the same file; the ratio is the counter.
+// A file of about 100 MB: the time against `wc -l` on the same file, and the memory the reading
+// takes at its peak beyond what the process held before (aim: 3 × the file + 50 MB for the whole
+// program; `vexoweb exec-dump --summary` under `/usr/bin/time -f %M` measures that).
 void BM_ReadExecFile100MB(benchmark::State& state)
 {
-    const QString path = bench::execFile(600000);
+    const QString path = bench::execFile(540000);
     const double wc = bench::secondsOf(QStringLiteral("wc"), {QStringLiteral("-l"), path});
     double seconds = 0;
+    qint64 growth = 0;
     for (auto _ : state) {
+        resetPeakResident();
+        const qint64 before = peakResidentBytes();
         QElapsedTimer timer;
         timer.start();
         ProjectModel model;
         RecordingMessages messages;
         ReadExecFile(path, model, messages);
         seconds = timer.nsecsElapsed() / 1e9;
+        growth = peakResidentBytes() - before;
         benchmark::DoNotOptimize(model);
     }
     state.SetBytesProcessed(state.iterations() * bench::fileSize(path));
     state.counters["megabytes"] = double(bench::fileSize(path)) / 1e6;
+    state.counters["peak_growth_megabytes"] = double(growth) / 1e6;
     state.counters["wc_l_seconds"] = wc;
     state.counters["ratio_to_wc_l"] = seconds / wc;
 }

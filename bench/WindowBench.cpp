@@ -1,5 +1,6 @@
-// The editor's windows on large projects: start-up up to the first shown main window, and the
-// page editor opening a page of 1,000 rows (offscreen).
+// The editor's windows on large projects: start-up up to the first shown main window, the page
+// editor opening a page of 1,000 rows, and one keystroke in the page editor's object filter
+// (offscreen unless QT_QPA_PLATFORM names another platform).
 #include "BenchFixtures.h"
 
 #include "editor/model/ReadExecFile.h"
@@ -11,6 +12,8 @@
 #include "widgets/UiMessages.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTabWidget>
 
 namespace {
 
@@ -91,5 +94,51 @@ void BM_OpenPageEditor(benchmark::State& state)
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_OpenPageEditor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// "küche" typed into the filter of "Objekte des Projekts" one letter at a time, the list drawn
+// after each; a keystroke from the filter's change to the drawn list.
+void BM_ObjectFilterKeystroke(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    const QString dir = bench::groupFolder(objects, 1, 100);
+    EditorValues values;
+    RecordingMessages messages;
+    ReadExecFile(bench::execFile(objects), values.Model, messages);
+    TSiteDefF pageEditor(values);
+    pageEditor.setPageNames([] { return QStringList{QStringLiteral("Seite0000")}; });
+    setUiMessages(&messages);
+    pageEditor.SiteName = QStringLiteral("Seite0000");
+    pageEditor.MainName = QStringLiteral("Haus");
+    pageEditor.DirDat = dir;
+    pageEditor.prepareToShow();
+    pageEditor.show();
+    pageEditor.findChild<QTabWidget*>(QStringLiteral("PageControl"))->setCurrentIndex(1);
+    QApplication::processEvents();
+    auto* filter = pageEditor.findChild<QLineEdit*>(QStringLiteral("ObjFilterEdt"));
+
+    const QString typed = QString::fromUtf8("küche");
+    qsizetype next = 0;
+    double slowest = 0;
+    for (auto _ : state) {
+        if (next == typed.size()) {
+            filter->clear();
+            QApplication::processEvents();
+            next = 0;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        filter->insert(typed.at(next++));
+        QApplication::processEvents();
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        slowest = std::max(slowest, seconds);
+    }
+    state.counters["entries"] = double(pageEditor.objBox().count());
+    state.counters["slowest_ms"] = slowest * 1e3;
+    pageEditor.IsChanged = false;
+    pageEditor.hide();
+    setUiMessages(nullptr);
+}
+BENCHMARK(BM_ObjectFilterKeystroke)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,5 @@
 // vexoweb: the editor's core without windows, for scripts and integrators.
 #include "cli/Commands.h"
-#include "platform/LargePages.h"
 
 #include <QCoreApplication>
 
@@ -20,7 +19,6 @@ void printHelp(FILE* to)
 
 int main(int argc, char** argv)
 {
-    vexo::platform::preferLargeMemoryPages(argv);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vexoweb"));
     QStringList args = app.arguments().mid(1);

@@ -104,7 +104,7 @@ if(VEXO_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${VEXO_DEBIAN_DATA_DEPENDS}")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), libxcb1, libmimalloc2.0, ${VEXO_DEBIAN_DATA_DEPENDS}")
+    "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), libxcb1, ${VEXO_DEBIAN_DATA_DEPENDS}")
 endif()
 
 if(UNIX AND NOT APPLE)

@@ -4,12 +4,11 @@
 // rarely looked up by name, and hashing each one as it comes would cost more than the reading.
 #pragma once
 
-#include "platform/LargePages.h"
-
 #include <QHash>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace vexo {
 
@@ -66,7 +65,7 @@ public:
     auto end() const { return items_.end(); }
 
 private:
-    platform::LargeVector<Item> items_;
+    std::vector<Item> items_;
     mutable QHash<QString, qsizetype> firstByName_;
     mutable bool indexed_ = false;
 };

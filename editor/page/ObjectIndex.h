@@ -3,12 +3,12 @@
 #pragma once
 
 #include "editor/model/GlobalDefs.h"
-#include "platform/LargePages.h"
 
 #include <QString>
 
 #include <span>
-#include <string_view>
+#include <tuple>
+#include <vector>
 
 namespace vexo {
 
@@ -39,25 +39,21 @@ public:
     TPSObj* find(const QString& name) const;
 
 private:
-    // The sort key of an entry: its name folded to lower case and, where that differs, the
-    // folded name without accents, which decides first. Accented letters thus sort beside their
-    // base letter (Ä with A) whatever collation the system happens to offer. Both stand in one
-    // buffer for all entries, so a large list's keys lie beside each other instead of all over
-    // the heap.
+    // An entry's name folded to lower case, and that without accents, which decides first:
+    // accented letters sort beside their base letter (Ä with A) whatever collation the system
+    // happens to offer.
     struct SortKey {
-        quint32 primary = 0;
-        quint32 primarySize = 0;
-        quint32 folded = 0;
-        quint32 foldedSize = 0;
+        QString primary;
+        QString folded;
+        friend bool operator<(const SortKey& a, const SortKey& b)
+        {
+            return std::tie(a.primary, a.folded) < std::tie(b.primary, b.folded);
+        }
     };
-    SortKey appendKey(const QString& name);
-    TPSObj* findFolded(std::u16string_view primary, std::u16string_view folded) const;
-    std::u16string_view primaryOf(const SortKey& key) const;
-    std::u16string_view foldedOf(const SortKey& key) const;
+    static SortKey sortKey(const QString& name);
 
-    platform::LargeVector<ObjBoxItem> items_;
-    platform::LargeVector<SortKey> keys_; // in display order, beside items_
-    platform::LargeU16String keyText_;
+    std::vector<ObjBoxItem> items_;
+    std::vector<SortKey> keys_; // beside items_, for the lookup
 };
 
 } // namespace vexo

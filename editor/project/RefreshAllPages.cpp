@@ -6,6 +6,8 @@
 #include "shared/ExtFuncs.h"
 #include "shared/ResourceStrings.h"
 
+#include <algorithm>
+
 namespace vexo {
 
 namespace {
@@ -40,8 +42,13 @@ QString refreshSummary(const RefreshReport& report)
     return summary;
 }
 
-RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages,
-                              const ObjectIndex& objBox, Messages& messages, const QLocale& locale)
+qsizetype RefreshReport::rewritten() const
+{
+    return std::count_if(pages.begin(), pages.end(), [](const PageRefresh& page) { return page.written; });
+}
+
+RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages, const ObjectIndex& objBox,
+                              Messages& messages, const QLocale& locale, const RefreshProgress& progress)
 {
     RefreshReport report;
     if (values.Model.isEmpty() || values.GroupName.isEmpty())
@@ -56,28 +63,32 @@ RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages,
         refresh.page = name;
         if (isBlank(name) || !forbiddenCharacter(name, PageText::PageName).isNull()) {
             messages.error(rs::format(rs::PageNameNotFileName, {name}));
-            report.pages.append(refresh);
-            continue;
-        }
-        refresh.path = pageFilePath(values.DataDir, values.GroupName, name);
-        PageDefinition page;
-        page.SiteName = name;
-        if (LoadHTMLSourcePage(refresh.path, page, objBox, messages) == PageReadResult::Complete) {
-            refresh.droppedObjects = droppedRows(page.Objects);
-            refresh.droppedMacros = droppedRows(page.Macros);
-            const int err = batch.add(refresh.path, pageFileBytes(page, values.Model.TypeList, locale));
-            if (err != 0)
-                messages.error(rs::format(rs::WriteError, {QString::number(err), refresh.path}));
-            refresh.written = err == 0;
-            byPath.insert(refresh.path, report.pages.size());
+        } else {
+            refresh.path = pageFilePath(values.DataDir, values.GroupName, name);
+            PageDefinition page;
+            page.SiteName = name;
+            if (LoadHTMLSourcePage(refresh.path, page, objBox, messages) == PageReadResult::Complete) {
+                refresh.droppedObjects = droppedRows(page.Objects);
+                refresh.droppedMacros = droppedRows(page.Macros);
+                const int err = batch.add(refresh.path, pageFileBytes(page, values.Model.TypeList, locale));
+                if (err != 0)
+                    messages.error(rs::format(rs::WriteError, {QString::number(err), refresh.path}));
+                refresh.written = err == 0;
+                byPath.insert(refresh.path, report.pages.size());
+            }
         }
         report.pages.append(refresh);
+        if (progress && !progress(report.pages.size(), pages.size()) && report.pages.size() < pages.size()) {
+            report.stopped = true;
+            break;
+        }
     }
     for (const auto& failure : batch.commit()) {
         messages.error(rs::format(rs::WriteError, {QString::number(failure.error), failure.path}));
         report.pages[byPath.value(failure.path)].written = false;
     }
-    values.StoredExecFileDate = values.Model.ExecFileDate;
+    if (!report.stopped)
+        values.StoredExecFileDate = values.Model.ExecFileDate;
     return report;
 }
 

@@ -254,18 +254,18 @@ void TWEBServerDefMainF::RefreshAllPages()
             refreshSummary(vexo::RefreshAllPages(values_, pages, objBox, uiMessages())));
         return;
     }
-    RefreshReport all;
-    QProgressDialog progress(QStringLiteral("Alle Seiten werden aktualisiert..."), QString(), 0,
+    // One call for all pages: they are replaced after a single flush of the disk. Cancelled, the
+    // pages done so far are replaced and the next Save or closing refreshes them all again.
+    QProgressDialog progress(QStringLiteral("Alle Seiten werden aktualisiert..."), QStringLiteral("Abbrechen"), 0,
                              int(pages.size()), this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
-    progress.setCancelButton(nullptr);
-    for (int i = 0; i < pages.size(); ++i) {
-        progress.setValue(i);
-        all.pages += vexo::RefreshAllPages(values_, {pages[i]}, objBox, uiMessages()).pages;
-    }
-    progress.setValue(int(pages.size()));
-    statusBar()->showMessage(refreshSummary(all));
+    const RefreshReport report = vexo::RefreshAllPages(
+        values_, pages, objBox, uiMessages(), QLocale(), [&progress](qsizetype done, qsizetype) {
+            progress.setValue(int(done));
+            return !progress.wasCanceled();
+        });
+    statusBar()->showMessage(refreshSummary(report));
 }
 
 } // namespace vexo

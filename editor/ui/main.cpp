@@ -5,7 +5,6 @@
 #include "editor/ui/Info.h"
 #include "editor/ui/MainWindow.h"
 #include "editor/ui/SiteDef.h"
-#include "platform/LargePages.h"
 #include "widgets/UiMessages.h"
 
 #include <QApplication>
@@ -15,7 +14,6 @@
 
 int main(int argc, char** argv)
 {
-    vexo::platform::preferLargeMemoryPages(argv);
     QApplication app(argc, argv);
     // The name only: a display name would be appended to every window title, and the updater
     // finds the editor by its exact title. Message boxes take it as their caption.

@@ -502,7 +502,7 @@ TEST_F(HausGroup, ChangedExecutionFileRewritesThePagesOnce)
     EXPECT_EQ(data.read("Haus_Start.SHT"), page);
 }
 
-// Many pages go through the same rewriting, one after the other, under a progress window.
+// Many pages go through the same rewriting under a progress window.
 TEST_F(HausGroup, RefreshingManyPages)
 {
     writeExecFile(QStringLiteral("Haus.VEX"));

@@ -77,4 +77,38 @@ TEST(ObjectIndex, NamesSharingALongStartSortAndAreFoundByTheWholeName)
     EXPECT_EQ(index.find(QString::fromUtf8("ωA")), greek.ObjectList.at(2));
 }
 
+TEST(ObjectIndex, HundredsOfEqualNamesKeepTheirAddingOrder)
+{
+    // Enough equal names that a sort which does not keep equal elements in place shows it.
+    const QStringList spellings = {QStringLiteral("LICHT"), QStringLiteral("Licht"), QStringLiteral("licht"),
+                                   QStringLiteral("Lampe"), QString::fromUtf8("Lícht"), QStringLiteral("Licht Flur")};
+    ProjectModel model;
+    quint32 seed = 7;
+    for (int i = 0; i < 900; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        model.NewPSObj(spellings[int(seed >> 16) % spellings.size()], 0);
+    }
+    ObjectIndex index;
+    index.FillObjBox(model);
+    ASSERT_EQ(index.count(), 900);
+
+    QHash<const TPSObj*, qsizetype> added;
+    QHash<QString, qsizetype> firstAdded;
+    for (qsizetype i = 0; i < model.ObjectList.count(); ++i) {
+        added.insert(model.ObjectList.at(i), i);
+        const QString folded = model.ObjectList.name(i).toCaseFolded();
+        if (!firstAdded.contains(folded))
+            firstAdded.insert(folded, i);
+    }
+    QHash<QString, qsizetype> lastSeen;
+    for (const ObjBoxItem& item : index.items()) {
+        const QString folded = item.name.toCaseFolded();
+        EXPECT_LT(lastSeen.value(folded, -1), added.value(item.entry)) << qPrintable(item.name);
+        lastSeen.insert(folded, added.value(item.entry));
+    }
+    EXPECT_EQ(index.find(QStringLiteral("lIcHt")), model.ObjectList.at(firstAdded.value(QStringLiteral("licht"))));
+    EXPECT_EQ(index.find(QString::fromUtf8("LÍCHT")), model.ObjectList.at(firstAdded.value(QString::fromUtf8("lícht"))));
+    EXPECT_EQ(index.find(QStringLiteral("licht flur")), model.ObjectList.at(firstAdded.value(QStringLiteral("licht flur"))));
+}
+
 } // namespace

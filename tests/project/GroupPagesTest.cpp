@@ -4,6 +4,8 @@
 #include "editor/project/GroupCheck.h"
 #include "editor/project/RefreshAllPages.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 using namespace vexo;
@@ -73,6 +75,70 @@ TEST(RefreshAllPages, NothingWithoutObjectsOrGroup)
         EXPECT_EQ(g.values.StoredExecFileDate, 1.0);
         EXPECT_EQ(g.dir.read(QString::fromUtf8("Haus_Küche.SHT")), kKitchen);
     }
+}
+
+// Ten pages "P0".."P9" beside the fixture's two; the names in the order of the group.
+QStringList writeTenPages(const Group& g)
+{
+    QStringList names;
+    for (int i = 0; i < 10; ++i) {
+        names.append(QStringLiteral("P%1").arg(i));
+        g.dir.write(QStringLiteral("Haus_P%1.SHT").arg(i), QByteArray(kKitchen).replace("=Küche", "=P" + QByteArray::number(i)));
+    }
+    return names;
+}
+
+TEST(RefreshAllPages, ToldOfEveryPageUpToTheTotal)
+{
+    Group g;
+    const QStringList pages = writeTenPages(g) + QStringList{QStringLiteral("Bad"), QStringLiteral("../x")};
+    RecordingMessages messages;
+    QList<qsizetype> done;
+    const RefreshReport report = RefreshAllPages(g.values, pages, g.project.objBox, messages, QLocale(),
+                                                 [&](qsizetype d, qsizetype total) {
+                                                     EXPECT_EQ(total, 12);
+                                                     done.append(d);
+                                                     return true;
+                                                 });
+    EXPECT_EQ(done, QList<qsizetype>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_FALSE(report.stopped);
+    EXPECT_EQ(report.rewritten(), 10);
+    EXPECT_EQ(g.values.StoredExecFileDate, 45000.5);
+}
+
+// Stopped halfway, every page holds either its old or its new content, and the report counts
+// the new ones; the group is not taken as being in step with the host project.
+TEST(RefreshAllPages, StoppedHalfwayLeavesEveryPageWhole)
+{
+    Group refreshed;
+    const QStringList pages = writeTenPages(refreshed);
+    RecordingMessages messages;
+    RefreshAllPages(refreshed.values, pages, refreshed.project.objBox, messages);
+
+    for (const int stopAfter : {1, 5, 9}) {
+        Group g;
+        writeTenPages(g);
+        g.values.StoredExecFileDate = 1.0;
+        const RefreshReport report = RefreshAllPages(g.values, pages, g.project.objBox, messages, QLocale(),
+                                                     [&](qsizetype done, qsizetype) { return done < stopAfter; });
+        EXPECT_TRUE(report.stopped);
+        EXPECT_EQ(report.pages.size(), stopAfter);
+        EXPECT_EQ(report.rewritten(), stopAfter);
+        Group old;
+        writeTenPages(old);
+        int rewritten = 0;
+        for (const QString& page : pages) {
+            const QString file = QStringLiteral("Haus_%1.SHT").arg(page);
+            const QByteArray bytes = g.dir.read(file);
+            const bool isNew = bytes == refreshed.dir.read(file);
+            EXPECT_TRUE(isNew || bytes == old.dir.read(file)) << qPrintable(file);
+            rewritten += isNew;
+        }
+        EXPECT_EQ(rewritten, stopAfter);
+        EXPECT_EQ(QDir(g.dir.path()).entryList(QDir::Files).size(), 12) << "no files left beside the pages";
+        EXPECT_EQ(g.values.StoredExecFileDate, 1.0);
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join(u'\n'));
 }
 
 TEST(GroupCheck, FindsWhatWouldSurpriseTheServer)

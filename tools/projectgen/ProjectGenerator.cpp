@@ -6,36 +6,106 @@
 #include "editor/project/UsersFile.h"
 #include "tools/execwriter/ExecFileWriter.h"
 
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <vector>
+
 namespace vexo::projectgen {
 
 namespace {
 
 const char kKinds[] = {'N', 'U', 'S', 'B', 'M', ' '};
 
-QString objectName(int i)
+const char* const kDevices[] = {
+    "Licht", "Deckenlicht", "Stehlampe", "Steckdose", "Rollladen", "Jalousie", "Heizung",
+    "Fußbodenheizung", "Temperatur", "Luftfeuchte", "Fensterkontakt", "Türkontakt",
+    "Bewegungsmelder", "Rauchmelder", "Lüftung", "Dimmer", "Szene", "Markise", "Sollwert",
+    "Präsenz", "Helligkeit", "Wasserzähler", "Stromzähler", "Klingel", "Wärmepumpe", "Schalter",
+    "Taster", "Außenbeleuchtung", "Gartenpumpe", "Türöffner"};
+const char* const kRooms[] = {
+    "Küche", "Wohnzimmer", "Schlafzimmer", "Bad", "Gäste-WC", "Flur", "Diele", "Arbeitszimmer",
+    "Kinderzimmer", "Keller", "Dachboden", "Garage", "Terrasse", "Garten", "Wintergarten",
+    "Heizungsraum", "Waschküche", "Speisekammer", "Büro", "Esszimmer", "Ankleide", "Treppenhaus",
+    "Eingang", "Carport", "Balkon", "Hauswirtschaftsraum"};
+const char* const kParts[] = {"", "Nord", "Süd", "Ost", "West", "oben", "unten", "links", "rechts",
+                              "EG", "OG", "DG", "Mitte"};
+
+// The same on every platform, unlike the standard distributions and std::shuffle.
+qsizetype below(std::mt19937& random, qsizetype n)
 {
-    return QStringLiteral("Obj%1").arg(i, 6, 10, QLatin1Char('0'));
+    return qsizetype(random() % quint32(n));
+}
+
+template <typename List>
+void shuffle(List& list, std::mt19937& random)
+{
+    for (qsizetype i = qsizetype(list.size()) - 1; i > 0; --i)
+        std::swap(list[i], list[below(random, i + 1)]);
+}
+
+QStringList homeNames(int count, quint32 seed)
+{
+    std::mt19937 random(seed);
+    const size_t devices = std::size(kDevices), rooms = std::size(kRooms), parts = std::size(kParts);
+    // Every combination once before any takes a number, in random order.
+    std::vector<quint32> combinations(devices * rooms * parts);
+    std::iota(combinations.begin(), combinations.end(), 0u);
+    shuffle(combinations, random);
+
+    QStringList names;
+    names.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const quint32 c = combinations[size_t(i) % combinations.size()];
+        const int number = int(size_t(i) / combinations.size()) + 1;
+        QString name = QString::fromUtf8(kDevices[c % devices]) + u' ' + QString::fromUtf8(kRooms[c / devices % rooms]);
+        if (const char* part = kParts[c / devices / rooms]; *part)
+            name += u' ' + QString::fromUtf8(part);
+        if (number > 1)
+            name += u' ' + QString::number(number);
+        names.append(name);
+    }
+    shuffle(names, random);
+    for (qsizetype i = 1; i < names.size(); ++i) {
+        if (i % 200 == 199)
+            names[i] = names[below(random, i)];
+        else if (i % 100 == 49)
+            names[i] = i % 200 == 49 ? names[below(random, i)].toUpper() : names[below(random, i)].toLower();
+    }
+    return names;
+}
+
+QStringList numberedNames(const QString& prefix, int count)
+{
+    QStringList names;
+    names.reserve(count);
+    for (int i = 0; i < count; ++i)
+        names.append(prefix + QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
+    return names;
 }
 
 } // namespace
 
-QStringList execLines(int objects)
+QStringList execLines(int objects, Names names)
 {
     QStringList lines;
     const int types = objects / 100 + 1;
     const int variables = objects / 2 + 1;
+    const bool home = names == Names::Home;
+    const QStringList objectNames = home ? homeNames(objects, 1) : numberedNames(QStringLiteral("Obj"), objects);
+    const QStringList variableNames = home ? homeNames(variables, 2) : numberedNames(QStringLiteral("Var"), variables);
     lines.reserve(types + variables * 6 + objects * 14);
     lines << QStringLiteral("@TYPES");
     for (int t = 0; t < types; ++t)
         lines << QStringLiteral("Typ%1;1:Aus;2:Ein;3:Auto;MAX=3").arg(t);
     for (int v = 0; v < variables; ++v) {
-        lines << QStringLiteral("@VAR=%1").arg(v) << QStringLiteral("NA=Var%1").arg(v, 6, 10, QLatin1Char('0'))
+        lines << QStringLiteral("@VAR=%1").arg(v) << QStringLiteral("NA=") + variableNames[v]
               << QStringLiteral("VS=%1").arg(v % 4) << QStringLiteral("VT=%1").arg(2 + v % 4)
               << QStringLiteral("YI=%1").arg(v % types) << QStringLiteral("VO=%1").arg(v);
     }
     for (int i = 0; i < objects; ++i) {
         const char kind = kKinds[i % 6];
-        lines << QStringLiteral("@OBJECT=%1").arg(i) << QStringLiteral("NA=") + objectName(i)
+        lines << QStringLiteral("@OBJECT=%1").arg(i) << QStringLiteral("NA=") + objectNames[i]
               << QStringLiteral("OD=Beschreibung von Objekt %1").arg(i)
               << QStringLiteral("OK=") + (kind == ' ' ? QString() : QString(QChar::fromLatin1(kind)))
               << QStringLiteral("IV=%1").arg(i) << QStringLiteral("OF=%1").arg(i % 3)
@@ -52,9 +122,9 @@ QStringList execLines(int objects)
     return lines;
 }
 
-QString writeExecFile(const QString& path, int objects)
+QString writeExecFile(const QString& path, int objects, Names names)
 {
-    return execwriter::ExecFileWriter(42).write(path, execLines(objects));
+    return execwriter::ExecFileWriter(42).write(path, execLines(objects, names));
 }
 
 QString writeGroup(const QString& dir, const QString& groupName, const QString& execPath,

@@ -105,8 +105,10 @@ TEST_F(UpdateWindow, ShowsThePageValuesAsPlainText)
 
 TEST_F(UpdateWindow, OfflinePanelShowsItsWholeTextBesideAWrappedMessage)
 {
-    // A long refused address makes the message line wrap over several lines.
-    putText(q("UPDATEURL"), q("http://updates.example.org/") + QString(200, u'x'));
+    // The time-out's reason makes the message line wrap.
+    LoopbackHttpServer::Response silent;
+    silent.silent = true;
+    server.route("/updates/UpdateWSVexo.php", silent);
     open();
     waitForCheck();
     QTest::qWait(20); // the layout settles

@@ -469,7 +469,7 @@ TEST_F(UpdateSessionTest, HostileServersEndInAClearStateAndCancelAtAnyMoment)
     const struct {
         const char* what;
         bool atInstaller; // else at the update information page
-        bool stalls;      // still at it when cancelled after 100 ms
+        bool stalls;      // still at it once the server has the request
         Response response;
         State end;
         QString message;
@@ -495,6 +495,7 @@ TEST_F(UpdateSessionTest, HostileServersEndInAClearStateAndCancelAtAnyMoment)
                 server.route("/updates/UpdateWSVexo.php", c.response);
             }
             messages.clear();
+            server.requests.clear();
             const auto session = newSession();
             session->start();
             if (c.atInstaller) {
@@ -504,8 +505,10 @@ TEST_F(UpdateSessionTest, HostileServersEndInAClearStateAndCancelAtAnyMoment)
             }
             const State hostilePhase = c.atInstaller ? State::Downloading : State::Checking;
             if (cancelMidway) {
-                QTest::qWait(100);
-                EXPECT_EQ(session->state() == hostilePhase, c.stalls);
+                const qsizetype before = c.atInstaller ? 1 : 0;
+                ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests.size() > before; }, 3000));
+                if (c.stalls)
+                    EXPECT_EQ(session->state(), hostilePhase);
                 session->cancel();
                 EXPECT_EQ(session->state(), State::Cancelled);
             } else {

@@ -66,7 +66,8 @@ TEST_F(UpdateWindow, IsOnScreenSayingItChecksAndClosesWhileTheServerIsSilent)
     EXPECT_FALSE(control<QPushButton>("UpdateBt")->isEnabled());
     EXPECT_TRUE(control<QPushButton>("CloseBt")->isEnabled());
 
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests.isEmpty(); }, 3000));
+    EXPECT_TRUE(window->isVisible());
     ASSERT_EQ(session->state(), State::Checking);
     QTest::mouseClick(control<QPushButton>("CloseBt"), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());

@@ -507,8 +507,9 @@ TEST_F(UpdateSessionTest, HostileServersEndInAClearStateAndCancelAtAnyMoment)
             if (cancelMidway) {
                 const qsizetype before = c.atInstaller ? 1 : 0;
                 ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests.size() > before; }, 3000));
-                if (c.stalls)
+                if (c.stalls) {
                     EXPECT_EQ(session->state(), hostilePhase);
+                }
                 session->cancel();
                 EXPECT_EQ(session->state(), State::Cancelled);
             } else {
@@ -527,11 +528,7 @@ TEST_F(UpdateSessionTest, HostileServersEndInAClearStateAndCancelAtAnyMoment)
 
 TEST_F(UpdateSessionTest, CancelDuringADownloadRemovesThePartialFile)
 {
-    const QByteArray installer(100000, 'I');
-    LoopbackHttpServer::Response trickle{200, installer};
-    trickle.trickleMs = 5;
-    server.route("/files/" + kInstaller.toLatin1(), trickle);
-    offer(kInstaller, sha(installer), QString::number(installer.size()));
+    offerTricklingInstaller();
     const auto session = checked();
     messages.answers = {Messages::Answer::Ok};
     session->startUpdate();

@@ -134,11 +134,7 @@ TEST_F(UpdateWindow, OfflinePanelShowsItsWholeTextBesideAWrappedMessage)
 
 TEST_F(UpdateWindow, EscapeDuringADownloadStopsItAndRemovesThePartialFile)
 {
-    const QByteArray installer(100000, 'I');
-    LoopbackHttpServer::Response trickle{200, installer};
-    trickle.trickleMs = 5;
-    server.route("/files/" + kInstaller.toLatin1(), trickle);
-    offer(kInstaller, sha(installer), QString::number(installer.size()));
+    offerTricklingInstaller();
     open();
     waitForCheck();
     messages.answers = {Messages::Answer::Ok};

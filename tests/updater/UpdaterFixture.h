@@ -112,6 +112,17 @@ protected:
         offer(kInstaller, sha(bytes), QString::number(bytes.size()));
     }
 
+    // An installer that arrives a byte every 5 ms: a download that runs long enough to be
+    // stopped midway.
+    void offerTricklingInstaller()
+    {
+        const QByteArray installer(100000, 'I');
+        LoopbackHttpServer::Response trickle{200, installer};
+        trickle.trickleMs = 5;
+        server.route("/files/" + kInstaller.toLatin1(), trickle);
+        offer(kInstaller, sha(installer), QString::number(installer.size()));
+    }
+
     QString updateFolder() const { return dir.file(q("_updatetemp")); }
     QStringList folderContents() const
     {

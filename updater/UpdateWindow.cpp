@@ -189,8 +189,7 @@ void TOVWSVexoUpdateF::showState()
         close();
         return;
     }
-    const bool offline = state == State::Offline;
-    DownloadPn->setVisible(offline);
+    DownloadPn->setVisible(state == State::Offline);
     UpdateBt->setEnabled(state == State::Ready);
     if (state == State::Ready) {
         const UpdateSession::Offer& offer = session_.offer();

@@ -60,7 +60,9 @@ inline constexpr char16_t TooManyUsers[] = u"%d Benutzer: die Benutzerdatei wird
 
 // WebVexoUpdate: the update check, the download and why a download was refused.
 inline constexpr char16_t UpdatePageNotFound[] = u"Seite nicht gefunden:%s";
+inline constexpr char16_t UpdateChecking[] = u"Es wird nach einer neuen Version gesucht ...";
 inline constexpr char16_t UpdateOffline[] = u"Keine Verbindung zum Update-Server";
+inline constexpr char16_t UpdateTlsFailed[] = u"Keine sichere Verbindung zum Update-Server: %s";
 inline constexpr char16_t UpdateNewVersion[] = u"Es steht eine neue Version zur Verfügung, Sie können nun updaten";
 inline constexpr char16_t UpdateNoNewVersion[] = u"Es steht keine neue Version zur Verfügung";
 inline constexpr char16_t UpdateCloseAll[] = u"Alle Programme der WEB-Server-Anwendung werden jetzt beendet damit der Update durchgeführt werden kann.";
@@ -77,7 +79,8 @@ inline constexpr char16_t DownloadHttpStatus[] = u"der Server antwortet mit Stat
 inline constexpr char16_t DownloadTooLarge[] = u"die Datei ist größer als angekündigt";
 inline constexpr char16_t DownloadTimeout[] = u"der Server antwortet nicht (Zeitüberschreitung)";
 inline constexpr char16_t DownloadNoConnection[] = u"keine Verbindung zum Server";
-inline constexpr char16_t DownloadTlsFailed[] = u"keine sichere Verbindung zum Server möglich";
+inline constexpr char16_t DownloadTlsFailed[] = u"keine sichere Verbindung zum Server möglich: %s";
+inline constexpr char16_t DownloadTooSlow[] = u"die Übertragung ist zu langsam";
 inline constexpr char16_t DownloadCannotWrite[] = u"die Datei %s kann nicht geschrieben werden";
 
 // Replaces each %s and %d, in order, by the next argument.

@@ -1,36 +1,50 @@
-// The updater's HTTP client: a page into memory, a HEAD request, a body into a file. Each call
-// returns when its request has ended; events keep being processed meanwhile, so the window that
-// waits keeps painting (it blocks its own input while it waits).
+// The updater's HTTP client: one request at a time, a page into memory, a HEAD request, or a body
+// handed on piece by piece. Every call returns at once; the result comes with finished(). Each
+// request is bounded in bytes and in time, so a server that stalls, trickles or never stops
+// talking still ends it.
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QObject>
+#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 
-class QIODevice;
-class QNetworkReply;
+#include <functional>
 
 namespace vexo::updater {
 
 struct TransferResult {
     enum class Outcome {
         Ok,
-        HttpError, // the server answered with a status of 400 or more
-        Refused,   // we stopped it: too large, redirected to an address we do not use, not writable
-        Failed,    // connection, name, time-out, TLS
+        HttpError, // the server answered with a status of 400 or more; its body is not read
+        Refused,   // we stopped it: too large, too slow, redirected to an address we do not use,
+                   // not writable
+        TlsFailed, // no trustworthy encrypted connection
+        Failed,    // connection, name, time-out
     };
     Outcome outcome = Outcome::Failed;
     int httpStatus = 0;
     QByteArray body;         // get() only
     QString contentType;
-    QByteArray sha256;       // of the body as received (get and getToFile)
+    QByteArray sha256;       // of the body as received (get and getInto)
     qint64 bytes = 0;
     QString reason;          // German, for the message line; empty for Ok
+    QString tlsErrors;       // TlsFailed: why, in Qt's words
 
     bool ok() const { return outcome == Outcome::Ok; }
+};
+
+// How much a request may bring and how long it may take; 0 leaves a bound out.
+struct TransferLimits {
+    qint64 maxBytes = 0;       // of the body
+    int idleMs = 0;            // without a byte moving, connecting included
+    int overallMs = 0;         // for the whole request
+    int progressWindowMs = 0;  // every such stretch of time must bring minimumBytes
+    qint64 minimumBytes = 0;
 };
 
 class HttpTransfer : public QObject {
@@ -40,27 +54,39 @@ public:
     static const QByteArray kAccept;
     static const QByteArray kUserAgent;
 
+    // Takes the next piece of the body; returns why it could not, or an empty text.
+    using Sink = std::function<QString(const QByteArray&)>;
+
     explicit HttpTransfer(QObject* parent = nullptr);
+    ~HttpTransfer() override;
 
-    // Gives up when no byte moves for this long (connecting included); 0 waits for ever.
-    void setTimeout(int milliseconds) { timeoutMs_ = milliseconds; }
+    // Certificates trusted beside the system's (tests with their own authority).
+    void trustAlso(const QList<QSslCertificate>& authorities) { extraAuthorities_ = authorities; }
 
-    TransferResult get(const QUrl& address, qint64 limit);
-    TransferResult head(const QUrl& address);
-    // The body goes into the open device as it arrives, never more than limit bytes; nothing of
-    // an error page is written.
-    TransferResult getToFile(const QUrl& address, QIODevice& file, qint64 limit);
+    // A request still running is cancelled first.
+    void get(const QUrl& address, const TransferLimits& limits);
+    void head(const QUrl& address, const TransferLimits& limits);
+    // The body goes to the sink as it arrives; nothing of an error page does.
+    void getInto(const QUrl& address, const TransferLimits& limits, Sink sink);
+
+    // Stops the running request at once; finished() does not follow.
+    void cancel();
+    bool isRunning() const { return running_ != nullptr; }
 
 Q_SIGNALS:
     // Bytes of the body received so far.
     void progress(qint64 bytes);
+    void finished(const vexo::updater::TransferResult& result);
 
 private:
-    QNetworkRequest request(const QUrl& address) const;
-    TransferResult run(QNetworkReply* reply, QIODevice* sink, qint64 limit, bool keepBody);
+    class Running;
+    QNetworkRequest request(const QUrl& address, const TransferLimits& limits) const;
+    void begin(class QNetworkReply* reply, const TransferLimits& limits, Sink sink, bool keepBody);
+    void complete();
 
     QNetworkAccessManager manager_;
-    int timeoutMs_ = 0;
+    QList<QSslCertificate> extraAuthorities_;
+    Running* running_ = nullptr;
 };
 
 } // namespace vexo::updater

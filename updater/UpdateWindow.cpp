@@ -1,16 +1,10 @@
-// The updater's window: check at creation, comparison at the first show, download and hand-over
-// on "Update starten", write-back of the settings on close.
+// The updater's window: its controls, and how each state of the session looks in them.
 #include "updater/UpdateWindow.h"
 
 #include "platform/Desktop.h"
-#include "shared/ResourceStrings.h"
-#include "widgets/UiMessages.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
-#include <QEventLoop>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -18,26 +12,24 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QShortcut>
-#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace vexo {
 
-using updater::TransferResult;
+using updater::UpdateSession;
+using State = UpdateSession::State;
 
 namespace {
 
-const QString kEditorTitle = QStringLiteral("Web-Server Vexo");
-const QString kPcServerTitle = QStringLiteral("Lumbrix-Server");
-const QString kPcInstallationMarker = QStringLiteral("PCWEBServerVexo.exe");
-const QString kUpdateFolder = QStringLiteral("_updatetemp");
-
+// Every text of the window is plain text: the update page's values come from the network and
+// must not become markup or links.
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
@@ -53,17 +45,19 @@ void keepPlaceWhenHidden(QWidget* widget)
 
 } // namespace
 
-TOVWSVexoUpdateF::TOVWSVexoUpdateF(platform::SettingsStore& store, const QString& argument,
-                                   const QString& programDir, QWidget* parent)
+TOVWSVexoUpdateF::TOVWSVexoUpdateF(UpdateSession& session, QWidget* parent)
     : QWidget(parent)
-    , PgmDir(programDir)
-    , store_(store)
-    , argument_(argument)
+    , session_(session)
 {
     setObjectName(QStringLiteral("TOVWSVexoUpdateF"));
     createControls();
-    connect(&IdHTTP, &updater::HttpTransfer::progress, this, &TOVWSVexoUpdateF::IdHTTPWork);
-    FormCreate();
+    UpdateSeiteLb->setText(session_.settings().downloadPage);
+    NoUpdateHintCB->setChecked(session_.settings().noUpdateHint);
+    connect(&session_, &UpdateSession::stateChanged, this, &TOVWSVexoUpdateF::showState);
+    connect(&session_, &UpdateSession::messageChanged, this, &TOVWSVexoUpdateF::showState);
+    connect(&session_, &UpdateSession::gaugeChanged, this, &TOVWSVexoUpdateF::showGauge);
+    showState();
+    showGauge(session_.gauge());
 }
 
 void TOVWSVexoUpdateF::createControls()
@@ -188,107 +182,65 @@ void TOVWSVexoUpdateF::createControls()
     layout->addLayout(buttons);
 }
 
-void TOVWSVexoUpdateF::FormCreate()
+void TOVWSVexoUpdateF::showState()
 {
-    const updater::CommandLine commandLine = updater::parseCommandLine(argument_);
-    Mode = commandLine.mode;
-    ReadUpdaterSettings();
-    UpdateSeiteLb->setText(settings_.downloadPage);
-
-    const bool pcInstallation = QFileInfo(PgmDir + kPcInstallationMarker).isFile();
-    const QUrl address = updater::updateRequestAddress(settings_.updateUrl, pcInstallation,
-        settings_.updateQuery, commandLine.version, commandLine.release);
-    if (!LoadUpdateInfo(address)) {
-        offline_ = true;
-        UpdateBt->setEnabled(false);
-        DownloadPn->show();
-        MsgPn->setText(checkProblem_.isEmpty()
-                           ? QString::fromUtf16(rs::UpdateOffline)
-                           : QString::fromUtf16(rs::UpdateOffline) + QStringLiteral(": ") + checkProblem_);
+    const State state = session_.state();
+    if (state == State::Finished) {
+        close();
         return;
     }
-    InfoLb->setText(InfoValue(QStringLiteral("INFO")));
-    PgmNameLb->setText(InfoValue(QStringLiteral("PGMNAME")));
-    ActVersLb->setText(updater::versionText(commandLine.version, commandLine.release));
-    NewVersLb->setText(InfoValue(QStringLiteral("VERSION")));
-    SizeLb->setText(InfoValue(QStringLiteral("SHOWSIZE")));
-    Size = updater::sizeValue(InfoValue(QStringLiteral("SIZE")));
-    UpdateLink = InfoValue(QStringLiteral("ULINK"));
-    UpdateFile = InfoValue(QStringLiteral("UFILE"));
-    offeredFiles_ = UpdateFile;
-    // Empty when the page has none, so that the stored value is kept on close.
-    RefreshDuration = InfoValue(QStringLiteral("RDUR"));
-    digests_ = InfoValue(QStringLiteral("SHA256"));
-}
-
-void TOVWSVexoUpdateF::ReadUpdaterSettings()
-{
-    settings_ = updater::readUpdaterSettings(store_);
-    RefreshDuration = settings_.refreshDuration;
-    PCMode = settings_.pcMode;
-    NoUpdateHintCB->setChecked(settings_.noUpdateHint);
-}
-
-bool TOVWSVexoUpdateF::LoadUpdateInfo(const QUrl& address)
-{
-    checkProblem_.clear();
-    if (!updater::isAllowedAddress(address)) {
-        checkProblem_ = rs::format(rs::DownloadInsecureAddress, {address.toDisplayString()});
-        return false;
+    DownloadPn->setVisible(state == State::Offline);
+    UpdateBt->setEnabled(state == State::Ready);
+    if (state == State::Ready) {
+        const UpdateSession::Offer& offer = session_.offer();
+        InfoLb->setText(offer.info);
+        PgmNameLb->setText(offer.programName);
+        ActVersLb->setText(offer.installedVersion);
+        NewVersLb->setText(offer.availableVersion);
+        SizeLb->setText(offer.shownSize);
     }
-    setBusy(true);
-    IdHTTP.setTimeout(kRequestTimeoutMs);
-    const TransferResult result = IdHTTP.get(address, updater::kPageLimit);
-    setBusy(false);
-    switch (result.outcome) {
-    case TransferResult::Outcome::Ok:
-        ActInternetInfo = updater::decodePage(result.body, result.contentType);
-        return true;
-    case TransferResult::Outcome::HttpError:
-        uiMessages().error(rs::format(rs::UpdatePageNotFound, {address.toString()}));
-        return false;
-    case TransferResult::Outcome::Refused:
-        checkProblem_ = result.reason;
-        return false;
-    case TransferResult::Outcome::Failed:
-        return false;
-    }
-    return false;
+    if (session_.offersHintBox())
+        NoUpdateHintCB->show();
+    MsgPn->setText(session_.message().isEmpty() ? QStringLiteral("...") : session_.message());
+    MsgPn->show();
+    fitHeight();
 }
 
-QString TOVWSVexoUpdateF::InfoValue(const QString& key) const
+void TOVWSVexoUpdateF::showGauge(const UpdateSession::Gauge& gauge)
 {
-    return updater::markerValue(ActInternetInfo, key);
+    Gauge->setRange(gauge.minimum, gauge.maximum);
+    Gauge->setValue(gauge.value);
+    Gauge->setVisible(gauge.visible);
+}
+
+void TOVWSVexoUpdateF::fitHeight()
+{
+    QLayout* box = layout();
+    if (!box || !box->hasHeightForWidth())
+        return;
+    const int needed = box->totalHeightForWidth(width());
+    if (height() < needed)
+        resize(width(), needed);
 }
 
 void TOVWSVexoUpdateF::FormShow()
 {
     setWindowState(windowState() & ~Qt::WindowMinimized);
-    // Without the page there is nothing to compare; the message line says why.
-    if (!offline_) {
-        if (updater::isNewerVersion(NewVersLb->text(), ActVersLb->text())) {
-            MsgPn->setText(QString::fromUtf16(rs::UpdateNewVersion));
-            if (updater::isAutomaticMode(Mode))
-                NoUpdateHintCB->show();
-        } else {
-            MsgPn->setText(QString::fromUtf16(rs::UpdateNoNewVersion));
-        }
-    }
-    if (NoUpdateHintCB->isChecked())
-        NoUpdateHintCB->show();
+    showState();
 }
 
 void TOVWSVexoUpdateF::FormClose()
 {
-    updater::writeUpdaterSettings(store_, RefreshDuration, NoUpdateHintCB->isChecked());
+    session_.saveSettings(NoUpdateHintCB->isChecked());
 }
 
 void TOVWSVexoUpdateF::UpdateSeiteLbClick()
 {
-    const QUrl page(settings_.downloadPage);
+    const QString address = session_.settings().downloadPage;
+    const QUrl page(address);
     const QString scheme = page.scheme().toLower();
     if (page.isValid() && (scheme == u"https" || scheme == u"http"))
-        platform::desktop().openUrl(settings_.downloadPage);
+        platform::desktop().openUrl(address);
 }
 
 void TOVWSVexoUpdateF::CloseBtClick()
@@ -298,119 +250,7 @@ void TOVWSVexoUpdateF::CloseBtClick()
 
 void TOVWSVexoUpdateF::UpdateBtClick()
 {
-    if (busy_)
-        return;
-    const Messages::Answer answer =
-        uiMessages().ask(QString::fromUtf16(rs::UpdateCloseAll), Messages::Buttons::OkCancel);
-    if (answer == Messages::Answer::Cancel || answer == Messages::Answer::No)
-        return;
-    for (const QString& title : {kEditorTitle, kPcServerTitle}) {
-        if (const platform::WindowId window = platform::desktop().findTopLevelWindow(title))
-            platform::desktop().postCloseRequest(window);
-    }
-    DownloadUpdate();
-}
-
-void TOVWSVexoUpdateF::DownloadUpdate()
-{
-    const QString folder = PgmDir + kUpdateFolder;
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
-        uiMessages().error(QString::fromUtf16(rs::UpdateNoRights));
-        return;
-    }
-    TempDir = folder;
-
-    const updater::InstallerChoice installer = updater::chooseInstaller(offeredFiles_, digests_, PCMode);
-    UpdateFile = installer.name;
-    const QUrl address = updater::downloadAddress(UpdateLink, UpdateFile);
-    QString problem = updater::installerNameProblem(UpdateFile);
-    if (problem.isEmpty() && !updater::isAllowedAddress(address))
-        problem = rs::format(rs::DownloadInsecureAddress, {address.toDisplayString()});
-    if (problem.isEmpty() && !updater::isSha256Digest(installer.digest))
-        problem = rs::format(rs::DownloadNoDigest, {UpdateFile});
-    if (!problem.isEmpty())
-        return failDownload(problem);
-
-    const QString target = QDir(TempDir).filePath(UpdateFile);
-    if (QFileInfo::exists(target))
-        QFile::remove(target);
-
-    const updater::GaugeRange range = updater::gaugeRange(Size);
-    Gauge->setRange(range.minimum, range.maximum);
-    Gauge->setValue(range.minimum);
-    Gauge->show();
-    Gauge->repaint();
-
-    setBusy(true);
-    Loading = true;
-    const QString failure = fetchInstaller(address, target, installer.digest);
-    if (!failure.isEmpty())
-        return failDownload(failure);
-    Loading = false;
-
-    platform::desktop().openFile(target, TempDir);
-    MsgPn->setText(QString::fromUtf16(rs::DownloadDone));
-    MsgPn->show();
-    Gauge->setValue(Gauge->maximum());
-    pause(kHandOverPauseMs);
-    setBusy(false);
-    close();
-}
-
-QString TOVWSVexoUpdateF::fetchInstaller(const QUrl& address, const QString& target,
-                                         const QString& digest)
-{
-    IdHTTP.setTimeout(kRequestTimeoutMs);
-    const TransferResult probe = IdHTTP.head(address);
-    if (!probe.ok())
-        return probe.reason;
-    // The installer appears under its name only once it is whole and its digest matches; the
-    // temporary file of any other outcome goes with the QSaveFile.
-    QSaveFile file(target);
-    const QString unwritable = rs::format(rs::DownloadCannotWrite, {QDir::toNativeSeparators(target)});
-    if (!file.open(QIODevice::WriteOnly))
-        return unwritable;
-    const TransferResult body = IdHTTP.getToFile(address, file, updater::downloadLimit(Size));
-    if (!body.ok())
-        return body.reason;
-    if (!updater::digestMatches(body.sha256, digest))
-        return rs::format(rs::DownloadDigestMismatch, {UpdateFile});
-    return file.commit() ? QString() : unwritable;
-}
-
-void TOVWSVexoUpdateF::IdHTTPWork(qint64 byteCount)
-{
-    // Against SIZE, not the bar's maximum: without a SIZE the bar must not advance.
-    if (Loading)
-        Gauge->setValue(updater::progressPosition(byteCount, Size));
-}
-
-void TOVWSVexoUpdateF::failDownload(const QString& reason)
-{
-    Loading = false;
-    setBusy(false);
-    // A half or refused installer is gone already; an update folder left empty goes too.
-    if (!TempDir.isEmpty())
-        QDir().rmdir(TempDir);
-    MsgPn->setText(reason.isEmpty() ? QString::fromUtf16(rs::DownloadFailed)
-                                    : rs::format(rs::DownloadFailedBecause, {reason}));
-    MsgPn->show();
-    uiMessages().error(QString::fromUtf16(rs::DownloadFailed));
-}
-
-void TOVWSVexoUpdateF::setBusy(bool busy)
-{
-    busy_ = busy;
-    for (QWidget* control : {static_cast<QWidget*>(UpdateBt), static_cast<QWidget*>(CloseBt),
-                             static_cast<QWidget*>(NoUpdateHintCB), static_cast<QWidget*>(UpdateSeiteLb)})
-        control->setEnabled(!busy && (control != UpdateBt || !offline_));
-}
-
-void TOVWSVexoUpdateF::pause(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
+    session_.startUpdate();
 }
 
 void TOVWSVexoUpdateF::showEvent(QShowEvent* event)
@@ -422,10 +262,8 @@ void TOVWSVexoUpdateF::showEvent(QShowEvent* event)
 
 void TOVWSVexoUpdateF::closeEvent(QCloseEvent* event)
 {
-    if (busy_) {
-        event->ignore();
-        return;
-    }
+    // Closing stops whatever runs: a request ends, an unfinished installer is removed.
+    session_.cancel();
     FormClose();
     event->accept();
 }
@@ -433,7 +271,7 @@ void TOVWSVexoUpdateF::closeEvent(QCloseEvent* event)
 bool TOVWSVexoUpdateF::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == UpdateSeiteLb && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && UpdateSeiteLb->isEnabled()) {
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         UpdateSeiteLbClick();
         return true;
     }

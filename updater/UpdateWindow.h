@@ -1,13 +1,10 @@
-// The updater's one window: shows the installed and the available version, offers the manual
-// download page when the update script cannot be reached, downloads the installer, checks it and
-// hands over to it.
+// The updater's one window, a view of the update session: it shows the installed and the
+// available version, the offline panel with the manual download page, the download's progress and
+// the session's messages, and forwards the user's clicks. The session does the work.
 #pragma once
 
-#include "platform/SettingsStore.h"
-#include "updater/HttpTransfer.h"
-#include "updater/UpdateLogic.h"
+#include "updater/UpdateSession.h"
 
-#include <QUrl>
 #include <QWidget>
 
 class QCheckBox;
@@ -21,27 +18,14 @@ namespace vexo {
 class TOVWSVexoUpdateF : public QWidget {
     Q_OBJECT
 public:
-    // Milliseconds without a moving byte before a request is given up.
-    static constexpr int kRequestTimeoutMs = 15000;
-    // How long the finished download stays on screen before the window closes.
-    static constexpr int kHandOverPauseMs = 500;
+    // Shows the session as it stands and follows it; does not start it.
+    explicit TOVWSVexoUpdateF(updater::UpdateSession& session, QWidget* parent = nullptr);
 
-    // argument: the command line's one argument; programDir: the updater's folder with a
-    // trailing separator. Checks for an update before it returns (FormCreate).
-    TOVWSVexoUpdateF(platform::SettingsStore& store, const QString& argument,
-                     const QString& programDir, QWidget* parent = nullptr);
-
-    void FormCreate();
-    void ReadUpdaterSettings();
-    bool LoadUpdateInfo(const QUrl& address);
-    QString InfoValue(const QString& key) const;
     void FormShow();
     void FormClose();
     void UpdateSeiteLbClick();
     void CloseBtClick();
     void UpdateBtClick();
-    void DownloadUpdate();
-    void IdHTTPWork(qint64 byteCount);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -50,12 +34,10 @@ protected:
 
 private:
     void createControls();
-    // While a request runs the window paints but takes no input and does not close.
-    void setBusy(bool busy);
-    // HEAD, GET into the target and the digest check; why it failed, or empty.
-    QString fetchInstaller(const QUrl& address, const QString& target, const QString& digest);
-    void failDownload(const QString& reason);
-    void pause(int milliseconds);
+    void showState();
+    void showGauge(const updater::UpdateSession::Gauge& gauge);
+    // Grows the window when a wrapped message needs more room than it has.
+    void fitHeight();
 
     QLabel* InfoLb = nullptr;
     QLabel* Label1 = nullptr;
@@ -75,26 +57,7 @@ private:
     QLabel* Label6 = nullptr;
     QLabel* UpdateSeiteLb = nullptr;
 
-    QString Mode;
-    QString ActInternetInfo;
-    QString TempDir;
-    QString PgmDir;
-    QString UpdateLink;
-    QString UpdateFile;
-    QString RefreshDuration;
-    bool Loading = false;
-    bool PCMode = false;
-    qint32 Size = 0;
-
-    platform::SettingsStore& store_;
-    QString argument_;
-    updater::HttpTransfer IdHTTP;
-    updater::UpdaterSettings settings_;
-    QString offeredFiles_;  // the UFILE marker; UpdateFile becomes the chosen installer
-    QString digests_;       // the SHA256 marker
-    QString checkProblem_;  // why the update page was not asked for or not taken
-    bool offline_ = false;
-    bool busy_ = false;
+    updater::UpdateSession& session_;
 };
 
 } // namespace vexo

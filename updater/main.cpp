@@ -1,6 +1,7 @@
 // WebVexoUpdate: checks for a newer version of the web server's editor and installs it. Started by
 // the editor with one argument "mode;version;release".
 #include "editor/settings/EditorSettings.h"
+#include "updater/UpdateSession.h"
 #include "updater/UpdateWindow.h"
 #include "widgets/UiMessages.h"
 
@@ -13,12 +14,16 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Update Vexo-WEB-Server"));
 
     const auto store = vexo::openEditorSettings(vexo::uiMessages());
-    vexo::TOVWSVexoUpdateF window(*store, QApplication::arguments().value(1), vexo::programDir());
+    vexo::updater::UpdateSession session(*store, vexo::uiMessages(), QApplication::arguments().value(1),
+                                         vexo::programDir());
+    vexo::TOVWSVexoUpdateF window(session);
     if (const QScreen* screen = window.screen()) {
         QRect frame = window.frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         window.move(frame.topLeft());
     }
+    // The window is on screen, saying that it checks, before the update server is asked.
     window.show();
+    session.start();
     return app.exec();
 }

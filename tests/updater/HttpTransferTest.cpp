@@ -1,15 +1,16 @@
 // The updater's HTTP client against the loopback server: headers, status, size limits,
-// redirects, time-out, and what reaches the file.
+// redirects, the deadlines, cancelling, and what reaches the sink.
 #include "updater/HttpTransfer.h"
 
 #include "tests/updater/LoopbackHttpServer.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 using namespace vexo;
 using namespace vexo::updater;
@@ -23,12 +24,33 @@ QUrl at(const LoopbackHttpServer& server, const char* path)
     return QUrl(server.base() + QString::fromLatin1(path));
 }
 
+TransferLimits upTo(qint64 bytes)
+{
+    TransferLimits limits;
+    limits.maxBytes = bytes;
+    return limits;
+}
+
+// The result of the request just started; the events run while it is waited for.
+TransferResult resultOf(HttpTransfer& transfer)
+{
+    std::optional<TransferResult> result;
+    const auto connection = QObject::connect(&transfer, &HttpTransfer::finished,
+                                             [&](const TransferResult& r) { result = r; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 10000));
+    QObject::disconnect(connection);
+    EXPECT_FALSE(transfer.isRunning());
+    return result.value_or(TransferResult{});
+}
+
 TEST(HttpTransfer, GetSendsTheHeadersAndKeepsTheBody)
 {
     LoopbackHttpServer server;
     server.route("/page", {200, "<!VERSION=2.3!>", {{"Content-Type", "text/html; charset=utf-8"}}});
     HttpTransfer transfer;
-    const TransferResult r = transfer.get(at(server, "/page?a=1"), 1024);
+    transfer.get(at(server, "/page?a=1"), upTo(1024));
+    EXPECT_TRUE(transfer.isRunning()); // returns before the answer is in
+    const TransferResult r = resultOf(transfer);
     ASSERT_EQ(r.outcome, Outcome::Ok) << r.reason.toStdString();
     EXPECT_EQ(r.body, QByteArray("<!VERSION=2.3!>"));
     EXPECT_EQ(r.contentType, QStringLiteral("text/html; charset=utf-8"));
@@ -66,7 +88,8 @@ TEST(HttpTransfer, OutcomesOfStatusSizeAndRedirect)
     for (const auto& c : cases) {
         HttpTransfer transfer;
         const qint64 limit = QByteArray(c.path) == "/near" ? 10000 : 1000;
-        const TransferResult r = transfer.get(at(server, c.path), limit);
+        transfer.get(at(server, c.path), upTo(limit));
+        const TransferResult r = resultOf(transfer);
         EXPECT_EQ(r.outcome, c.outcome) << c.path << " " << r.reason.toStdString();
         EXPECT_EQ(r.httpStatus, c.status) << c.path;
         EXPECT_EQ(r.body.size(), c.bytes) << c.path;
@@ -75,24 +98,91 @@ TEST(HttpTransfer, OutcomesOfStatusSizeAndRedirect)
     EXPECT_FALSE(server.log().contains(QStringLiteral("GET /x")));
 }
 
-TEST(HttpTransfer, NoServerAndSilentServerFail)
+// Each bound ends a request that would otherwise run for ever; the limits are short here, the
+// program's are seconds.
+TEST(HttpTransfer, DeadlinesEndStalledTricklingAndEndlessAnswers)
 {
-    HttpTransfer transfer;
-    const TransferResult refused = transfer.get(QUrl(test::closedLoopbackAddress() + "/p"), 100);
-    EXPECT_EQ(refused.outcome, Outcome::Failed);
-    EXPECT_EQ(refused.reason, QStringLiteral("keine Verbindung zum Server"));
-
     LoopbackHttpServer server;
     LoopbackHttpServer::Response silent;
     silent.silent = true;
+    LoopbackHttpServer::Response trickle{200, "x"};
+    trickle.trickleMs = 20;
+    trickle.endless = true;
+    LoopbackHttpServer::Response endlessError{500, QByteArray(64 * 1024, 'e')};
+    endlessError.endless = true;
     server.route("/silent", silent);
-    transfer.setTimeout(300);
-    const TransferResult timedOut = transfer.get(at(server, "/silent"), 100);
-    EXPECT_EQ(timedOut.outcome, Outcome::Failed);
-    EXPECT_EQ(timedOut.reason, QStringLiteral("der Server antwortet nicht (Zeitüberschreitung)"));
+    server.route("/trickle", trickle);
+    server.route("/endless-error", endlessError);
+
+    TransferLimits idle;
+    idle.idleMs = 300;
+    TransferLimits overall;
+    overall.overallMs = 300;
+    TransferLimits slow;
+    slow.progressWindowMs = 200;
+    slow.minimumBytes = 1024;
+    const QString timeout = QStringLiteral("der Server antwortet nicht (Zeitüberschreitung)");
+    const struct {
+        const char* what;
+        const char* path;
+        TransferLimits limits;
+        Outcome outcome;
+        QString reason;
+    } cases[] = {
+        {"silent, idle bound", "/silent", idle, Outcome::Failed, timeout},
+        {"trickle, overall bound", "/trickle", overall, Outcome::Failed, timeout},
+        {"trickle, progress bound", "/trickle", slow, Outcome::Refused, QStringLiteral("die Übertragung ist zu langsam")},
+        {"endless error body, not read", "/endless-error", {}, Outcome::HttpError,
+         QStringLiteral("der Server antwortet mit Status 500")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpTransfer transfer;
+        qint64 received = 0;
+        QObject::connect(&transfer, &HttpTransfer::progress, [&](qint64 n) { received = n; });
+        transfer.getInto(at(server, c.path), c.limits, [](const QByteArray&) { return QString(); });
+        const TransferResult r = resultOf(transfer);
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(r.reason, c.reason);
+        EXPECT_LT(received, 1024);
+    }
 }
 
-TEST(HttpTransfer, FileGetsTheBodyButNeverAnErrorPage)
+TEST(HttpTransfer, NoServerFailsWithoutAReasonOfItsOwn)
+{
+    HttpTransfer transfer;
+    transfer.get(QUrl(test::closedLoopbackAddress() + "/p"), upTo(100));
+    const TransferResult refused = resultOf(transfer);
+    EXPECT_EQ(refused.outcome, Outcome::Failed);
+    EXPECT_EQ(refused.reason, QStringLiteral("keine Verbindung zum Server"));
+}
+
+TEST(HttpTransfer, CancelEndsTheRequestAtOnceAndSilently)
+{
+    LoopbackHttpServer server;
+    LoopbackHttpServer::Response trickle{200, QByteArray(100, 't')};
+    trickle.trickleMs = 10;
+    server.route("/trickle", trickle);
+    HttpTransfer transfer;
+    int finished = 0;
+    qint64 received = 0;
+    QObject::connect(&transfer, &HttpTransfer::finished, [&] { ++finished; });
+    QObject::connect(&transfer, &HttpTransfer::progress, [&](qint64 n) { received = n; });
+    QByteArray sunk;
+    transfer.getInto(at(server, "/trickle"), {}, [&](const QByteArray& bytes) {
+        sunk += bytes;
+        return QString();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received >= 3; }, 5000));
+    transfer.cancel();
+    EXPECT_FALSE(transfer.isRunning());
+    const qint64 atCancel = sunk.size();
+    QTest::qWait(100);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(sunk.size(), atCancel);
+}
+
+TEST(HttpTransfer, SinkGetsTheBodyButNeverAnErrorPage)
 {
     LoopbackHttpServer server;
     const QByteArray installer(70000, 'I');
@@ -102,28 +192,37 @@ TEST(HttpTransfer, FileGetsTheBodyButNeverAnErrorPage)
     HttpTransfer transfer;
     QList<qint64> progress;
     QObject::connect(&transfer, &HttpTransfer::progress, [&](qint64 n) { progress.append(n); });
+    QByteArray file;
+    const auto sink = [&](const QByteArray& bytes) {
+        file += bytes;
+        return QString();
+    };
 
-    QBuffer file;
-    file.open(QIODevice::WriteOnly);
-    const TransferResult ok = transfer.getToFile(at(server, "/setup.exe"), file, 100000);
+    transfer.getInto(at(server, "/setup.exe"), upTo(100000), sink);
+    const TransferResult ok = resultOf(transfer);
     ASSERT_EQ(ok.outcome, Outcome::Ok);
-    EXPECT_EQ(file.data(), installer);
-    EXPECT_EQ(ok.body, QByteArray()); // the file has it, not the memory
+    EXPECT_EQ(file, installer);
+    EXPECT_EQ(ok.body, QByteArray()); // the sink has it, not the memory
     EXPECT_EQ(ok.sha256, QCryptographicHash::hash(installer, QCryptographicHash::Sha256));
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_EQ(progress.last(), installer.size());
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
 
-    QBuffer errorFile;
-    errorFile.open(QIODevice::WriteOnly);
+    file.clear();
     progress.clear();
-    const TransferResult missing = transfer.getToFile(at(server, "/gone.exe"), errorFile, 100000);
-    EXPECT_EQ(missing.outcome, Outcome::HttpError);
-    EXPECT_EQ(errorFile.data(), QByteArray());
+    transfer.getInto(at(server, "/gone.exe"), upTo(100000), sink);
+    EXPECT_EQ(resultOf(transfer).outcome, Outcome::HttpError);
+    EXPECT_EQ(file, QByteArray());
     EXPECT_TRUE(progress.isEmpty());
 
-    const TransferResult head = transfer.head(at(server, "/setup.exe"));
-    EXPECT_EQ(head.outcome, Outcome::Ok);
+    transfer.getInto(at(server, "/setup.exe"), upTo(100000),
+                     [](const QByteArray&) { return QStringLiteral("voll"); });
+    const TransferResult unwritable = resultOf(transfer);
+    EXPECT_EQ(unwritable.outcome, Outcome::Refused);
+    EXPECT_EQ(unwritable.reason, QStringLiteral("voll"));
+
+    transfer.head(at(server, "/setup.exe"), {});
+    EXPECT_EQ(resultOf(transfer).outcome, Outcome::Ok);
     EXPECT_EQ(server.log().last(), QStringLiteral("HEAD /setup.exe"));
 }
 

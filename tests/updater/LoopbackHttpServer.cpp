@@ -1,7 +1,10 @@
-// The loopback server: one request per connection, answered at once from the route table.
+// The loopback server: one request per connection, answered from the route table.
 #include "tests/updater/LoopbackHttpServer.h"
 
+#include <QSslConfiguration>
+#include <QSslServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
 
@@ -40,31 +43,55 @@ bool parseRequest(const QByteArray& head, LoopbackHttpServer::Request& request)
 } // namespace
 
 LoopbackHttpServer::LoopbackHttpServer()
+    : server_(std::make_unique<QTcpServer>())
 {
-    server_.listen(QHostAddress::LocalHost);
-    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
-        while (QTcpSocket* socket = server_.nextPendingConnection()) {
-            auto buffer = std::make_shared<QByteArray>();
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                buffer->append(socket->readAll());
-                const qsizetype end = buffer->indexOf("\r\n\r\n");
-                if (end < 0)
-                    return;
-                Request request;
-                if (parseRequest(buffer->left(end), request)) {
-                    requests.append(request);
-                    answer(socket, request);
-                }
-                buffer->clear();
-            });
-        }
-    });
+    listen();
+}
+
+LoopbackHttpServer::LoopbackHttpServer(const QSslCertificate& certificate, const QSslKey& key)
+    : scheme_(QStringLiteral("https"))
+{
+    auto tls = std::make_unique<QSslServer>();
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(certificate);
+    configuration.setPrivateKey(key);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    tls->setSslConfiguration(configuration);
+    server_ = std::move(tls);
+    listen();
+}
+
+void LoopbackHttpServer::listen()
+{
+    server_->listen(QHostAddress::LocalHost);
+    // A TLS server offers a connection only once its handshake is done.
+    QObject::connect(server_.get(), &QTcpServer::newConnection, server_.get(), [this] { accept(); });
+    QObject::connect(server_.get(), &QTcpServer::pendingConnectionAvailable, server_.get(), [this] { accept(); });
+}
+
+void LoopbackHttpServer::accept()
+{
+    while (QTcpSocket* socket = server_->nextPendingConnection()) {
+        auto buffer = std::make_shared<QByteArray>();
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+            buffer->append(socket->readAll());
+            const qsizetype end = buffer->indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            Request request;
+            if (parseRequest(buffer->left(end), request)) {
+                requests.append(request);
+                answer(socket, request);
+            }
+            buffer->clear();
+        });
+    }
 }
 
 QString LoopbackHttpServer::base() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort());
+    return QStringLiteral("%1://127.0.0.1:%2").arg(scheme_).arg(server_->serverPort());
 }
 
 QStringList LoopbackHttpServer::log() const
@@ -84,16 +111,39 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request)
     const bool head = request.method == "HEAD";
     const int status = head && response.headStatus ? response.headStatus : response.status;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
-    if (response.withLength)
+    if (response.withLength && !response.endless)
         out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     out += "Connection: close\r\n";
     for (const auto& header : response.headers)
         out += header.first + ": " + header.second + "\r\n";
     out += "\r\n";
-    if (!head)
-        out += response.body;
+    const QByteArray body = head ? QByteArray() : response.body;
+    if (body.isEmpty() || (!response.trickleMs && !response.endless)) {
+        socket->write(out + body);
+        socket->disconnectFromHost();
+        return;
+    }
     socket->write(out);
-    socket->disconnectFromHost();
+    if (response.trickleMs > 0) {
+        auto* timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent, endless = response.endless] {
+            socket->write(body.mid(*sent % body.size(), 1));
+            if (++*sent == body.size() && !endless) {
+                timer->stop();
+                socket->disconnectFromHost();
+            }
+        });
+        timer->start(response.trickleMs);
+        return;
+    }
+    // Endless at full speed, but only as fast as the other side reads.
+    const auto more = [socket, body] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024)
+            socket->write(body);
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    more();
 }
 
 QString closedLoopbackAddress()

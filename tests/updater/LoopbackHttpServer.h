@@ -1,5 +1,7 @@
 // A small HTTP/1.1 server on 127.0.0.1 for the updater's tests: answers HEAD and GET from a table
-// of routes with a chosen status, headers and body, and keeps every request it saw.
+// of routes with a chosen status, headers and body, and keeps every request it saw. A route can
+// also be hostile: never answer, trickle its body byte by byte, or never stop sending. With a
+// certificate it speaks TLS.
 #pragma once
 
 #include <QByteArray>
@@ -7,8 +9,12 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
 #include <QTcpServer>
+
+#include <memory>
 
 namespace vexo::test {
 
@@ -21,6 +27,8 @@ public:
         int headStatus = 0;      // status of a HEAD request; 0: the same as GET
         bool withLength = true;  // Content-Length, else the end of the connection ends the body
         bool silent = false;     // accept the request, never answer
+        int trickleMs = 0;       // the body one byte at a time, one every trickleMs
+        bool endless = false;    // the body over and over, never ending (no Content-Length)
     };
     struct Request {
         QByteArray method;
@@ -30,8 +38,10 @@ public:
     };
 
     LoopbackHttpServer();
+    // Over TLS with this certificate and key.
+    LoopbackHttpServer(const QSslCertificate& certificate, const QSslKey& key);
 
-    // "http://127.0.0.1:<port>"
+    // "http://127.0.0.1:<port>", or https
     QString base() const;
     void route(const QByteArray& path, const Response& response) { routes_[path] = response; }
     void serve(const QByteArray& path, const QByteArray& body) { route(path, Response{200, body}); }
@@ -41,9 +51,12 @@ public:
     QList<Request> requests;
 
 private:
+    void listen();
+    void accept();
     void answer(class QTcpSocket* socket, const Request& request);
 
-    QTcpServer server_;
+    std::unique_ptr<QTcpServer> server_;
+    QString scheme_ = QStringLiteral("http");
     QHash<QByteArray, Response> routes_;
 };
 

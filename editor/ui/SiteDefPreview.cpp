@@ -210,7 +210,7 @@ QString SiteDefPreview::BrowserBtnClick()
                              ? desktop.openUrl(address)
                              : desktop.startProgram(values_.BrowserPath, {address}, QString());
     if (!started)
-        uiMessages().error(QStringLiteral("Der Browser konnte nicht gestartet werden."));
+        uiMessages().error(rs::format(rs::ProgramNotStarted, {values_.BrowserPath.isEmpty() ? address : values_.BrowserPath}));
     return path;
 }
 

@@ -159,6 +159,12 @@ TEST_F(SiteDefPreviewTest, LongPagesShowTheirFirstRowsInThePaneAndAllInTheBrowse
     EXPECT_FALSE(html.contains(QStringLiteral("weitere Objekte")));
     EXPECT_TRUE(messages.entries.isEmpty());
 
+    // A browser that does not start is said so.
+    desktop.startSucceeds = false;
+    click("PreviewBrowserBtn");
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Das Programm /usr/bin/webbrowser konnte nicht gestartet werden.")});
+    messages.clear();
+
     // Without a browser path the desktop opens the file its own way.
     values.BrowserPath.clear();
     click("PreviewBrowserBtn");

@@ -10,7 +10,7 @@ endif
 
 PACKAGES := build-essential cmake pkg-config clang libclang-rt-14-dev qt6-base-dev qt6-base-dev-tools libgl-dev \
             libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb1-dev \
-            xvfb xauth x11-utils icewm fonts-liberation fontconfig openssl
+            xvfb xauth x11-utils icewm fonts-liberation fontconfig openssl chromium
 
 .PHONY: all deps configure build test run bench fuzz clean
 

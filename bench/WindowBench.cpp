@@ -1,19 +1,26 @@
 // The editor's windows on large projects: start-up up to the first shown main window, the page
-// editor opening a page of 1,000 rows, and one keystroke in the page editor's object filter
-// (offscreen unless QT_QPA_PLATFORM names another platform).
+// editor opening a page of 1,000 rows, with and without its preview pane, the pane following a
+// change, and one keystroke in the page editor's object filter (offscreen unless
+// QT_QPA_PLATFORM names another platform).
 #include "BenchFixtures.h"
 
 #include "editor/model/ReadExecFile.h"
+#include "editor/page/PageFile.h"
+#include "editor/preview/PageHtml.h"
 #include "editor/ui/Eingabe.h"
 #include "editor/ui/Info.h"
 #include "editor/ui/MainWindow.h"
 #include "editor/ui/SiteDef.h"
+#include "editor/ui/SiteDefPreview.h"
 #include "platform/MemorySettingsStore.h"
 #include "widgets/UiMessages.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
 
 namespace {
 
@@ -66,32 +73,64 @@ void BM_EditorStartUp(benchmark::State& state)
 }
 BENCHMARK(BM_EditorStartUp)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_OpenPageEditor(benchmark::State& state)
-{
-    const int objects = int(state.range(0));
-    const QString dir = bench::groupFolder(objects, 1, 1000);
+// The page editor over a project of this many objects, with the group's one page of 1,000 rows.
+struct PageEditorFixture {
+    explicit PageEditorFixture(int objects) : dir(bench::groupFolder(objects, 1, 1000))
+    {
+        ReadExecFile(bench::execFile(objects), values.Model, messages);
+        pageEditor = std::make_unique<TSiteDefF>(values);
+        pageEditor->setPageNames([] { return QStringList{QStringLiteral("Seite0000")}; });
+        setUiMessages(&messages);
+    }
+    ~PageEditorFixture()
+    {
+        pageEditor.reset();
+        setUiMessages(nullptr);
+    }
+
+    void open()
+    {
+        pageEditor->SiteName = QStringLiteral("Seite0000");
+        pageEditor->MainName = QStringLiteral("Haus");
+        pageEditor->DirDat = dir;
+        pageEditor->NewPage = false;
+        pageEditor->prepareToShow();
+        pageEditor->show();
+        QApplication::processEvents();
+    }
+    void close()
+    {
+        pageEditor->IsChanged = false;
+        pageEditor->hide();
+    }
+    void showPreview(bool on) { pageEditor->findChild<QPushButton*>(QStringLiteral("PreviewBtn"))->setChecked(on); }
+    SiteDefPreview* preview() const { return pageEditor->findChild<SiteDefPreview*>(QStringLiteral("PreviewPnl")); }
+
+    QString dir;
     EditorValues values;
     RecordingMessages messages;
-    ReadExecFile(bench::execFile(objects), values.Model, messages);
-    TSiteDefF pageEditor(values);
-    pageEditor.setPageNames([] { return QStringList{QStringLiteral("Seite0000")}; });
-    setUiMessages(&messages);
+    std::unique_ptr<TSiteDefF> pageEditor;
+};
+
+void openPageEditor(benchmark::State& state, bool preview)
+{
+    PageEditorFixture editor(int(state.range(0)));
+    editor.showPreview(preview);
     for (auto _ : state) {
-        pageEditor.SiteName = QStringLiteral("Seite0000");
-        pageEditor.MainName = QStringLiteral("Haus");
-        pageEditor.DirDat = dir;
-        pageEditor.NewPage = false;
-        pageEditor.prepareToShow();
-        pageEditor.show();
-        QApplication::processEvents();
+        editor.open();
+        if (preview && editor.preview()->shownHtml().isEmpty())
+            state.SkipWithError("the preview did not draw");
         state.PauseTiming();
-        pageEditor.IsChanged = false;
-        pageEditor.hide();
+        editor.close();
         state.ResumeTiming();
     }
-    setUiMessages(nullptr);
     state.counters["time_per_row"] = benchmark::Counter(1000,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_OpenPageEditor(benchmark::State& state)
+{
+    openPageEditor(state, false);
 }
 BENCHMARK(BM_OpenPageEditor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -140,5 +179,67 @@ void BM_ObjectFilterKeystroke(benchmark::State& state)
     setUiMessages(nullptr);
 }
 BENCHMARK(BM_ObjectFilterKeystroke)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_OpenPageEditorWithPreview(benchmark::State& state)
+{
+    openPageEditor(state, true);
+}
+BENCHMARK(BM_OpenPageEditorWithPreview)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// One keystroke in the headline of the open page of 1,000 rows: with the pane off, the window's
+// own work; with it on, until the pane shows the new headline (its drawing, after a pause as
+// long as its last drawing took).
+void BM_TypeHeadline(benchmark::State& state)
+{
+    const bool preview = state.range(1) != 0;
+    PageEditorFixture editor(int(state.range(0)));
+    editor.showPreview(preview);
+    editor.open();
+    auto* headline = editor.pageEditor->findChild<QLineEdit*>(QStringLiteral("PageHeadEdt"));
+    int typed = 0;
+    for (auto _ : state) {
+        const QString text = QStringLiteral("Überschrift %1").arg(++typed);
+        headline->setText(text);
+        QApplication::processEvents();
+        while (preview && !editor.preview()->shownHtml().contains(text))
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    editor.close();
+}
+BENCHMARK(BM_TypeHeadline)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+
+// Qt's rich text on the pane's HTML of a page of this many rows, without or with an input field
+// in every row: parsing and laying out, what the pane pays for every drawing. Why the pane stops
+// after SiteDefPreview::kPaneRows rows.
+void BM_RichTextPage(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    const bool inputs = state.range(1) != 0;
+    const QString dir = bench::groupFolder(1000, 1, rows);
+    ProjectModel model;
+    RecordingMessages messages;
+    ReadExecFile(bench::execFile(1000), model, messages);
+    ObjectIndex objBox;
+    objBox.FillObjBox(model);
+    PageDefinition page;
+    LoadHTMLSourcePage(pageFilePath(dir, QStringLiteral("Haus"), QStringLiteral("Seite0000")), page, objBox, messages);
+    for (PageObjectRow& row : page.Objects)
+        row.input = inputs ? QStringLiteral("ja") : QStringLiteral("nein");
+    PageHtmlOptions options;
+    options.flavour = HtmlFlavour::RichText;
+    options.typeList = &model.TypeList;
+    const QString html = pageHtml(page, options);
+    for (auto _ : state) {
+        QTextDocument document;
+        document.setHtml(html);
+        document.setTextWidth(420);
+        benchmark::DoNotOptimize(document.documentLayout()->documentSize());
+    }
+    state.counters["time_per_row"] = benchmark::Counter(rows,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RichTextPage)
+    ->ArgsProduct({{SiteDefPreview::kPaneRows, 200, 1000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -12,6 +12,7 @@ int runProjectDump(const QStringList& args); // ProjectCommands.cpp
 int runProjectWrite(const QStringList& args); // ProjectCommands.cpp
 int runUsersDump(const QStringList& args); // ProjectCommands.cpp
 int runUsersWrite(const QStringList& args); // ProjectCommands.cpp
+int runPreview(const QStringList& args);   // PreviewCommand.cpp
 
 const QList<Command>& commands()
 {
@@ -25,6 +26,7 @@ const QList<Command>& commands()
         {"project-write", "DATEI.json AUSGABE.VWS", "schreibt eine Projektdatei aus JSON", runProjectWrite},
         {"users-dump", "DATEI.USR [--with-passwords]", "gibt eine Benutzerdatei als JSON aus; Kennwörter nur mit --with-passwords", runUsersDump},
         {"users-write", "DATEI.json AUSGABE.USR", "schreibt eine Benutzerdatei aus JSON", runUsersWrite},
+        {"preview", "GRUPPE.VWS --out ORDNER [--exec DATEI] [--locale NAME]", "schreibt eine Vorschau aller Seiten der Dateigruppe als HTML mit index.html", runPreview},
     };
     return table;
 }

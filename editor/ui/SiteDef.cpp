@@ -8,6 +8,7 @@
 #include "editor/ui/FontColorDialog.h"
 #include "editor/ui/SiteDefGrid.h"
 #include "editor/ui/SiteDefObjectList.h"
+#include "editor/ui/SiteDefPreview.h"
 #include "editor/ui/SiteDefWidgets.h"
 #include "shared/ExtFuncs.h"
 #include "shared/ResourceStrings.h"
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -127,13 +129,15 @@ TSiteDefF::TSiteDefF(EditorValues& values, QWidget* parent) : QDialog(parent), v
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setAutoDefault(false);
 
+    preview_ = new SiteDefPreview(values_, [this] { return page(); }, this);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(preview_->toggleButton());
     buttons->addStretch();
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SiteNamPnl);
-    layout->addWidget(PageControl, 1);
+    layout->addWidget(preview_->besideTabs(PageControl), 1);
     layout->addLayout(buttons);
 
     connect(OKBtn, &QPushButton::clicked, this, &TSiteDefF::OKBtnClick);
@@ -158,6 +162,7 @@ TSiteDefF::TSiteDefF(EditorValues& values, QWidget* parent) : QDialog(parent), v
     AutoAktCB->setEnabled(true);
     InitAll();
     InitData();
+    preview_->watch(this);
 }
 
 TSiteDefF::~TSiteDefF() = default;

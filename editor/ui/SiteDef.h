@@ -29,6 +29,7 @@ namespace vexo {
 class ObjBoxModel;
 class SiteDefColorPanel;
 class SiteDefGrid;
+class SiteDefPreview;
 class SiteDefSample;
 
 class TSiteDefF : public QDialog {
@@ -250,6 +251,8 @@ private:
     QPlainTextEdit* HTMLCode2MB = nullptr;
 
     QList<const QObject*> changeOnFocus_; // focus entering them sets IsChanged
+
+    SiteDefPreview* preview_ = nullptr; // follows every change of the controls above
 };
 
 } // namespace vexo

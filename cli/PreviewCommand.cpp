@@ -1,0 +1,73 @@
+// vexoweb preview: the whole site of a file group as HTML files in a folder.
+#include "cli/Arguments.h"
+#include "cli/Commands.h"
+
+#include "editor/preview/SitePreview.h"
+#include "shared/ExtFuncs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace vexo::cli {
+
+bool readModelForPages(const QString& execPath, ProjectModel& model, ObjectIndex& objBox,
+                       Messages& messages); // PageCommands.cpp
+bool applyLocaleOption(const Arguments& arguments); // PageCommands.cpp
+
+int runPreview(const QStringList& args)
+{
+    int exitCode = 0;
+    const auto arguments = parseArguments("preview", args,
+                                          {QStringLiteral("--exec"), QStringLiteral("--out"), QStringLiteral("--locale")},
+                                          {}, 1, exitCode);
+    if (!arguments)
+        return exitCode;
+    if (!applyLocaleOption(*arguments))
+        return usageError("preview", QStringLiteral("unbekannte Regionaleinstellung"));
+    const QString outDir = arguments->value(QStringLiteral("--out"));
+    if (isBlank(outDir))
+        return usageError("preview", QStringLiteral("--out ORDNER fehlt"));
+
+    StderrMessages messages;
+    const QFileInfo projectFile(arguments->positional[0]);
+    SiteSource site;
+    site.dataDir = projectFile.absolutePath();
+    site.groupName = projectFile.completeBaseName();
+    if (!ReadProjectFile(projectFile.filePath(), site.project, messages))
+        return 1;
+    const QString execPath = arguments->values.contains(QStringLiteral("--exec"))
+                                 ? arguments->value(QStringLiteral("--exec"))
+                                 : site.project.ExecFileName;
+    if (isBlank(execPath)) {
+        messages.error(QStringLiteral("Keine Ausführungsdatei: weder --exec noch die Zeile \"VEXFile\" der Projektdatei nennt eine."));
+        return 1;
+    }
+    ProjectModel model;
+    ObjectIndex objBox;
+    if (!readModelForPages(execPath, model, objBox, messages))
+        return 1;
+    site.objBox = &objBox;
+    site.typeList = &model.TypeList;
+    RecordingMessages usersMessages;
+    if (!ReadUsersFile(site.dataDir, site.groupName, site.users, usersMessages)) {
+        site.usersProblem = usersMessages.texts().join(u' ');
+        messages.warning(site.usersProblem);
+    }
+
+    const SitePreviewResult result = writeSitePreview(site, outDir);
+    QByteArray out;
+    for (const PagePreviewResult& page : result.pages) {
+        if (page.problem.isEmpty())
+            out += QStringLiteral("geschrieben: %1 (%2)\n").arg(page.page, page.fileName).toUtf8();
+        else
+            messages.error(QStringLiteral("Seite %1: %2").arg(page.page, page.problem));
+    }
+    if (result.indexProblem.isEmpty())
+        out += QStringLiteral("Übersicht: %1\n").arg(QDir(outDir).filePath(QStringLiteral("index.html"))).toUtf8();
+    else
+        messages.error(result.indexProblem);
+    printOut(out);
+    return result.complete() ? 0 : 1;
+}
+
+} // namespace vexo::cli

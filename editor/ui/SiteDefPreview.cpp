@@ -1,0 +1,217 @@
+#include "editor/ui/SiteDefPreview.h"
+
+#include "editor/preview/PageHtml.h"
+#include "editor/ui/SiteDefWidgets.h"
+#include "platform/AtomicFile.h"
+#include "platform/Desktop.h"
+#include "shared/ResourceStrings.h"
+#include "widgets/UiMessages.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vexo {
+
+namespace {
+
+// Longer than this the pane does not wait after a change, however slow its last drawing was.
+constexpr qint64 kMaxDelayMs = 300;
+constexpr int kPaneWidth = 420;
+
+} // namespace
+
+SiteDefPreview::SiteDefPreview(const EditorValues& values, std::function<PageDefinition()> page,
+                               QWidget* parent)
+    : QWidget(parent), values_(values), page_(std::move(page))
+{
+    setObjectName(QStringLiteral("PreviewPnl"));
+    auto* caption = new QLabel(QStringLiteral("Vorschau (angenähert)"), this);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+
+    view_ = new QTextBrowser(this);
+    view_->setObjectName(QStringLiteral("PreviewView"));
+    // A preview: links and pictures from the net go nowhere, and rich text runs no scripts.
+    view_->setOpenLinks(false);
+    view_->setOpenExternalLinks(false);
+    view_->setMinimumWidth(200);
+
+    browserBtn_ = sitedef::button(this, "PreviewBrowserBtn", QStringLiteral("Im Bro&wser öffnen"));
+    connect(browserBtn_, &QPushButton::clicked, this, [this] { BrowserBtnClick(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(caption);
+    layout->addWidget(view_, 1);
+    layout->addWidget(browserBtn_, 0, Qt::AlignRight);
+
+    toggle_ = new QPushButton(QStringLiteral("&Vorschau"), parent);
+    toggle_->setObjectName(QStringLiteral("PreviewBtn"));
+    toggle_->setCheckable(true);
+    toggle_->setAutoDefault(false);
+    toggle_->setShortcut(QKeySequence(Qt::Key_F5));
+    toggle_->setToolTip(QStringLiteral("Vorschau der Seite ein- und ausblenden (F5)"));
+    connect(toggle_, &QPushButton::toggled, this, &SiteDefPreview::setPaneShown);
+
+    renderTimer_.setSingleShot(true);
+    connect(&renderTimer_, &QTimer::timeout, this, &SiteDefPreview::render);
+    hide();
+}
+
+SiteDefPreview::~SiteDefPreview() = default;
+
+QSplitter* SiteDefPreview::besideTabs(QWidget* tabs)
+{
+    splitter_ = new QSplitter(Qt::Horizontal, parentWidget());
+    splitter_->setObjectName(QStringLiteral("PreviewSplitter"));
+    splitter_->setChildrenCollapsible(false);
+    splitter_->addWidget(tabs);
+    splitter_->addWidget(this);
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 1);
+    return splitter_;
+}
+
+void SiteDefPreview::watch(QWidget* root)
+{
+    const auto changed = [this] { pageChanged(); };
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (w == this || isAncestorOf(w) || w == toggle_)
+            continue;
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            connect(edit, &QLineEdit::textChanged, this, changed);
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+            connect(memo, &QPlainTextEdit::textChanged, this, changed);
+        } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+            connect(spin, &QSpinBox::valueChanged, this, changed);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            // Check boxes, and the buttons whose dialogs change fonts and colours (connected
+            // before this, so they have done their work when this runs).
+            connect(button, &QAbstractButton::toggled, this, changed);
+            connect(button, &QAbstractButton::clicked, this, changed);
+        } else if (qobject_cast<QListWidget*>(w) || qobject_cast<QTableWidget*>(w)) {
+            // The lists and grids that hold the page; the project's object list is no part of it.
+            const QAbstractItemModel* model = static_cast<QAbstractItemView*>(w)->model();
+            connect(model, &QAbstractItemModel::dataChanged, this, changed);
+            connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+            connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+            connect(model, &QAbstractItemModel::rowsMoved, this, changed);
+            connect(model, &QAbstractItemModel::modelReset, this, changed);
+            connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+        } else if (dynamic_cast<SiteDefSample*>(w)) {
+            w->installEventFilter(this); // the sample's font and colours are the page's
+        }
+    }
+}
+
+bool SiteDefPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+        pageChanged();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SiteDefPreview::pageChanged()
+{
+    if (!isVisible())
+        return; // drawn when it is shown
+    // A fast page follows at once; a slow one waits for a pause in the typing, as long as its
+    // last drawing took.
+    if (!renderTimer_.isActive())
+        renderTimer_.start(int(std::min(lastRenderMs_, kMaxDelayMs)));
+}
+
+void SiteDefPreview::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    render();
+}
+
+void SiteDefPreview::setPaneShown(bool shown)
+{
+    if (shown == isVisible())
+        return;
+    QWidget* window = this->window();
+    if (shown && window && !window->isMaximized() && !window->isFullScreen())
+        window->resize(window->width() + kPaneWidth, window->height());
+    setVisible(shown);
+    if (shown && splitter_ && splitter_->width() > 2 * kPaneWidth)
+        splitter_->setSizes({splitter_->width() - kPaneWidth, kPaneWidth});
+    if (!shown && window && !window->isMaximized() && !window->isFullScreen())
+        window->resize(std::max(window->minimumWidth(), window->width() - width()), window->height());
+}
+
+void SiteDefPreview::render()
+{
+    renderTimer_.stop();
+    if (!isVisible())
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    const PageDefinition page = page_();
+    PageHtmlOptions options;
+    options.flavour = HtmlFlavour::RichText;
+    options.typeList = &values_.Model.TypeList;
+    options.maxObjectRows = kPaneRows;
+    const QString html = pageHtml(page, options);
+    if (html != shownHtml_) {
+        QScrollBar* scroll = view_->verticalScrollBar();
+        const int position = scroll->value();
+        if (page.PageWidth > 0) {
+            view_->setLineWrapMode(QTextEdit::FixedPixelWidth);
+            view_->setLineWrapColumnOrWidth(page.PageWidth);
+        } else {
+            view_->setLineWrapMode(QTextEdit::WidgetWidth);
+        }
+        // Below the end of the page the pane shows the page's background too.
+        QPalette palette = view_->palette();
+        palette.setColor(QPalette::Base, toQColor(page.Background));
+        view_->setPalette(palette);
+        view_->setHtml(html);
+        scroll->setValue(position);
+        shownHtml_ = html;
+    }
+    lastRenderMs_ = clock.elapsed();
+}
+
+QString SiteDefPreview::BrowserBtnClick()
+{
+    if (!browserDir_)
+        browserDir_ = std::make_unique<QTemporaryDir>();
+    const QString path = browserDir_->filePath(QStringLiteral("Vorschau.html"));
+    PageHtmlOptions options;
+    options.typeList = &values_.Model.TypeList;
+    const QByteArray bytes = pageHtml(page_(), options).toUtf8();
+    const int err = browserDir_->isValid() ? platform::writeFileAtomically(path, bytes, {false, false}) : -1;
+    if (err != 0) {
+        uiMessages().error(rs::format(rs::WriteError, {QString::number(err), path}));
+        return {};
+    }
+    const QString address = QUrl::fromLocalFile(path).toString();
+    platform::Desktop& desktop = platform::desktop();
+    const bool started = values_.BrowserPath.isEmpty()
+                             ? desktop.openUrl(address)
+                             : desktop.startProgram(values_.BrowserPath, {address}, QString());
+    if (!started)
+        uiMessages().error(rs::format(rs::ProgramNotStarted, {values_.BrowserPath.isEmpty() ? address : values_.BrowserPath}));
+    return path;
+}
+
+} // namespace vexo

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableWidget>
@@ -66,7 +67,9 @@ SiteDefPreview::SiteDefPreview(const EditorValues& values, std::function<PageDef
     toggle_->setObjectName(QStringLiteral("PreviewBtn"));
     toggle_->setCheckable(true);
     toggle_->setAutoDefault(false);
-    toggle_->setShortcut(QKeySequence(Qt::Key_F5));
+    // F5 beside the access key Alt+V: a button's own shortcut would replace its access key.
+    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), parent);
+    connect(f5, &QShortcut::activated, toggle_, &QPushButton::animateClick);
     toggle_->setToolTip(QStringLiteral("Vorschau der Seite ein- und ausblenden (F5)"));
     connect(toggle_, &QPushButton::toggled, this, &SiteDefPreview::setPaneShown);
 

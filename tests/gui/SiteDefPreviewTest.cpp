@@ -122,7 +122,6 @@ TEST_F(SiteDefPreviewTest, HiddenPaneDrawsNothingUntilShownAndThenShowsTheLatest
 {
     openNew();
     auto* toggle = find<QPushButton>("PreviewBtn");
-    EXPECT_EQ(toggle->shortcut(), QKeySequence(Qt::Key_F5));
     EXPECT_TRUE(toggle->text().contains(QStringLiteral("&Vorschau")));
     find<QLineEdit>("PageHeadEdt")->setText(QStringLiteral("Keller"));
     QApplication::processEvents();
@@ -133,6 +132,14 @@ TEST_F(SiteDefPreviewTest, HiddenPaneDrawsNothingUntilShownAndThenShowsTheLatest
     EXPECT_TRUE(pane()->shownHtml().contains(QStringLiteral(">Keller<")));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     EXPECT_TRUE(QTest::qWaitFor([this] { return !pane()->isVisible(); }, 5000));
+
+    // The access key too, from a text field that keeps its text.
+    auto* name = find<QLineEdit>("PageNameEdt");
+    name->setFocus();
+    const QString before = name->text();
+    QTest::keyClick(name, Qt::Key_V, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return pane()->isVisible(); }, 5000));
+    EXPECT_EQ(name->text(), before);
 }
 
 TEST_F(SiteDefPreviewTest, LongPagesShowTheirFirstRowsInThePaneAndAllInTheBrowser)

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
@@ -147,13 +148,34 @@ void SiteDefPreview::showEvent(QShowEvent* event)
     render();
 }
 
+// The window grows by the pane but stays on its screen, its buttons within reach: on a small
+// screen the pane takes what room there is and the window moves left as far as it must.
+void SiteDefPreview::widenWithinScreen(QWidget* window, int extra)
+{
+    const QScreen* screen = window->screen();
+    if (!screen) {
+        window->resize(window->width() + extra, window->height());
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    const int frameWidth = window->frameGeometry().width() - window->width();
+    window->resize(std::min(window->width() + extra, available.width() - frameWidth), window->height());
+    const QRect frame = window->frameGeometry();
+    int x = window->x();
+    if (frame.right() > available.right())
+        x -= frame.right() - available.right();
+    if (x - (window->x() - frame.x()) < available.left())
+        x = available.left() + (window->x() - frame.x());
+    window->move(x, window->y());
+}
+
 void SiteDefPreview::setPaneShown(bool shown)
 {
     if (shown == isVisible())
         return;
     QWidget* window = this->window();
     if (shown && window && !window->isMaximized() && !window->isFullScreen())
-        window->resize(window->width() + kPaneWidth, window->height());
+        widenWithinScreen(window, kPaneWidth);
     setVisible(shown);
     if (shown && splitter_ && splitter_->width() > 2 * kPaneWidth)
         splitter_->setSizes({splitter_->width() - kPaneWidth, kPaneWidth});

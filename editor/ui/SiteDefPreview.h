@@ -57,6 +57,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    static void widenWithinScreen(QWidget* window, int extra);
     void setPaneShown(bool shown);
     void render();
 

@@ -1,5 +1,5 @@
 // One page of 1,000 object rows read and written, against projects of three sizes; and
-// RefreshAllPages over groups of 10, 100 and 1,000 pages.
+// RefreshAllPages over groups of 10 to 1,000 pages.
 #include "BenchFixtures.h"
 
 #include "editor/model/ReadExecFile.h"
@@ -42,9 +42,12 @@ void BM_PageReadWrite(benchmark::State& state)
 }
 BENCHMARK(BM_PageReadWrite)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Second argument 1: one call per page, as a window that shows its progress page by page would
+// make them; each call flushes the disk once.
 void BM_RefreshAllPages(benchmark::State& state)
 {
     const int pages = int(state.range(0));
+    const bool callPerPage = state.range(1) != 0;
     const int objects = 10000;
     const QString dir = bench::groupFolder(objects, pages, 100);
     LoadedProject project(objects);
@@ -66,15 +69,26 @@ void BM_RefreshAllPages(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        const RefreshReport report = RefreshAllPages(values, settings.pages, project.objBox, messages);
+        if (callPerPage) {
+            for (const QString& page : settings.pages)
+                benchmark::DoNotOptimize(RefreshAllPages(values, {page}, project.objBox, messages));
+        } else {
+            benchmark::DoNotOptimize(RefreshAllPages(values, settings.pages, project.objBox, messages));
+        }
         seconds = timer.nsecsElapsed() / 1e9;
-        benchmark::DoNotOptimize(report);
     }
     state.SetBytesProcessed(state.iterations() * bytes * 2);
     state.counters["time_per_page"] = benchmark::Counter(pages,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["ratio_to_cp"] = seconds / cp;
 }
-BENCHMARK(BM_RefreshAllPages)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshAllPages)
+    ->ArgNames({"pages", "call_per_page"})
+    ->Args({10, 0})
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->Args({500, 0})
+    ->Args({500, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

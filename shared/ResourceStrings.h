@@ -8,9 +8,16 @@ namespace vexo::rs {
 
 inline constexpr char16_t FileNotFoundNamed[] = u"Datei %s nicht gefunden";
 inline constexpr char16_t FileNotFound[] = u"Datei nicht gefunden";
+inline constexpr char16_t FileNotFoundAt[] = u"Datei nicht gefunden: %s";
 inline constexpr char16_t InvalidFile[] = u"Ungültige Datei";
 inline constexpr char16_t ReadError[] = u"Fehler beim Lesen der Datei";
 inline constexpr char16_t WriteError[] = u"Fehler %d beim Schreiben der Datei %s";
+inline constexpr char16_t ReadOnlyFile[] = u"Die Datei %s ist schreibgeschützt und wurde nicht ersetzt.";
+inline constexpr char16_t CannotRead[] = u"Datei %s kann nicht gelesen werden: %s";
+inline constexpr char16_t NotARegularFile[] = u"keine gewöhnliche Datei (ein Gerät, eine Pipe oder ein Ordner)";
+inline constexpr char16_t LargerThan[] = u"größer als %d MiB";
+inline constexpr char16_t LineTooLong[] = u"Datei %s, Zeile %d: die Zeile ist länger als %d MiB und wird nicht gelesen";
+inline constexpr char16_t TooManyLines[] = u"Datei %s, Zeile %d: mehr als %d Zeilen werden nicht gelesen";
 inline constexpr char16_t NothingSelected[] = u"Kein Eintrag ausgewählt";
 inline constexpr char16_t FileExists[] = u"Datei %s existiert schon. Erstellen der neuen Dateien nicht möglich!";
 inline constexpr char16_t FolderNotCreated[] = u"Der Ordner %s konnte nicht angelegt werden: %s";
@@ -28,6 +35,8 @@ inline constexpr char16_t OnlyObjects[] = u"Nur Objekte zulässig";
 inline constexpr char16_t AutoRefreshInputs[] = u"Automatische Aktualisierung ist nur möglich wenn die Seite keine Eingabefelder hat, da Eingaben sonst durch die Aktualisierung gelöscht würden.";
 inline constexpr char16_t AutoRefreshOff[] = u"Automatische Aktualisierung wird deaktiviert.";
 inline constexpr char16_t InvalidIp[] = u"Ungültige IP-Adersse";
+inline constexpr char16_t NotAPageFile[] = u"Die Datei %s ist keine Seitendatei (sie hat keinen Abschnitt #001000) und wird nicht neu geschrieben.";
+inline constexpr char16_t TooManyLinks[] = u"Datei %s, Zeile %d: mehr als %d Links in einer Navigationszeile werden nicht gelesen";
 inline constexpr char16_t PageValueError[] = u"Fehler beim Lesen der Datei %s: ungültiger Wert \"%s\"";
 inline constexpr char16_t CharacterNotAllowed[] = u"Das Zeichen %s kann im Feld \"%s\" nicht gespeichert werden.";
 inline constexpr char16_t PageNameNotFileName[] = u"Der Seitenname \"%s\" kann kein Dateiname sein; die Seite wird übergangen.";

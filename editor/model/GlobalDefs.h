@@ -49,9 +49,14 @@ struct TVar {
     qint32 NK = 0;
 };
 
+// A type's text as s holds it, followed by missingStates empty states ("&" each): the states
+// that a damaged type line counts but does not hold. typeText() gives the whole text.
 struct TStrObj {
     QString s;
+    qint32 missingStates = 0;
 };
+
+QString typeText(const TStrObj& type);
 
 // The model of one host project. ExecFileDate is the modification time of the execution file
 // last read successfully, as days since 30 December 1899 (local time); 0 until then.

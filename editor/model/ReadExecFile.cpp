@@ -5,12 +5,16 @@
 #include "shared/Cp1252.h"
 #include "shared/DateTimeValue.h"
 #include "shared/ExtFuncs.h"
+#include "shared/FileLimits.h"
 #include "shared/ResourceStrings.h"
 #include "shared/TextLines.h"
+
+#include "platform/AtomicFile.h"
 
 #include <QFile>
 
 #include <cstring>
+#include <limits>
 
 namespace vexo {
 
@@ -92,6 +96,7 @@ private:
     bool handleObjectCode(quint32 key, QStringView value);
     void unscramble(QByteArrayView bytes);
     bool readError();
+    bool lineTooLong(qsizetype bytes);
 
     const QString& path_;
     ProjectModel& model_;
@@ -109,9 +114,9 @@ private:
 
 bool ExecFileReader::read()
 {
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        messages_.error(rs::format(rs::FileNotFoundNamed, {path_}));
+    QFile file;
+    if (const int err = platform::openRegularFile(path_, file)) {
+        messages_.error(readFailureMessage(err, path_, rs::FileNotFoundNamed, 0));
         return false;
     }
 
@@ -119,28 +124,36 @@ bool ExecFileReader::read()
     qsizetype filled = 0;
     bool going = true;
     const auto onLine = [&](QByteArrayView line) {
-        if (going)
-            going = handleLine(line);
+        going = handleLine(line);
+        return going;
     };
     while (going) {
-        if (filled == buffer.size())
-            buffer.resize(buffer.size() * 2); // a line longer than the buffer
+        if (filled == buffer.size()) {
+            // A line longer than the buffer: the buffer grows up to the longest line allowed.
+            if (filled > kMaxLineBytes + 1)
+                return lineTooLong(filled);
+            buffer.resize(qMin(buffer.size() * 2, kMaxLineBytes + 2));
+        }
         const qint64 got = file.read(buffer.data() + filled, buffer.size() - filled);
         if (got < 0) {
             messages_.error(QStringView(rs::ReadError).toString() + u' ' + QString::number(lineNumber_ + 1));
             return false;
         }
         if (got == 0) {
-            if (filled > 0)
+            if (filled > 0) {
+                if (filled > kMaxLineBytes)
+                    return lineTooLong(filled);
                 forEachLine(QByteArrayView(buffer.constData(), filled), onLine);
+            }
             break;
         }
+        // Hand over the complete lines; the unfinished last one waits for the next chunk. Only
+        // the bytes just read can end it.
+        const qsizetype lastLf = QByteArrayView(buffer.constData() + filled, got).lastIndexOf('\n');
         filled += qsizetype(got);
-        // Hand over the complete lines; the unfinished last one waits for the next chunk.
-        const qsizetype lastLf = buffer.lastIndexOf('\n', filled - 1);
         if (lastLf < 0)
             continue;
-        const qsizetype complete = lastLf + 1;
+        const qsizetype complete = filled - qsizetype(got) + lastLf + 1;
         forEachLine(QByteArrayView(buffer.constData(), complete), onLine);
         std::memmove(buffer.data(), buffer.constData() + complete, size_t(filled - complete));
         filled -= complete;
@@ -151,8 +164,16 @@ bool ExecFileReader::read()
     return true;
 }
 
+bool ExecFileReader::lineTooLong(qsizetype bytes)
+{
+    messages_.error(lineLimitMessage(path_, lineNumber_ + 1, bytes, std::numeric_limits<qint64>::max()));
+    return false;
+}
+
 bool ExecFileReader::handleLine(QByteArrayView bytes)
 {
+    if (bytes.size() > kMaxLineBytes)
+        return lineTooLong(bytes.size());
     ++lineNumber_;
     if (lineNumber_ == 1)
         return handleHeader(bytes);
@@ -263,16 +284,24 @@ void ExecFileReader::handleTypeLine(QStringView line)
     const qint32 count = parseInt32(digits).value_or(0);
     if (count < 1)
         return;
-    const QList<QStringView> fields = splitOutsideQuotes(line, u';');
-    QString states = QString::number(count) + u'&';
-    for (qsizetype k = 1; k <= count; ++k) {
-        if (k < fields.size())
-            states += SeparatedField(2, fields[k], u':');
-        states += u'&';
-    }
+    // States that "MAX=" counts but the line does not hold are empty; they are only counted, so
+    // that a short line with a large count costs no more than the line itself.
     auto entry = std::make_unique<TStrObj>();
+    QString states = QString::number(count) + u'&';
+    QStringView name;
+    qint32 field = 0;
+    forEachFieldOutsideQuotes(line, u';', [&](QStringView text) {
+        if (field == 0) {
+            name = text;
+        } else {
+            states += SeparatedField(2, text, u':');
+            states += u'&';
+        }
+        return ++field <= count;
+    });
+    entry->missingStates = count - qMax(0, field - 1);
     entry->s = std::move(states);
-    model_.TypeList.append(fields.isEmpty() ? QString() : fields[0].toString(), std::move(entry));
+    model_.TypeList.append(name.toString(), std::move(entry));
 }
 
 bool ExecFileReader::handleVariableCode(quint32 key, QStringView value)

@@ -4,6 +4,7 @@
 #include "editor/settings/EditorValues.h"
 #include "platform/AtomicFile.h"
 #include "shared/ExtFuncs.h"
+#include "shared/FileLimits.h"
 #include "shared/ResourceStrings.h"
 #include "shared/TextLines.h"
 
@@ -21,11 +22,12 @@ QString trimmed(const QString& text)
 void readFreeIPs(QStringView value, QStringList& list)
 {
     list.clear();
-    for (QStringView field : splitOutsideQuotes(value, u';')) {
+    forEachFieldOutsideQuotes(value, u';', [&](QStringView field) {
         if (field.isEmpty())
-            break;
+            return false;
         list.append(field.size() > 2 ? field.mid(1, field.size() - 2).toString() : QString());
-    }
+        return true;
+    });
 }
 
 } // namespace
@@ -62,61 +64,71 @@ QStringList projectFileLines(const ProjectSettings& settings)
     return lines;
 }
 
-void readProjectLines(const QStringList& lines, ProjectSettings& settings, ServerLines serverLines)
+namespace {
+
+void beginProjectLines(ProjectSettings& settings, ServerLines serverLines)
 {
     settings.AutoHandyDetect = false;
     settings.NoAutoScale = false;
     if (serverLines == ServerLines::Read)
         settings.TestMode = false;
+}
 
-    // One line variable runs through the chain of keys: a match replaces it by its value, and the
-    // keys that do not end the line with "continue" let the later keys look at that value. So a
-    // "FILEVERS" line is passed on as its value, which normally matches nothing.
-    QString line;
-    for (const QString& fileLine : lines) {
-        line = fileLine;
-        if (MatchKeyValue(u"*Site", line)) {
-            settings.pages.append(line);
-            continue;
-        }
-        MatchKeyValue(u"FILEVERS", line);
-        if (MatchKeyValue(u"AUTHMSG", line)) {
-            settings.AuthMsg = line;
-            continue;
-        }
-        if (MatchKeyValue(u"FREEIPS", line)) {
-            readFreeIPs(line, settings.FreeIPs);
-            continue;
-        }
-        if (MatchKeyValue(u"AUTOWIDTH", line))
-            settings.AutoHandyDetect = true;
-        if (MatchKeyValue(u"NOAUTOSCALE", line))
-            settings.NoAutoScale = true;
-        if (MatchKeyValue(u"BW", line)) {
-            if (const auto width = parseInt32(line))
-                settings.BrowserWidth = *width;
-            continue;
-        }
-        if (MatchKeyValue(u"VEXFile", line)) {
-            settings.ExecFileName = line;
-            continue;
-        }
-        if (MatchKeyValue(u"STARTPAGE", line))
-            settings.StartPage = line;
-        if (serverLines == ServerLines::Read) {
-            if (MatchKeyValue(u"DIRDAT", line))
-                settings.DirDat = line;
-            else if (MatchKeyValue(u"TESTMODE", line))
-                settings.TestMode = true;
-        }
+// One line variable runs through the chain of keys: a match replaces it by its value, and the
+// keys that do not end the line with "continue" let the later keys look at that value. So a
+// "FILEVERS" line is passed on as its value, which normally matches nothing.
+void readProjectLine(QString line, ProjectSettings& settings, ServerLines serverLines)
+{
+    if (MatchKeyValue(u"*Site", line)) {
+        settings.pages.append(line);
+        return;
     }
+    MatchKeyValue(u"FILEVERS", line);
+    if (MatchKeyValue(u"AUTHMSG", line)) {
+        settings.AuthMsg = line;
+        return;
+    }
+    if (MatchKeyValue(u"FREEIPS", line)) {
+        readFreeIPs(line, settings.FreeIPs);
+        return;
+    }
+    if (MatchKeyValue(u"AUTOWIDTH", line))
+        settings.AutoHandyDetect = true;
+    if (MatchKeyValue(u"NOAUTOSCALE", line))
+        settings.NoAutoScale = true;
+    if (MatchKeyValue(u"BW", line)) {
+        if (const auto width = parseInt32(line))
+            settings.BrowserWidth = *width;
+        return;
+    }
+    if (MatchKeyValue(u"VEXFile", line)) {
+        settings.ExecFileName = line;
+        return;
+    }
+    if (MatchKeyValue(u"STARTPAGE", line))
+        settings.StartPage = line;
+    if (serverLines == ServerLines::Read) {
+        if (MatchKeyValue(u"DIRDAT", line))
+            settings.DirDat = line;
+        else if (MatchKeyValue(u"TESTMODE", line))
+            settings.TestMode = true;
+    }
+}
+
+} // namespace
+
+void readProjectLines(const QStringList& lines, ProjectSettings& settings, ServerLines serverLines)
+{
+    beginProjectLines(settings, serverLines);
+    for (const QString& line : lines)
+        readProjectLine(line, settings, serverLines);
 }
 
 bool writeProjectFileAt(const QString& path, ProjectSettings& settings, Messages& messages)
 {
     const int err = platform::writeFileAtomically(path, encodeLines(projectFileLines(settings)));
     if (err != 0) {
-        messages.error(rs::format(rs::WriteError, {QString::number(err), path}));
+        messages.error(writeFailureMessage(err, path));
         return false;
     }
     settings.AuthMsg = trimmed(settings.AuthMsg);
@@ -134,11 +146,22 @@ bool ReadProjectFile(const QString& path, ProjectSettings& settings, Messages& m
                      ServerLines serverLines)
 {
     QByteArray bytes;
-    if (platform::readWholeFile(path, bytes) != 0) {
-        messages.error(rs::format(rs::FileNotFoundNamed, {path}));
+    if (const int err = platform::readWholeFile(path, bytes, kMaxTextFileBytes)) {
+        messages.error(readFailureMessage(err, path, rs::FileNotFoundNamed, kMaxTextFileBytes));
         return false;
     }
-    readProjectLines(decodeLines(bytes), settings, serverLines);
+    // Into a copy: a file refused halfway changes nothing.
+    ProjectSettings read = settings;
+    beginProjectLines(read, serverLines);
+    const QString refusal = forEachTextLine(bytes, path, [&](QString line) {
+        readProjectLine(std::move(line), read, serverLines);
+        return true;
+    });
+    if (!refusal.isEmpty()) {
+        messages.error(refusal);
+        return false;
+    }
+    settings = std::move(read);
     return true;
 }
 

@@ -70,8 +70,9 @@ TEST(Faults, FullFileSystemReportsTheErrorAndKeepsTheOldFile)
     EXPECT_FALSE(WriteProjectFile(dir.path(), QStringLiteral("G"), settings, messages));
     EXPECT_EQ(dir.read(QStringLiteral("G.VWS")), old);
     ASSERT_EQ(messages.texts().size(), 1);
-    EXPECT_EQ(messages.texts()[0], QStringLiteral("Fehler %1 beim Schreiben der Datei %2")
-                                       .arg(ENOSPC).arg(projectFilePath(dir.path(), QStringLiteral("G"))));
+    EXPECT_EQ(messages.texts()[0], QStringLiteral("Fehler %1 beim Schreiben der Datei %2: %3")
+                                       .arg(ENOSPC)
+                                       .arg(projectFilePath(dir.path(), QStringLiteral("G")), qt_error_string(ENOSPC)));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("G.VWS")});
 }
 
@@ -158,7 +159,7 @@ TEST(Faults, PageAndExecutionReadersOnOddBytes)
     for (const OddFile& file : oddFiles()) {
         PageDefinition page;
         RecordingMessages messages;
-        QByteArray bytes = "#010000\r\n" + file.bytes;
+        QByteArray bytes = "#001000\r\n#010000\r\n" + file.bytes;
         bytes.replace("*Site", "OBJROW");
         const PageReadResult result = readPageFile(bytes, QStringLiteral("P.SHT"), page, ObjectIndex(), messages);
         EXPECT_EQ(result, PageReadResult::Complete) << file.name;

@@ -89,7 +89,7 @@ TEST_F(ReadExecFileTest, EmptyFileIsReadAndSetsTheDate)
 
 TEST_F(ReadExecFileTest, PathAndHeaderFailures)
 {
-    enum Message { None, NotFound, Invalid };
+    enum Message { None, NotFound, NotARegularFile, Invalid };
     struct Case {
         const char* what;
         QString path;
@@ -103,7 +103,7 @@ TEST_F(ReadExecFileTest, PathAndHeaderFailures)
         {"empty path", QString(), {}, false, None},
         {"blank path", QStringLiteral("  "), {}, false, None},
         {"missing file", missing, {}, false, NotFound},
-        {"a folder", dir_.path(), {}, false, NotFound},
+        {"a folder", dir_.path(), {}, false, NotARegularFile},
         {"wrong product", file, "@QDM318 - A.\r\n", false, Invalid},
         {"no blank before the hyphen", file, "@QDM317- AB.\r\n", false, Invalid},
         {"too short to hold the mark", file, "@QDM317\r\n", false, Invalid},
@@ -122,6 +122,9 @@ TEST_F(ReadExecFileTest, PathAndHeaderFailures)
         QStringList expected;
         if (c.message == NotFound)
             expected << QStringLiteral("Datei %1 nicht gefunden").arg(c.path);
+        else if (c.message == NotARegularFile)
+            expected << QStringLiteral("Datei %1 kann nicht gelesen werden: keine gewöhnliche Datei "
+                                       "(ein Gerät, eine Pipe oder ein Ordner)").arg(c.path);
         else if (c.message == Invalid)
             expected << QStringLiteral("Ungültige Datei ") + c.path;
         EXPECT_EQ(str(messages.texts()), str(expected)) << c.what;
@@ -332,7 +335,7 @@ TEST_F(ReadExecFileTest, TypeLines)
             continue;
         }
         ASSERT_EQ(r.model.TypeList.count(), 1) << line;
-        const QString got = r.model.TypeList.name(0) + u'=' + r.model.TypeList.at(0)->s;
+        const QString got = r.model.TypeList.name(0) + u'=' + typeText(*r.model.TypeList.at(0));
         EXPECT_EQ(got, QString::fromUtf8(expected)) << line;
     }
 

@@ -285,7 +285,9 @@ TEST(PageFileReader, KeysAndSectionsRules)
     for (const auto& c : cases) {
         RecordingMessages messages;
         PageReadResult result;
-        const PageDefinition page = readBack(c.file, project.objBox, messages, &result);
+        // Every page file has the general section; these cases are about what follows it.
+        const QByteArray file = c.file.contains("#001000") ? c.file : "#001000\r\n" + c.file;
+        const PageDefinition page = readBack(file, project.objBox, messages, &result);
         EXPECT_TRUE(c.check(page)) << c.name;
         EXPECT_EQ(result, PageReadResult::Complete) << c.name;
         EXPECT_TRUE(messages.texts().isEmpty()) << c.name;
@@ -431,7 +433,8 @@ TEST(PageFile, FailedWriteReportsErrorAndKeepsOldFile)
     EXPECT_FALSE(written);
     EXPECT_EQ(dir.read(QStringLiteral("G_P.SHT")), QByteArray("old"));
     ASSERT_EQ(messages.texts().size(), 1);
-    EXPECT_EQ(messages.texts()[0], QStringLiteral("Fehler %1 beim Schreiben der Datei %2").arg(EFBIG).arg(path));
+    EXPECT_EQ(messages.texts()[0], QStringLiteral("Fehler %1 beim Schreiben der Datei %2: %3")
+                                       .arg(EFBIG).arg(path, qt_error_string(EFBIG)));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("G_P.SHT")});
 
     messages.clear();

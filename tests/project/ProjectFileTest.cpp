@@ -231,7 +231,8 @@ TEST(ProjectFileWriter, FailedWriteReportsTheErrorAndKeepsTheOldFile)
     const QString missing = dir.file("fehlt");
     EXPECT_FALSE(WriteProjectFile(missing, "G", s, messages));
     EXPECT_EQ(messages.texts(), QStringList({rs::format(rs::WriteError, {QString::number(ENOENT),
-                                                                         missing + "/G.VWS"})}));
+                                                                         missing + "/G.VWS"})
+                                             + ": " + qt_error_string(ENOENT)}));
     EXPECT_EQ(s.AuthMsg, " x ") << "fields are trimmed only by a write that happened";
 
     if (::geteuid() == 0)
@@ -244,7 +245,8 @@ TEST(ProjectFileWriter, FailedWriteReportsTheErrorAndKeepsTheOldFile)
     EXPECT_FALSE(WriteProjectFile(ro, "G", s, messages));
     QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(messages.texts(), QStringList({rs::format(rs::WriteError, {QString::number(EACCES),
-                                                                         ro + "/G.VWS"})}));
+                                                                         ro + "/G.VWS"})
+                                             + ": " + qt_error_string(EACCES)}));
     EXPECT_EQ(dir.read("ro/G.VWS"), QByteArray("OLD\r\n"));
     EXPECT_EQ(QDir(ro).entryList(QDir::Files), QStringList({"G.VWS"})) << "no temporary file left";
 }

@@ -32,7 +32,7 @@ constexpr int kLockTimeoutMs = 10000;
 constexpr int kStaleLockMs = 5000;
 
 // Far above any settings file of the system (a few kilobytes); a larger file is not ours.
-constexpr qint64 kMaxSettingsBytes = qint64(4) << 20;
+constexpr qint64 kMaxSettingsBytes = qint64(1) << 20;
 
 bool isHexText(const QString& s)
 {
@@ -265,8 +265,9 @@ bool JsonSettingsStore::change(const std::function<bool(SettingsTree&)>& edit)
         remember(tree, bytes);
         return true;
     }
+    // Never a file that the next reading would refuse.
     const QByteArray out = serialize(tree);
-    if (writeFileAtomically(path_, out) != 0)
+    if (out.size() > kMaxSettingsBytes || writeFileAtomically(path_, out) != 0)
         return false;
     remember(tree, out);
     return true;

@@ -12,10 +12,17 @@ namespace vexo {
 inline constexpr qsizetype kMaxLineBytes = qsizetype(4) << 20;
 // A project, users or page file, and the JSON given to the write commands; read whole.
 inline constexpr qint64 kMaxTextFileBytes = qint64(16) << 20;
-// Lines of a project, users or page file (a large page has a few thousand).
-inline constexpr qint64 kMaxTextFileLines = 100000;
-// Links of one navigation line of a page.
+// Lines of a project, users or page file: a large page has a few thousand, a large group's
+// project file a thousand pages.
+inline constexpr qint64 kMaxTextFileLines = 20000;
+// Links of one navigation line of a page, and password-free addresses of a group.
 inline constexpr int kMaxLinks = 10000;
+inline constexpr int kMaxFreeIPs = 10000;
+// Entries of one execution file. The largest installations have some ten thousand objects and
+// a few hundred types; each entry costs a few hundred bytes however short its lines are.
+inline constexpr qint64 kMaxExecObjects = 1000000;
+inline constexpr qint64 kMaxExecVariables = 1000000;
+inline constexpr qint64 kMaxExecTypes = 100000;
 
 // Why the file at path cannot be read: notFound (a pattern with %s for the path) when it is not
 // there, else the system's reason, or ours for a device, a pipe or a file beyond maxBytes.

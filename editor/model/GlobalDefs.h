@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace vexo {
 
 struct TPSObj;
@@ -75,7 +77,9 @@ struct ProjectModel {
     void ClearProjectModel();
 };
 
-// The variable positions an object names, by its DevCode and SysVars.
+// The variable positions an object names, by its DevCode and SysVars: handed to f one by one,
+// or as a list.
+void forEachSystemVariable(const TPSObj& obj, const std::function<void(qint32 position)>& f);
 QList<qint32> systemVariablePositions(const TPSObj& obj);
 
 } // namespace vexo

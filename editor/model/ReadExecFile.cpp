@@ -91,7 +91,8 @@ private:
     bool handleLine(QByteArrayView bytes);
     bool handleHeader(QByteArrayView bytes);
     void handleSection(QStringView line);
-    void handleTypeLine(QStringView line);
+    bool handleTypeLine(QStringView line);
+    bool countEntry(qint64& count, qint64 limit, const char16_t* what);
     bool handleVariableCode(quint32 key, QStringView value);
     bool handleObjectCode(quint32 key, QStringView value);
     void unscramble(QByteArrayView bytes);
@@ -110,6 +111,9 @@ private:
     State state_ = State::Outside;
     TVar* variable_ = nullptr;
     TPSObj* object_ = nullptr;
+    qint64 types_ = 0; // entries of each list this reading has made
+    qint64 variables_ = 0;
+    qint64 objects_ = 0;
 };
 
 bool ExecFileReader::read()
@@ -187,10 +191,8 @@ bool ExecFileReader::handleLine(QByteArrayView bytes)
 
     if (state_ == State::Outside)
         return true;
-    if (state_ == State::Types) {
-        handleTypeLine(line);
-        return true;
-    }
+    if (state_ == State::Types)
+        return handleTypeLine(line);
     quint32 key = 0;
     QStringView value;
     if (!splitCodeLine(line, key, value))
@@ -198,6 +200,8 @@ bool ExecFileReader::handleLine(QByteArrayView bytes)
     switch (state_) {
     case State::VariableHeader:
         if (key == code(u'N', u'A')) {
+            if (!countEntry(variables_, kMaxExecVariables, rs::Variables))
+                return false;
             auto entry = std::make_unique<TVar>();
             entry->Name = value.toString();
             entry->Idx = currentIndex_;
@@ -210,6 +214,8 @@ bool ExecFileReader::handleLine(QByteArrayView bytes)
         return handleVariableCode(key, value);
     case State::ObjectHeader:
         if (key == code(u'N', u'A')) {
+            if (!countEntry(objects_, kMaxExecObjects, rs::Objects))
+                return false;
             object_ = model_.NewPSObj(value.toString(), currentIndex_);
             object_->Source = u'O';
             state_ = State::Object;
@@ -275,15 +281,26 @@ void ExecFileReader::handleSection(QStringView line)
     }
 }
 
-void ExecFileReader::handleTypeLine(QStringView line)
+bool ExecFileReader::countEntry(qint64& count, qint64 limit, const char16_t* what)
+{
+    if (++count <= limit)
+        return true;
+    messages_.error(rs::format(rs::TooManyEntries, {path_, QString::number(lineNumber_), QString::number(limit),
+                                                    QString::fromUtf16(what)}));
+    return false;
+}
+
+bool ExecFileReader::handleTypeLine(QStringView line)
 {
     const qsizetype max = line.indexOf(u"MAX=");
     if (max < 0)
-        return;
+        return true;
     const QStringView digits = line.sliced(max + 4).first(qMin<qsizetype>(3, line.size() - max - 4));
     const qint32 count = parseInt32(digits).value_or(0);
     if (count < 1)
-        return;
+        return true;
+    if (!countEntry(types_, kMaxExecTypes, rs::Types))
+        return false;
     // States that "MAX=" counts but the line does not hold are empty; they are only counted, so
     // that a short line with a large count costs no more than the line itself.
     auto entry = std::make_unique<TStrObj>();
@@ -302,6 +319,7 @@ void ExecFileReader::handleTypeLine(QStringView line)
     entry->missingStates = count - qMax(0, field - 1);
     entry->s = std::move(states);
     model_.TypeList.append(name.toString(), std::move(entry));
+    return true;
 }
 
 bool ExecFileReader::handleVariableCode(quint32 key, QStringView value)

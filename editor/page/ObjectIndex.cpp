@@ -54,13 +54,13 @@ void ObjectIndex::FillObjBox(ProjectModel& model)
     for (qsizetype i = 0; i < walked; ++i) {
         TPSObj* entry = model.ObjectList.at(i);
         added.push_back({model.ObjectList.name(i), entry});
-        for (const qint32 position : systemVariablePositions(*entry)) {
+        forEachSystemVariable(*entry, [&](qint32 position) {
             if (position < 0 || position >= qint32(derivedAlready.size()) || derivedAlready[size_t(position)])
-                continue;
+                return;
             derivedAlready[size_t(position)] = true;
             if (TPSObj* derived = model.PSObjFromVar(position))
                 added.push_back({derived->ObjName, derived});
-        }
+        });
     }
 
     // Keys made once, not in every comparison. The stable sort keeps equal names in the order in

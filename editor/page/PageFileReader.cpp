@@ -114,8 +114,8 @@ bool PageReader::sectionLine(QStringView rest)
         if (!count)
             return fail(header.toString());
         if (*count > kMaxLinks) {
-            messages_.error(rs::format(rs::TooManyLinks, {path_, QString::number(lineNumber_),
-                                                          QString::number(kMaxLinks)}));
+            messages_.error(rs::format(rs::TooManyEntries, {path_, QString::number(lineNumber_),
+                                                            QString::number(kMaxLinks), QString::fromUtf16(rs::LinksOfALine)}));
             return false;
         }
         linkCount_ = *count;

@@ -18,16 +18,21 @@ QString trimmed(const QString& text)
 }
 
 // The fields of the list up to the first empty one, each without its first and last character
-// (the parentheses the writer puts around every entry).
-void readFreeIPs(QStringView value, QStringList& list)
+// (the parentheses the writer puts around every entry). False when the list holds more than
+// kMaxFreeIPs of them; the list then ends there.
+bool readFreeIPs(QStringView value, QStringList& list)
 {
     list.clear();
+    bool withinLimit = true;
     forEachFieldOutsideQuotes(value, u';', [&](QStringView field) {
         if (field.isEmpty())
             return false;
-        list.append(field.size() > 2 ? field.mid(1, field.size() - 2).toString() : QString());
-        return true;
+        withinLimit = list.size() < kMaxFreeIPs;
+        if (withinLimit)
+            list.append(field.size() > 2 ? field.mid(1, field.size() - 2).toString() : QString());
+        return withinLimit;
     });
+    return withinLimit;
 }
 
 } // namespace
@@ -76,22 +81,21 @@ void beginProjectLines(ProjectSettings& settings, ServerLines serverLines)
 
 // One line variable runs through the chain of keys: a match replaces it by its value, and the
 // keys that do not end the line with "continue" let the later keys look at that value. So a
-// "FILEVERS" line is passed on as its value, which normally matches nothing.
-void readProjectLine(QString line, ProjectSettings& settings, ServerLines serverLines)
+// "FILEVERS" line is passed on as its value, which normally matches nothing. False for an address
+// list beyond its limit.
+bool readProjectLine(QString line, ProjectSettings& settings, ServerLines serverLines)
 {
     if (MatchKeyValue(u"*Site", line)) {
         settings.pages.append(line);
-        return;
+        return true;
     }
     MatchKeyValue(u"FILEVERS", line);
     if (MatchKeyValue(u"AUTHMSG", line)) {
         settings.AuthMsg = line;
-        return;
+        return true;
     }
-    if (MatchKeyValue(u"FREEIPS", line)) {
-        readFreeIPs(line, settings.FreeIPs);
-        return;
-    }
+    if (MatchKeyValue(u"FREEIPS", line))
+        return readFreeIPs(line, settings.FreeIPs);
     if (MatchKeyValue(u"AUTOWIDTH", line))
         settings.AutoHandyDetect = true;
     if (MatchKeyValue(u"NOAUTOSCALE", line))
@@ -99,11 +103,11 @@ void readProjectLine(QString line, ProjectSettings& settings, ServerLines server
     if (MatchKeyValue(u"BW", line)) {
         if (const auto width = parseInt32(line))
             settings.BrowserWidth = *width;
-        return;
+        return true;
     }
     if (MatchKeyValue(u"VEXFile", line)) {
         settings.ExecFileName = line;
-        return;
+        return true;
     }
     if (MatchKeyValue(u"STARTPAGE", line))
         settings.StartPage = line;
@@ -113,6 +117,7 @@ void readProjectLine(QString line, ProjectSettings& settings, ServerLines server
         else if (MatchKeyValue(u"TESTMODE", line))
             settings.TestMode = true;
     }
+    return true;
 }
 
 } // namespace
@@ -153,10 +158,16 @@ bool ReadProjectFile(const QString& path, ProjectSettings& settings, Messages& m
     // Into a copy: a file refused halfway changes nothing.
     ProjectSettings read = settings;
     beginProjectLines(read, serverLines);
-    const QString refusal = forEachTextLine(bytes, path, [&](QString line) {
-        readProjectLine(std::move(line), read, serverLines);
-        return true;
+    qint64 lineNumber = 0;
+    bool withinLimits = true;
+    QString refusal = forEachTextLine(bytes, path, [&](QString line) {
+        ++lineNumber;
+        withinLimits = readProjectLine(std::move(line), read, serverLines);
+        return withinLimits;
     });
+    if (!withinLimits)
+        refusal = rs::format(rs::TooManyEntries, {path, QString::number(lineNumber), QString::number(kMaxFreeIPs),
+                                                  QString::fromUtf16(rs::Addresses)});
     if (!refusal.isEmpty()) {
         messages.error(refusal);
         return false;

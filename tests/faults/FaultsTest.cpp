@@ -4,11 +4,14 @@
 #include "editor/page/PageFile.h"
 #include "editor/project/ProjectFile.h"
 #include "editor/project/UsersFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/JsonSettingsStore.h"
 #include "tests/support/TempDir.h"
 #include "tools/execwriter/ExecFileWriter.h"
+#include "tools/projectgen/ProjectGenerator.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
@@ -27,6 +30,19 @@ bool isWhole(const QByteArray& bytes)
     return bytes.size() == (4 << 20) && (bytes.count('A') == bytes.size() || bytes.count('B') == bytes.size());
 }
 
+// The files of ours in the folder that are temporary files.
+QStringList temporaryFilesIn(const QString& folder)
+{
+    QStringList found;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        QString target;
+        qint64 processId = 0;
+        if (platform::parseTemporaryName(name, target, processId))
+            found.append(name);
+    }
+    return found;
+}
+
 TEST(Faults, SaveKilledAtAnyPointLeavesOldOrNewFileWhole)
 {
     test::TempDir dir;
@@ -43,6 +59,89 @@ TEST(Faults, SaveKilledAtAnyPointLeavesOldOrNewFileWhole)
         }
     }
     EXPECT_TRUE(QFile::exists(path));
+
+    // What the killed saves left behind goes with the next save of the file.
+    EXPECT_EQ(platform::staleTemporaryFiles(dir.path()).size(), temporaryFilesIn(dir.path()).size());
+    ASSERT_EQ(platform::writeFileAtomically(path, QByteArray(4 << 20, 'A')), 0);
+    EXPECT_EQ(temporaryFilesIn(dir.path()), QStringList());
+}
+
+// The lines of a host project whose objects keep their names but not their numbers: rewriting
+// a page against it changes every reference.
+QStringList renumbered(const QStringList& lines)
+{
+    QStringList out = lines;
+    for (QString& line : out)
+        if (line.startsWith(u"IV="))
+            line = QStringLiteral("IV=%1").arg(line.mid(3).toInt() + 1000);
+    return out;
+}
+
+QHash<QString, QByteArray> pageFilesIn(const QString& folder)
+{
+    QHash<QString, QByteArray> pages;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.SHT")}, QDir::Files)) {
+        QFile file(QDir(folder).filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            pages.insert(name, file.readAll());
+    }
+    return pages;
+}
+
+TEST(Faults, RefreshKilledAtAnyPointLeavesEveryPageOldOrNew)
+{
+    test::TempDir dir;
+    const QString group = dir.file(QStringLiteral("Haus"));
+    const QString done = dir.file(QStringLiteral("done"));
+    QDir().mkpath(group);
+    QDir().mkpath(done);
+    const QString oldExec = dir.file(QStringLiteral("Alt.VEX"));
+    const QString newExec = dir.file(QStringLiteral("Neu.VEX"));
+    ASSERT_EQ(projectgen::writeExecFile(oldExec, 3000), QString());
+    ASSERT_EQ(execwriter::ExecFileWriter(42).write(newExec, renumbered(projectgen::execLines(3000))), QString());
+    ASSERT_EQ(projectgen::writeGroup(group, QStringLiteral("Haus"), oldExec, 400, 30), QString());
+    const QHash<QString, QByteArray> before = pageFilesIn(group);
+
+    // The pages as a whole refresh writes them, and how long it takes.
+    for (const QString& name : QDir(group).entryList(QDir::Files))
+        QFile::copy(QDir(group).filePath(name), QDir(done).filePath(name));
+    const QStringList refresh{QStringLiteral("refresh"), QStringLiteral("--exec"), newExec};
+    QElapsedTimer timer;
+    timer.start();
+    QProcess whole;
+    whole.start(QStringLiteral(VEXOWEB_PATH), refresh + QStringList{QDir(done).filePath(QStringLiteral("Haus.VWS"))});
+    ASSERT_TRUE(whole.waitForFinished(120000));
+    ASSERT_EQ(whole.exitCode(), 0);
+    const int wholeMs = int(timer.elapsed());
+    const QHash<QString, QByteArray> after = pageFilesIn(done);
+    ASSERT_EQ(after.size(), 400);
+
+    const QStringList args = refresh + QStringList{QDir(group).filePath(QStringLiteral("Haus.VWS"))};
+    for (int round = 0; round < 8; ++round) {
+        QProcess refresher;
+        refresher.start(QStringLiteral(VEXOWEB_PATH), args);
+        ASSERT_TRUE(refresher.waitForStarted());
+        QThread::msleep(QRandomGenerator::global()->bounded(wholeMs + 1));
+        refresher.kill();
+        refresher.waitForFinished();
+        const QHash<QString, QByteArray> now = pageFilesIn(group);
+        ASSERT_EQ(now.size(), 400) << "round " << round;
+        int mixed = 0;
+        for (auto it = now.begin(); it != now.end(); ++it)
+            mixed += it.value() != before.value(it.key()) && it.value() != after.value(it.key());
+        EXPECT_EQ(mixed, 0) << "round " << round;
+        // Each run removes what the runs before it left of the pages it writes: one killed run's
+        // worth at most, never a pile.
+        EXPECT_LE(temporaryFilesIn(group).size(), 400) << "round " << round;
+    }
+
+    // The next refresh removes what the killed ones left and completes the pages.
+    QProcess last;
+    last.start(QStringLiteral(VEXOWEB_PATH), args);
+    ASSERT_TRUE(last.waitForFinished(120000));
+    EXPECT_EQ(last.exitCode(), 0);
+    EXPECT_EQ(temporaryFilesIn(group), QStringList());
+    EXPECT_TRUE(pageFilesIn(group) == after);
 }
 
 TEST(Faults, FullFileSystemReportsTheErrorAndKeepsTheOldFile)

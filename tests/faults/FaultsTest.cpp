@@ -12,6 +12,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
@@ -135,7 +138,16 @@ TEST(Faults, RefreshKilledAtAnyPointLeavesEveryPageOldOrNew)
         EXPECT_LE(temporaryFilesIn(group).size(), 400) << "round " << round;
     }
 
-    // The next refresh removes what the killed ones left and completes the pages.
+    // check names what the killed runs left; the next refresh removes it and completes the pages.
+    QProcess check;
+    check.start(QStringLiteral(VEXOWEB_PATH), {QStringLiteral("check"), QDir(group).filePath(QStringLiteral("Haus.VWS")),
+                                               QStringLiteral("--exec"), newExec, QStringLiteral("--json")});
+    ASSERT_TRUE(check.waitForFinished(120000));
+    qsizetype leftovers = 0;
+    for (const QJsonValue& f : QJsonDocument::fromJson(check.readAllStandardOutput()).object().value(u"findings").toArray())
+        leftovers += f.toObject().value(u"kind").toString() == u"leftover-temporary-file";
+    EXPECT_EQ(leftovers, temporaryFilesIn(group).size());
+
     QProcess last;
     last.start(QStringLiteral(VEXOWEB_PATH), args);
     ASSERT_TRUE(last.waitForFinished(120000));
@@ -204,6 +216,40 @@ TEST(Faults, TwoProgramsWritingTheSettingsStoreLoseNothing)
         }
     }
     EXPECT_EQ(missing, 0);
+}
+
+// A file that is there but cannot be read is not "nicht gefunden": every reader gives the
+// system's reason, or its own for what is no file.
+TEST(Faults, ReadersSayWhyAFileCannotBeRead)
+{
+    test::TempDir dir;
+    dir.write(QStringLiteral("plain"), "x");
+    dir.write(QStringLiteral("locked"), "x");
+    QFile::setPermissions(dir.file(QStringLiteral("locked")), QFile::WriteOwner);
+    struct Case {
+        QString path;
+        QString reason;
+    };
+    QList<Case> cases = {
+        {dir.file(QStringLiteral("plain/G.VWS")), qt_error_string(ENOTDIR)},
+        {dir.path(), QStringLiteral("keine gewöhnliche Datei (ein Gerät, eine Pipe oder ein Ordner)")},
+    };
+    if (::geteuid() != 0) // permissions do not stop root
+        cases.append({dir.file(QStringLiteral("locked")), qt_error_string(EACCES)});
+
+    for (const Case& c : cases) {
+        const QString expected = QStringLiteral("Datei %1 kann nicht gelesen werden: %2").arg(c.path, c.reason);
+        RecordingMessages messages;
+        ProjectSettings settings;
+        EXPECT_FALSE(ReadProjectFile(c.path, settings, messages));
+        QList<WebUser> users;
+        EXPECT_FALSE(readUsersFileAt(c.path, users, messages));
+        PageDefinition page;
+        EXPECT_EQ(LoadHTMLSourcePage(c.path, page, ObjectIndex(), messages), PageReadResult::NotOpened);
+        ProjectModel model;
+        EXPECT_FALSE(ReadExecFile(c.path, model, messages));
+        EXPECT_EQ(messages.texts(), QStringList(4, expected)) << c.path.toStdString();
+    }
 }
 
 // Odd bytes that any file may hold; every reader must give its documented result.

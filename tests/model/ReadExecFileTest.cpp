@@ -4,6 +4,7 @@
 
 #include "shared/Cp1252.h"
 #include "shared/DateTimeValue.h"
+#include "shared/FileLimits.h"
 #include "tests/support/TempDir.h"
 #include "tools/execwriter/ExecFileWriter.h"
 
@@ -339,6 +340,13 @@ TEST_F(ReadExecFileTest, TypeLines)
         EXPECT_EQ(got, QString::fromUtf8(expected)) << line;
     }
 
+    // A count far beyond the states the line holds costs no more than the line: the missing
+    // states are only counted.
+    const Reading padded = read({QStringLiteral("@TYPES"), QStringLiteral("Viele;1:a;MAX=999")});
+    ASSERT_EQ(padded.model.TypeList.count(), 1);
+    EXPECT_EQ(padded.model.TypeList.at(0)->s, u"999&a&&"); // the field of "MAX=" counts too
+    EXPECT_EQ(typeText(*padded.model.TypeList.at(0)), QStringLiteral("999&a&") + QString(998, u'&'));
+
     // Types follow each other until the next section; duplicates are kept in order.
     const Reading r = read({"@TYPES", "A;1:x;MAX=1", "", "A;1:y;MAX=1", "@ENDOBJ", "B;1:z;MAX=1"});
     ASSERT_EQ(r.model.TypeList.count(), 2);
@@ -387,6 +395,36 @@ TEST_F(ReadExecFileTest, ReadErrorKeepsWhatWasReadBefore)
         }
         EXPECT_EQ(r.model.VariableList.find(QStringLiteral("Danach")), nullptr);
     }
+}
+
+// Beyond its limits a file is refused with the line where it went too far; what came before
+// stays in the model, as after any failure.
+TEST_F(ReadExecFileTest, LimitsRefuseNamingFileAndLine)
+{
+    const ExecFileWriter writer(kKey);
+    QByteArray longLine = writer.headerLine() + "\r\n";
+    writer.appendLine(longLine, u"@OBJECT=1", "\r\n");
+    writer.appendLine(longLine, u"NA=Lampe", "\r\n");
+    longLine += QByteArray(kMaxLineBytes + 1, 'x') + "\r\n";
+    Reading r = readBytes(longLine);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.model.ObjectList.count(), 1);
+    EXPECT_EQ(str(r.messages),
+              QStringLiteral("Datei %1, Zeile 4: die Zeile ist länger als 4 MiB und wird nicht gelesen").arg(path()).toStdString());
+    // The last line, without a line end, is measured too.
+    longLine.chop(2);
+    EXPECT_EQ(readBytes(longLine).messages, r.messages);
+
+    QStringList types{QStringLiteral("@TYPES")};
+    for (qint64 i = 0; i <= kMaxExecTypes; ++i)
+        types.append(QStringLiteral("T;MAX=1"));
+    r = read(types);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.model.TypeList.count(), kMaxExecTypes);
+    EXPECT_EQ(str(r.messages), QStringLiteral("Datei %1, Zeile %2: mehr als 100000 Typen werden nicht gelesen")
+                                   .arg(path())
+                                   .arg(kMaxExecTypes + 3)
+                                   .toStdString());
 }
 
 TEST_F(ReadExecFileTest, ReadErrorOfTheSystemNamesTheLine)

@@ -328,6 +328,36 @@ TEST(PageFileReader, ValuesThatStopTheReading)
     }
 }
 
+// Beyond its limits a page stops the reading with the line where it went too far, so that it
+// is not rewritten; a file without the general section is no page file at all.
+TEST(PageFileReader, LimitsAndFilesThatAreNoPages)
+{
+    const QString path = QStringLiteral("X_P.SHT");
+    const struct {
+        const char* what;
+        QByteArray file;
+        PageReadResult result;
+        QString message;
+    } cases[] = {
+        {"too many lines", "#001000\r\n#020000\r\n" + QByteArray("HTML1=x\r\n").repeated(20000), PageReadResult::Stopped,
+         QStringLiteral("Datei X_P.SHT, Zeile 20001: mehr als 20000 Zeilen werden nicht gelesen")},
+        {"a line too long", "#001000\r\n#020000\r\nHTML1=" + QByteArray(4 << 20, 'x'), PageReadResult::Stopped,
+         QStringLiteral("Datei X_P.SHT, Zeile 3: die Zeile ist länger als 4 MiB und wird nicht gelesen")},
+        {"too many links", "#001000\r\n#009000=10001\r\nNAVI=\r\n", PageReadResult::Stopped,
+         QStringLiteral("Datei X_P.SHT, Zeile 2: mehr als 10000 Links einer Navigationszeile werden nicht gelesen")},
+        {"no general section", "@V=HTM100\r\n#010000\r\nOBJROW=Temp1@T@0\r\n", PageReadResult::NotAPageFile,
+         QStringLiteral("Die Datei X_P.SHT ist keine Seitendatei (sie hat keinen Abschnitt #001000) und wird nicht neu geschrieben.")},
+        {"lines ended by CR alone", "@V=HTM100\r#001000=X\rBW=640\r", PageReadResult::NotAPageFile,
+         QStringLiteral("Die Datei X_P.SHT ist keine Seitendatei (sie hat keinen Abschnitt #001000) und wird nicht neu geschrieben.")},
+    };
+    for (const auto& c : cases) {
+        RecordingMessages messages;
+        PageDefinition page;
+        EXPECT_EQ(readPageFile(c.file, path, page, ObjectIndex(), messages), c.result) << c.what;
+        EXPECT_EQ(messages.texts(), QStringList{c.message}) << c.what;
+    }
+}
+
 TEST(PageFile, RowsWhoseObjectLeftTheProject)
 {
     test::SmallProject p;

@@ -36,6 +36,7 @@ inline constexpr char16_t AutoRefreshInputs[] = u"Automatische Aktualisierung is
 inline constexpr char16_t AutoRefreshOff[] = u"Automatische Aktualisierung wird deaktiviert.";
 inline constexpr char16_t InvalidIp[] = u"Ungültige IP-Adersse";
 inline constexpr char16_t NotAPageFile[] = u"Die Datei %s ist keine Seitendatei (sie hat keinen Abschnitt #001000) und wird nicht neu geschrieben.";
+inline constexpr char16_t ReplaceNonPageFile[] = u"Die Datei %s ist keine Seitendatei (sie hat keinen Abschnitt #001000). Soll sie durch diese Seite ersetzt werden?";
 inline constexpr char16_t TooManyEntries[] = u"Datei %s, Zeile %d: mehr als %d %s werden nicht gelesen";
 inline constexpr char16_t Types[] = u"Typen";
 inline constexpr char16_t Variables[] = u"Variablen";

@@ -46,6 +46,11 @@ enum class PageReadResult {
 PageReadResult LoadHTMLSourcePage(const QString& DatNam, PageDefinition& page,
                                   const ObjectIndex& objBox, Messages& messages);
 
+// Whether the page editor may write its page to path: yes when nothing is there or a page file
+// is. Any other file there (see NotAPageFile) is replaced only when the user answers "Ja" to the
+// question, whose default is "Nein".
+bool mayReplacePageFile(const QString& path, Messages& messages);
+
 // The same on bytes already in memory; DatNam only names the file in messages.
 PageReadResult readPageFile(const QByteArray& bytes, const QString& DatNam, PageDefinition& page,
                             const ObjectIndex& objBox, Messages& messages);

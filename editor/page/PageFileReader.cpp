@@ -11,12 +11,32 @@
 #include "shared/ResourceStrings.h"
 #include "shared/TextLines.h"
 
+#include <QFileInfo>
+
+#include <optional>
+
 namespace vexo {
 
 namespace {
 
 constexpr QChar kLinkNameEnd(3);
 constexpr QChar kLinkEnd(11);
+
+// The number of a section line (the text after "#"), without its first digit: "009000" is
+// section 9000. The header after "=" goes to header.
+std::optional<qint32> sectionNumber(QStringView rest, QStringView* header = nullptr)
+{
+    QStringView numberText = rest;
+    const qsizetype eq = rest.indexOf(u'=');
+    if (eq >= 0) {
+        numberText = rest.left(eq);
+        if (header)
+            *header = rest.mid(eq + 1);
+    }
+    if (numberText.isEmpty())
+        return std::nullopt;
+    return parseInt32(numberText.mid(1));
+}
 
 class PageReader {
 public:
@@ -94,16 +114,9 @@ bool PageReader::readLine(QString line, qint64 lineNumber)
 
 bool PageReader::sectionLine(QStringView rest)
 {
-    QStringView numberText = rest;
     QStringView header;
-    const qsizetype eq = rest.indexOf(u'=');
-    if (eq >= 0) {
-        numberText = rest.left(eq);
-        header = rest.mid(eq + 1);
-    }
-    // The number without its first digit: "009000" is section 9000.
-    const auto number = parseInt32(numberText.mid(1));
-    if (numberText.isEmpty() || !number)
+    const auto number = sectionNumber(rest, &header);
+    if (!number)
         return fail(rest.toString());
     if (section_ == 0 && *number == 1000)
         page_.FileSiteName = header.toString();
@@ -365,6 +378,23 @@ PageReadResult readPageFile(const QByteArray& bytes, const QString& DatNam, Page
         return PageReadResult::NotAPageFile;
     }
     return PageReadResult::Complete;
+}
+
+bool mayReplacePageFile(const QString& path, Messages& messages)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    QByteArray bytes;
+    bool pageFile = false;
+    if (platform::readWholeFile(path, bytes, kMaxTextFileBytes) == 0) {
+        forEachLine(bytes, [&](QByteArrayView line) {
+            pageFile = line.startsWith('#') && sectionNumber(cp1252::decode(line.sliced(1))) == 1000;
+            return !pageFile;
+        });
+    }
+    return pageFile
+           || messages.ask(rs::format(rs::ReplaceNonPageFile, {path}), Messages::Buttons::YesNoDefaultNo)
+                  == Messages::Answer::Yes;
 }
 
 PageReadResult LoadHTMLSourcePage(const QString& DatNam, PageDefinition& page,

@@ -2,6 +2,7 @@
 
 #include "editor/page/NumberFormat.h"
 #include "editor/page/PageFile.h"
+#include "shared/ResourceStrings.h"
 #include "shared/TextLines.h"
 #include "tests/support/TempDir.h"
 
@@ -355,6 +356,36 @@ TEST(PageFileReader, LimitsAndFilesThatAreNoPages)
         PageDefinition page;
         EXPECT_EQ(readPageFile(c.file, path, page, ObjectIndex(), messages), c.result) << c.what;
         EXPECT_EQ(messages.texts(), QStringList{c.message}) << c.what;
+    }
+}
+
+// The page editor's OK writes over a page file at once; anything else there is replaced only
+// when the user says so.
+TEST(PageFile, OnlyAPageFileIsReplacedWithoutAsking)
+{
+    test::TempDir dir;
+    dir.write(QStringLiteral("page.SHT"), "@V=HTM100\r\n#001000=A\r\nBW=5\r\n");
+    dir.write(QStringLiteral("cr.SHT"), "@V=HTM100\r#001000=A\rBW=5\r");
+    dir.write(QStringLiteral("text.SHT"), "Einkaufsliste\r\n");
+    const struct {
+        const char* name;
+        QList<Messages::Answer> answers; // empty: no question
+        bool mayReplace;
+    } cases[] = {
+        {"missing.SHT", {}, true},
+        {"page.SHT", {}, true},
+        {"cr.SHT", {Messages::Answer::No}, false},
+        {"cr.SHT", {Messages::Answer::Yes}, true},
+        {"text.SHT", {Messages::Answer::No}, false},
+    };
+    for (const auto& c : cases) {
+        RecordingMessages messages;
+        messages.answers = c.answers;
+        const QString path = dir.file(QString::fromLatin1(c.name));
+        EXPECT_EQ(mayReplacePageFile(path, messages), c.mayReplace) << c.name;
+        const QStringList asked = c.answers.isEmpty() ? QStringList()
+                                                      : QStringList{rs::format(rs::ReplaceNonPageFile, {path})};
+        EXPECT_EQ(messages.texts(), asked) << c.name;
     }
 }
 

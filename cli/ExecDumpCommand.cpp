@@ -108,7 +108,7 @@ void dumpTypes(JsonOut& out, const ProjectModel& model)
     const char* separator = "\n";
     for (const auto& item : model.TypeList) {
         out.raw(separator).raw("{").key("name").string(item.name);
-        out.raw(", ").key("s").string(item.entry->s).raw("}");
+        out.raw(", ").key("s").string(typeText(*item.entry)).raw("}");
         separator = ",\n";
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "shared/Cp1252.h"
 #include "shared/ExtFuncs.h"
+#include "shared/FileLimits.h"
 #include "shared/Messages.h"
 #include "shared/ResourceStrings.h"
 
@@ -45,8 +46,8 @@ QString userFieldLabel(qsizetype index, const QString& key)
 std::optional<QJsonValue> readJsonFile(const QString& path, Messages& messages)
 {
     QByteArray bytes;
-    if (platform::readWholeFile(path, bytes) != 0) {
-        messages.error(rs::format(rs::FileNotFoundNamed, {path}));
+    if (const int err = platform::readWholeFile(path, bytes, kMaxTextFileBytes)) {
+        messages.error(readFailureMessage(err, path, rs::FileNotFoundNamed, kMaxTextFileBytes));
         return std::nullopt;
     }
     QJsonParseError parseError;

@@ -1,6 +1,9 @@
 #include "platform/AtomicFile.h"
 
+#include <QCoreApplication>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #ifdef Q_OS_WIN
 #include "platform/win32/FileReplace.h"
@@ -11,6 +14,7 @@
 #include <string_view>
 #else
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,9 +22,117 @@
 
 namespace vexo::platform {
 
+namespace {
+
+constexpr QStringView kTempMark = u".~vexo-";
+constexpr QStringView kTempEnd = u".tmp";
+constexpr int kTempRandomChars = 6;
+
+#ifdef Q_OS_WIN
+constexpr int kLinkLoop = 1921; // ERROR_CANT_RESOLVE_FILENAME
+#else
+constexpr int kLinkLoop = ELOOP;
+#endif
+
+// The file that a write of path replaces: path itself, or where its symbolic links lead (also
+// into nothing: the file is then created there). Replacing the link would cut it off from the
+// file it stands for.
+int resolveLinks(const QString& path, QString& target)
+{
+    target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(target);
+        if (!info.isSymbolicLink())
+            return 0;
+        target = info.symLinkTarget();
+    }
+    return kLinkLoop;
+}
+
+bool processRuns(qint64 processId);
+
+// Temporary files of a process that no longer runs; our own count as running, since they may
+// belong to a write under way.
+bool isStale(qint64 processId)
+{
+    return processId != QCoreApplication::applicationPid() && !processRuns(processId);
+}
+
+// The stale temporary files of ours in the folder, by the name of their target.
+QHash<QString, QStringList> staleByTarget(const QString& folder)
+{
+    QHash<QString, QStringList> stale;
+    for (const TemporaryFile& file : staleTemporaryFiles(folder))
+        stale[file.targetName].append(file.path);
+    return stale;
+}
+
+void removeAll(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        QFile::remove(path);
+}
+
+} // namespace
+
+bool parseTemporaryName(const QString& fileName, QString& targetName, qint64& processId)
+{
+    QStringView name(fileName);
+    if (!name.endsWith(kTempEnd))
+        return false;
+    name.chop(kTempEnd.size() + kTempRandomChars);
+    if (name.size() < 2 || !name.endsWith(u'-'))
+        return false;
+    name.chop(1);
+    const qsizetype mark = name.lastIndexOf(kTempMark);
+    if (mark < 1)
+        return false;
+    const QStringView digits = name.sliced(mark + kTempMark.size());
+    bool ok = false;
+    processId = digits.toLongLong(&ok);
+    if (!ok || digits.isEmpty() || !digits.front().isDigit() || processId <= 0)
+        return false;
+    targetName = name.first(mark).toString();
+    return true;
+}
+
+QList<TemporaryFile> staleTemporaryFiles(const QString& folder)
+{
+    QList<TemporaryFile> stale;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        TemporaryFile file;
+        if (parseTemporaryName(it.fileName(), file.targetName, file.processId) && isStale(file.processId)) {
+            file.path = it.filePath();
+            stale.append(file);
+        }
+    }
+    return stale;
+}
+
 #ifndef Q_OS_WIN
 
 namespace {
+
+bool processRuns(qint64 processId)
+{
+    return ::kill(pid_t(processId), 0) == 0 || errno == EPERM;
+}
+
+// A file that nobody may write, or that this user may not write, is not replaced behind its
+// owner's back: the rename would succeed all the same, since it needs only the folder's rights.
+int refuseReadOnly(const QByteArray& target)
+{
+    struct stat st {};
+    if (::stat(target.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0; // nothing there yet; anything else shows at the write
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return ReadOnlyTarget;
+    if (::access(target.constData(), W_OK) != 0 && errno == EACCES)
+        return ReadOnlyTarget;
+    return 0;
+}
 
 int writeAll(int fd, const char* data, qint64 size)
 {
@@ -41,8 +153,9 @@ int writeAll(int fd, const char* data, qint64 size)
 // temp. Returns 0 or the error number; on error no temporary file is left.
 int writeBeside(const QByteArray& target, const QByteArray& bytes, WriteOptions options, QByteArray& temp)
 {
-    temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    temp = target + QStringView(kTempMark).toLatin1() + QByteArray::number(::getpid()) + "-"
+           + QByteArray(kTempRandomChars, 'X') + QStringView(kTempEnd).toLatin1();
+    const int fd = ::mkstemps(temp.data(), int(kTempEnd.size()));
     if (fd < 0)
         return errno;
 
@@ -71,14 +184,54 @@ int writeBeside(const QByteArray& target, const QByteArray& bytes, WriteOptions 
     return err;
 }
 
+// The target to write for path, checked: 0, or why it must not be written.
+int writableTarget(const QString& path, QString& target)
+{
+    if (const int err = resolveLinks(path, target))
+        return err;
+    return refuseReadOnly(QFile::encodeName(target));
+}
+
+// Opens a regular file without waiting: opening a pipe for reading would wait for a writer.
+int openRegularFd(const QString& path, int& fd, qint64& size)
+{
+    fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat st {};
+    int err = ::fstat(fd, &st) == 0 ? 0 : errno;
+    if (!err && !S_ISREG(st.st_mode))
+        err = NotARegularFile;
+    if (!err && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        err = errno;
+    if (err) {
+        ::close(fd);
+        fd = -1;
+        return err;
+    }
+    size = qint64(st.st_size);
+    return 0;
+}
+
 } // namespace
+
+QString systemErrorText(int error)
+{
+    return error > 0 ? qt_error_string(error) : QString();
+}
 
 int writeFileAtomically(const QString& path, const QByteArray& bytes, WriteOptions options)
 {
-    const QByteArray target = QFile::encodeName(path);
+    QString target;
+    if (const int err = writableTarget(path, target))
+        return err;
+    const QFileInfo info(target);
+    removeAll(staleByTarget(info.absolutePath()).value(info.fileName()));
+
+    const QByteArray name = QFile::encodeName(target);
     QByteArray temp;
-    int err = writeBeside(target, bytes, options, temp);
-    if (!err && ::rename(temp.constData(), target.constData()) != 0) {
+    int err = writeBeside(name, bytes, options, temp);
+    if (!err && ::rename(temp.constData(), name.constData()) != 0) {
         err = errno;
         ::unlink(temp.constData());
     }
@@ -93,11 +246,20 @@ AtomicFileBatch::~AtomicFileBatch()
 
 int AtomicFileBatch::add(const QString& path, const QByteArray& bytes, WriteOptions options)
 {
+    QString target;
+    if (const int err = writableTarget(path, target))
+        return err;
+    const QFileInfo info(target);
+    const QString folder = info.absolutePath();
+    if (!leftoversByFolder_.contains(folder))
+        leftoversByFolder_.insert(folder, staleByTarget(folder));
+    removeAll(leftoversByFolder_[folder].take(info.fileName()));
+
     options.flush = false;
     QByteArray temp;
-    const int err = writeBeside(QFile::encodeName(path), bytes, options, temp);
+    const int err = writeBeside(QFile::encodeName(target), bytes, options, temp);
     if (!err)
-        pending_.append({path, temp});
+        pending_.append({path, target, temp});
     return err;
 }
 
@@ -115,7 +277,7 @@ QList<AtomicFileBatch::Failure> AtomicFileBatch::commit()
         ::sync();
     }
     for (const Pending& p : pending_) {
-        if (::rename(p.tempName.constData(), QFile::encodeName(p.path).constData()) != 0) {
+        if (::rename(p.tempName.constData(), QFile::encodeName(p.target).constData()) != 0) {
             failures.append({p.path, errno});
             ::unlink(p.tempName.constData());
         }
@@ -124,20 +286,66 @@ QList<AtomicFileBatch::Failure> AtomicFileBatch::commit()
     return failures;
 }
 
-int readWholeFile(const QString& path, QByteArray& bytes)
+int readWholeFile(const QString& path, QByteArray& bytes, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return errno ? errno : ENOENT;
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return int(file.error());
+    int fd = -1;
+    qint64 size = 0;
+    if (const int err = openRegularFd(path, fd, size))
+        return err;
+    if (size > maxBytes) {
+        ::close(fd);
+        return FileTooLarge;
+    }
+    // The size may change while the file is read: read to its end, but never beyond the limit.
+    QByteArray content(qMin(size, maxBytes) + 1, Qt::Uninitialized);
+    qint64 filled = 0;
+    int err = 0;
+    for (;;) {
+        if (filled == content.size()) {
+            if (filled > maxBytes) {
+                err = FileTooLarge;
+                break;
+            }
+            content.resize(qMin(2 * content.size(), maxBytes + 1));
+        }
+        const ssize_t n = ::read(fd, content.data() + filled, size_t(content.size() - filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            err = errno;
+        if (n <= 0)
+            break;
+        filled += n;
+    }
+    ::close(fd);
+    if (err)
+        return err;
+    content.truncate(filled);
+    bytes = std::move(content);
+    return 0;
+}
+
+int openRegularFile(const QString& path, QFile& file)
+{
+    int fd = -1;
+    qint64 size = 0;
+    if (const int err = openRegularFd(path, fd, size))
+        return err;
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return EIO;
+    }
     return 0;
 }
 
 #else
 
 namespace {
+
+bool processRuns(qint64 processId)
+{
+    return win32::processRuns((unsigned long)(processId));
+}
 
 std::wstring nativePath(const QString& path)
 {
@@ -149,13 +357,39 @@ std::string_view view(const QByteArray& bytes)
     return std::string_view(bytes.constData(), size_t(bytes.size()));
 }
 
+int writableTarget(const QString& path, QString& target)
+{
+    if (const int err = resolveLinks(path, target))
+        return err;
+    return win32::isReadOnly(nativePath(target)) ? ReadOnlyTarget : 0;
+}
+
+int fromWin32(unsigned long err)
+{
+    switch (err) {
+    case win32::kNotARegularFile: return NotARegularFile;
+    case win32::kFileTooLarge: return FileTooLarge;
+    default: return int(err);
+    }
+}
+
 } // namespace
+
+QString systemErrorText(int error)
+{
+    return error > 0 ? qt_error_string(error) : QString();
+}
 
 // The owner-only option has nothing to do here: a new file takes the folder's access rights,
 // and the user's profile is the user's own.
 int writeFileAtomically(const QString& path, const QByteArray& bytes, WriteOptions options)
 {
-    return int(win32::writeFileAtomically(nativePath(path), view(bytes), options.flush));
+    QString target;
+    if (const int err = writableTarget(path, target))
+        return err;
+    const QFileInfo info(target);
+    removeAll(staleByTarget(info.absolutePath()).value(info.fileName()));
+    return int(win32::writeFileAtomically(nativePath(target), view(bytes), options.flush));
 }
 
 // The temporary names are kept as UTF-8 in the QByteArray that the other systems use for theirs.
@@ -167,10 +401,19 @@ AtomicFileBatch::~AtomicFileBatch()
 
 int AtomicFileBatch::add(const QString& path, const QByteArray& bytes, WriteOptions)
 {
+    QString target;
+    if (const int err = writableTarget(path, target))
+        return err;
+    const QFileInfo info(target);
+    const QString folder = info.absolutePath();
+    if (!leftoversByFolder_.contains(folder))
+        leftoversByFolder_.insert(folder, staleByTarget(folder));
+    removeAll(leftoversByFolder_[folder].take(info.fileName()));
+
     std::wstring temp;
-    const unsigned long err = win32::writeBeside(nativePath(path), view(bytes), false, temp);
+    const unsigned long err = win32::writeBeside(nativePath(target), view(bytes), false, temp);
     if (!err)
-        pending_.append({path, QString::fromStdWString(temp).toUtf8()});
+        pending_.append({path, target, QString::fromStdWString(temp).toUtf8()});
     return int(err);
 }
 
@@ -180,7 +423,7 @@ QList<AtomicFileBatch::Failure> AtomicFileBatch::commit()
     QList<Failure> failures;
     for (const Pending& p : pending_) {
         const unsigned long err = win32::replaceWith(QString::fromUtf8(p.tempName).toStdWString(),
-                                                     nativePath(p.path), true);
+                                                     nativePath(p.target), true);
         if (err)
             failures.append({p.path, int(err)});
     }
@@ -188,13 +431,23 @@ QList<AtomicFileBatch::Failure> AtomicFileBatch::commit()
     return failures;
 }
 
-int readWholeFile(const QString& path, QByteArray& bytes)
+int readWholeFile(const QString& path, QByteArray& bytes, qint64 maxBytes)
 {
     std::string content;
-    const unsigned long err = win32::readWholeFile(nativePath(path), content);
+    const unsigned long err = win32::readWholeFile(nativePath(path), content, quint64(maxBytes));
     if (!err)
         bytes = QByteArray(content.data(), qsizetype(content.size()));
-    return int(err);
+    return fromWin32(err);
+}
+
+int openRegularFile(const QString& path, QFile& file)
+{
+    if (const unsigned long err = win32::checkRegularFile(nativePath(path)))
+        return fromWin32(err);
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return int(win32::lastError());
+    return 0;
 }
 
 #endif

@@ -2,6 +2,7 @@
 #include "platform/JsonSettingsStore.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/JsonNames.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -24,9 +25,14 @@ const QString kDWord = QStringLiteral("REG_DWORD");
 const QString kBinary = QStringLiteral("REG_BINARY");
 
 // A lock is held for one read-change-write; a holder that has died is noticed at once by
-// QLockFile, so a long wait means a hung program and the write gives up.
+// QLockFile, so a long wait means a hung program and the write gives up. A lock file that names
+// no holder (empty: its program was killed in the instant of taking it) may also be a lock being
+// taken this very moment, so QLockFile waits until it is this old before it takes it over.
 constexpr int kLockTimeoutMs = 10000;
 constexpr int kStaleLockMs = 5000;
+
+// Far above any settings file of the system (a few kilobytes); a larger file is not ours.
+constexpr qint64 kMaxSettingsBytes = qint64(1) << 20;
 
 bool isHexText(const QString& s)
 {
@@ -120,6 +126,9 @@ std::optional<SettingsTree> JsonSettingsStore::parse(const QByteArray& json)
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
+    // The parser keeps only the last of two equal names; the next write would lose the others.
+    if (namesAMemberTwice(json))
+        return std::nullopt;
     const QJsonObject root = document.object();
     for (auto key = root.begin(); key != root.end(); ++key) {
         // Two spellings of one key or value would merge silently and lose one of them.
@@ -152,7 +161,19 @@ QByteArray JsonSettingsStore::serialize(const SettingsTree& tree)
 bool JsonSettingsStore::readBytes(QByteArray& bytes) const
 {
     bytes.clear();
-    return !QFileInfo::exists(path_) || readWholeFile(path_, bytes) == 0;
+    if (!QFileInfo::exists(path_))
+        return true;
+    switch (readWholeFile(path_, bytes, kMaxSettingsBytes)) {
+    case 0:
+        return true;
+    case FileTooLarge:
+        // Stands for the file: not JSON, so damaged like any file that does not follow the
+        // layout, moved aside and reported.
+        bytes = QByteArrayLiteral("\0 larger than any settings file");
+        return true;
+    default:
+        return false;
+    }
 }
 
 void JsonSettingsStore::remember(const SettingsTree& tree, const QByteArray& bytes)
@@ -244,8 +265,9 @@ bool JsonSettingsStore::change(const std::function<bool(SettingsTree&)>& edit)
         remember(tree, bytes);
         return true;
     }
+    // Never a file that the next reading would refuse.
     const QByteArray out = serialize(tree);
-    if (writeFileAtomically(path_, out) != 0)
+    if (out.size() > kMaxSettingsBytes || writeFileAtomically(path_, out) != 0)
         return false;
     remember(tree, out);
     return true;

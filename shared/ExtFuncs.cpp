@@ -82,20 +82,10 @@ QString SemicolonField(int n, QStringView text, QuoteRule rule)
 QList<QStringView> splitOutsideQuotes(QStringView text, QChar sep)
 {
     QList<QStringView> fields;
-    if (text.isEmpty())
-        return fields;
-    bool inside = false;
-    qsizetype begin = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        if (ch == sep && !inside) {
-            fields.append(text.mid(begin, i - begin));
-            begin = i + 1;
-        } else if (ch == kQuote) {
-            inside = !inside;
-        }
-    }
-    fields.append(text.mid(begin));
+    forEachFieldOutsideQuotes(text, sep, [&](QStringView field) {
+        fields.append(field);
+        return true;
+    });
     return fields;
 }
 

@@ -27,6 +27,28 @@ QString TrimTrailingBlanks(QStringView text);
 // last element; an empty text has none.
 QList<QStringView> splitOutsideQuotes(QStringView text, QChar sep);
 
+// The same fields handed one by one to f(QStringView field), which returns false to stop: a
+// reader that needs the first few fields of a long line never lists all of them.
+template <typename F>
+void forEachFieldOutsideQuotes(QStringView text, QChar sep, F&& f)
+{
+    if (text.isEmpty())
+        return;
+    bool inside = false;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (ch == sep && !inside) {
+            if (!f(text.sliced(begin, i - begin)))
+                return;
+            begin = i + 1;
+        } else if (ch == u'"') {
+            inside = !inside;
+        }
+    }
+    f(text.sliced(begin));
+}
+
 // A 32-bit signed decimal integer: leading blanks and a sign allowed, nothing after the digits.
 std::optional<qint32> parseInt32(QStringView text);
 

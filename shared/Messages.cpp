@@ -22,7 +22,8 @@ Messages::Answer StderrMessages::ask(const QString& text, Buttons buttons)
     case Buttons::Ok: return Answer::Ok;
     case Buttons::OkCancel:
     case Buttons::YesNoCancel: return Answer::Cancel;
-    case Buttons::YesNo: return Answer::No;
+    case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo: return Answer::No;
     }
     return Answer::Cancel;
 }

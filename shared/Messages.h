@@ -10,7 +10,8 @@ namespace vexo {
 class Messages {
 public:
     enum class Answer { Ok, Yes, No, Cancel };
-    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    // YesNoDefaultNo: a question whose safe answer is "Nein", which Enter gives.
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 
     virtual ~Messages() = default;
     virtual void error(const QString& text) = 0;

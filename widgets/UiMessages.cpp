@@ -32,13 +32,19 @@ void MessageBoxMessages::warning(const QString& text)
 Messages::Answer MessageBoxMessages::ask(const QString& text, Buttons buttons)
 {
     QMessageBox::StandardButtons standard = QMessageBox::Ok;
-    if (buttons == Buttons::YesNo)
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    switch (buttons) {
+    case Buttons::Ok: break;
+    case Buttons::OkCancel: standard = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case Buttons::YesNo: standard = QMessageBox::Yes | QMessageBox::No; break;
+    case Buttons::YesNoCancel: standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case Buttons::YesNoDefaultNo:
         standard = QMessageBox::Yes | QMessageBox::No;
-    else if (buttons == Buttons::YesNoCancel)
-        standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    else if (buttons == Buttons::OkCancel)
-        standard = QMessageBox::Ok | QMessageBox::Cancel;
-    switch (QMessageBox::warning(activeParent(), QApplication::applicationDisplayName(), text, standard)) {
+        defaultButton = QMessageBox::No;
+        break;
+    }
+    switch (QMessageBox::warning(activeParent(), QApplication::applicationDisplayName(), text, standard,
+                                 defaultButton)) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
     case QMessageBox::Ok: return Answer::Ok;

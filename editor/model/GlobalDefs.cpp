@@ -45,6 +45,13 @@ TPSObj* ProjectModel::PSObjFromVar(qint32 position)
     return obj;
 }
 
+QString typeText(const TStrObj& type)
+{
+    if (type.missingStates <= 0)
+        return type.s;
+    return type.s + QString(type.missingStates, u'&');
+}
+
 void ProjectModel::ClearProjectModel()
 {
     VariableList.clear();
@@ -52,22 +59,27 @@ void ProjectModel::ClearProjectModel()
     ObjectList.clear();
 }
 
-QList<qint32> systemVariablePositions(const TPSObj& obj)
+void forEachSystemVariable(const TPSObj& obj, const std::function<void(qint32 position)>& f)
 {
-    QList<qint32> positions;
     if (obj.DevCode == 55) {
-        for (const QStringView field : splitOutsideQuotes(obj.SysVars, u';')) {
+        forEachFieldOutsideQuotes(obj.SysVars, u';', [&](QStringView field) {
             const auto value = parseInt32(field);
-            if (!value)
-                break;
-            positions.append(*value);
-        }
+            if (value)
+                f(*value);
+            return value.has_value();
+        });
     } else if (obj.DevCode >= 10010 && obj.DevCode <= 10020) {
         // Fields that are not integers are data errors of the host project: skipped.
         for (int n = 1; n <= 2; ++n)
             if (const auto value = parseInt32(SemicolonField(n, obj.SysVars)))
-                positions.append(*value);
+                f(*value);
     }
+}
+
+QList<qint32> systemVariablePositions(const TPSObj& obj)
+{
+    QList<qint32> positions;
+    forEachSystemVariable(obj, [&](qint32 position) { positions.append(position); });
     return positions;
 }
 

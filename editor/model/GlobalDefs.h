@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace vexo {
 
 struct TPSObj;
@@ -49,9 +51,14 @@ struct TVar {
     qint32 NK = 0;
 };
 
+// A type's text as s holds it, followed by missingStates empty states ("&" each): the states
+// that a damaged type line counts but does not hold. typeText() gives the whole text.
 struct TStrObj {
     QString s;
+    qint32 missingStates = 0;
 };
+
+QString typeText(const TStrObj& type);
 
 // The model of one host project. ExecFileDate is the modification time of the execution file
 // last read successfully, as days since 30 December 1899 (local time); 0 until then.
@@ -70,7 +77,9 @@ struct ProjectModel {
     void ClearProjectModel();
 };
 
-// The variable positions an object names, by its DevCode and SysVars.
+// The variable positions an object names, by its DevCode and SysVars: handed to f one by one,
+// or as a list.
+void forEachSystemVariable(const TPSObj& obj, const std::function<void(qint32 position)>& f);
 QList<qint32> systemVariablePositions(const TPSObj& obj);
 
 } // namespace vexo

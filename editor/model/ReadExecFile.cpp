@@ -5,12 +5,16 @@
 #include "shared/Cp1252.h"
 #include "shared/DateTimeValue.h"
 #include "shared/ExtFuncs.h"
+#include "shared/FileLimits.h"
 #include "shared/ResourceStrings.h"
 #include "shared/TextLines.h"
+
+#include "platform/AtomicFile.h"
 
 #include <QFile>
 
 #include <cstring>
+#include <limits>
 
 namespace vexo {
 
@@ -87,11 +91,13 @@ private:
     bool handleLine(QByteArrayView bytes);
     bool handleHeader(QByteArrayView bytes);
     void handleSection(QStringView line);
-    void handleTypeLine(QStringView line);
+    bool handleTypeLine(QStringView line);
+    bool countEntry(qint64& count, qint64 limit, const char16_t* what);
     bool handleVariableCode(quint32 key, QStringView value);
     bool handleObjectCode(quint32 key, QStringView value);
     void unscramble(QByteArrayView bytes);
     bool readError();
+    bool lineTooLong(qsizetype bytes);
 
     const QString& path_;
     ProjectModel& model_;
@@ -105,13 +111,16 @@ private:
     State state_ = State::Outside;
     TVar* variable_ = nullptr;
     TPSObj* object_ = nullptr;
+    qint64 types_ = 0; // entries of each list this reading has made
+    qint64 variables_ = 0;
+    qint64 objects_ = 0;
 };
 
 bool ExecFileReader::read()
 {
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        messages_.error(rs::format(rs::FileNotFoundNamed, {path_}));
+    QFile file;
+    if (const int err = platform::openRegularFile(path_, file)) {
+        messages_.error(readFailureMessage(err, path_, rs::FileNotFoundNamed, 0));
         return false;
     }
 
@@ -119,28 +128,36 @@ bool ExecFileReader::read()
     qsizetype filled = 0;
     bool going = true;
     const auto onLine = [&](QByteArrayView line) {
-        if (going)
-            going = handleLine(line);
+        going = handleLine(line);
+        return going;
     };
     while (going) {
-        if (filled == buffer.size())
-            buffer.resize(buffer.size() * 2); // a line longer than the buffer
+        if (filled == buffer.size()) {
+            // A line longer than the buffer: the buffer grows up to the longest line allowed.
+            if (filled > kMaxLineBytes + 1)
+                return lineTooLong(filled);
+            buffer.resize(qMin(buffer.size() * 2, kMaxLineBytes + 2));
+        }
         const qint64 got = file.read(buffer.data() + filled, buffer.size() - filled);
         if (got < 0) {
             messages_.error(QStringView(rs::ReadError).toString() + u' ' + QString::number(lineNumber_ + 1));
             return false;
         }
         if (got == 0) {
-            if (filled > 0)
+            if (filled > 0) {
+                if (filled > kMaxLineBytes)
+                    return lineTooLong(filled);
                 forEachLine(QByteArrayView(buffer.constData(), filled), onLine);
+            }
             break;
         }
+        // Hand over the complete lines; the unfinished last one waits for the next chunk. Only
+        // the bytes just read can end it.
+        const qsizetype lastLf = QByteArrayView(buffer.constData() + filled, got).lastIndexOf('\n');
         filled += qsizetype(got);
-        // Hand over the complete lines; the unfinished last one waits for the next chunk.
-        const qsizetype lastLf = buffer.lastIndexOf('\n', filled - 1);
         if (lastLf < 0)
             continue;
-        const qsizetype complete = lastLf + 1;
+        const qsizetype complete = filled - qsizetype(got) + lastLf + 1;
         forEachLine(QByteArrayView(buffer.constData(), complete), onLine);
         std::memmove(buffer.data(), buffer.constData() + complete, size_t(filled - complete));
         filled -= complete;
@@ -151,8 +168,16 @@ bool ExecFileReader::read()
     return true;
 }
 
+bool ExecFileReader::lineTooLong(qsizetype bytes)
+{
+    messages_.error(lineLimitMessage(path_, lineNumber_ + 1, bytes, std::numeric_limits<qint64>::max()));
+    return false;
+}
+
 bool ExecFileReader::handleLine(QByteArrayView bytes)
 {
+    if (bytes.size() > kMaxLineBytes)
+        return lineTooLong(bytes.size());
     ++lineNumber_;
     if (lineNumber_ == 1)
         return handleHeader(bytes);
@@ -166,10 +191,8 @@ bool ExecFileReader::handleLine(QByteArrayView bytes)
 
     if (state_ == State::Outside)
         return true;
-    if (state_ == State::Types) {
-        handleTypeLine(line);
-        return true;
-    }
+    if (state_ == State::Types)
+        return handleTypeLine(line);
     quint32 key = 0;
     QStringView value;
     if (!splitCodeLine(line, key, value))
@@ -177,6 +200,8 @@ bool ExecFileReader::handleLine(QByteArrayView bytes)
     switch (state_) {
     case State::VariableHeader:
         if (key == code(u'N', u'A')) {
+            if (!countEntry(variables_, kMaxExecVariables, rs::Variables))
+                return false;
             auto entry = std::make_unique<TVar>();
             entry->Name = value.toString();
             entry->Idx = currentIndex_;
@@ -189,6 +214,8 @@ bool ExecFileReader::handleLine(QByteArrayView bytes)
         return handleVariableCode(key, value);
     case State::ObjectHeader:
         if (key == code(u'N', u'A')) {
+            if (!countEntry(objects_, kMaxExecObjects, rs::Objects))
+                return false;
             object_ = model_.NewPSObj(value.toString(), currentIndex_);
             object_->Source = u'O';
             state_ = State::Object;
@@ -254,25 +281,45 @@ void ExecFileReader::handleSection(QStringView line)
     }
 }
 
-void ExecFileReader::handleTypeLine(QStringView line)
+bool ExecFileReader::countEntry(qint64& count, qint64 limit, const char16_t* what)
+{
+    if (++count <= limit)
+        return true;
+    messages_.error(rs::format(rs::TooManyEntries, {path_, QString::number(lineNumber_), QString::number(limit),
+                                                    QString::fromUtf16(what)}));
+    return false;
+}
+
+bool ExecFileReader::handleTypeLine(QStringView line)
 {
     const qsizetype max = line.indexOf(u"MAX=");
     if (max < 0)
-        return;
+        return true;
     const QStringView digits = line.sliced(max + 4).first(qMin<qsizetype>(3, line.size() - max - 4));
     const qint32 count = parseInt32(digits).value_or(0);
     if (count < 1)
-        return;
-    const QList<QStringView> fields = splitOutsideQuotes(line, u';');
-    QString states = QString::number(count) + u'&';
-    for (qsizetype k = 1; k <= count; ++k) {
-        if (k < fields.size())
-            states += SeparatedField(2, fields[k], u':');
-        states += u'&';
-    }
+        return true;
+    if (!countEntry(types_, kMaxExecTypes, rs::Types))
+        return false;
+    // States that "MAX=" counts but the line does not hold are empty; they are only counted, so
+    // that a short line with a large count costs no more than the line itself.
     auto entry = std::make_unique<TStrObj>();
+    QString states = QString::number(count) + u'&';
+    QStringView name;
+    qint32 field = 0;
+    forEachFieldOutsideQuotes(line, u';', [&](QStringView text) {
+        if (field == 0) {
+            name = text;
+        } else {
+            states += SeparatedField(2, text, u':');
+            states += u'&';
+        }
+        return ++field <= count;
+    });
+    entry->missingStates = count - qMax(0, field - 1);
     entry->s = std::move(states);
-    model_.TypeList.append(fields.isEmpty() ? QString() : fields[0].toString(), std::move(entry));
+    model_.TypeList.append(name.toString(), std::move(entry));
+    return true;
 }
 
 bool ExecFileReader::handleVariableCode(quint32 key, QStringView value)

@@ -1,6 +1,7 @@
 #include "editor/page/ObjectIndex.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace vexo {
 
@@ -46,12 +47,20 @@ void ObjectIndex::FillObjBox(ProjectModel& model)
     const qsizetype walked = model.ObjectList.count();
     std::vector<ObjBoxItem> added;
     added.reserve(size_t(walked));
+    // A variable is derived once, after the first entry that names it: entries derived from one
+    // variable are alike in every field, and a list that names one variable a million times
+    // would otherwise make a million of them.
+    std::vector<bool> derivedAlready(size_t(model.VariableList.count()), false);
     for (qsizetype i = 0; i < walked; ++i) {
         TPSObj* entry = model.ObjectList.at(i);
         added.push_back({model.ObjectList.name(i), entry});
-        for (const qint32 position : systemVariablePositions(*entry))
+        forEachSystemVariable(*entry, [&](qint32 position) {
+            if (position < 0 || position >= qint32(derivedAlready.size()) || derivedAlready[size_t(position)])
+                return;
+            derivedAlready[size_t(position)] = true;
             if (TPSObj* derived = model.PSObjFromVar(position))
                 added.push_back({derived->ObjName, derived});
+        });
     }
 
     // Keys made once, not in every comparison. The stable sort keeps equal names in the order in

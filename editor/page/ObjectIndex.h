@@ -24,8 +24,9 @@ struct ObjBoxItem {
 class ObjectIndex {
 public:
     // Walks ObjectList up to the count it has at the start; after each entry it derives, with
-    // PSObjFromVar, the entries of the variables the entry names. Derived entries are appended
-    // to ObjectList, so filling again without clearing the model appends a second set.
+    // PSObjFromVar, the entries of the variables the entry names that no earlier entry named.
+    // Derived entries are appended to ObjectList, so filling again without clearing the model
+    // appends a second set.
     void FillObjBox(ProjectModel& model);
     void clear();
 

@@ -23,7 +23,8 @@ QByteArray pageFileBytes(const PageDefinition& page, const NamedList<TStrObj>& t
                          const QLocale& locale = QLocale());
 
 // Writes the page file, replacing it as a whole. On failure it reports
-// "Fehler %d beim Schreiben der Datei %s" and returns false; the old file stays.
+// "Fehler %d beim Schreiben der Datei %s" with the system's reason (or that the file is
+// write-protected) and returns false; the old file stays.
 bool CreateHTMLSourcePage(const QString& DatNam, const PageDefinition& page,
                           const NamedList<TStrObj>& typeList, Messages& messages,
                           const QLocale& locale = QLocale());
@@ -31,8 +32,11 @@ bool CreateHTMLSourcePage(const QString& DatNam, const PageDefinition& page,
 enum class PageReadResult {
     Complete,   // every line was read
     NotOpened,  // the file could not be opened: nothing changed
-    Stopped,    // a value that the format does not allow stopped the reading: the lines
-                // before it have taken effect
+    Stopped,    // a value that the format does not allow, or a line beyond the limits of
+                // FileLimits.h, stopped the reading: the lines before it have taken effect
+    NotAPageFile, // read to its end without the section "#001000" that every page file begins
+                  // with (lines ended by CR alone read as one line, for one): whatever it is,
+                  // rewriting it as a page would lose it
 };
 
 // Reads the page file into the definition, changing only what the file names; the caller
@@ -41,6 +45,11 @@ enum class PageReadResult {
 // the missing ones appended unchecked.
 PageReadResult LoadHTMLSourcePage(const QString& DatNam, PageDefinition& page,
                                   const ObjectIndex& objBox, Messages& messages);
+
+// Whether the page editor may write its page to path: yes when nothing is there or a page file
+// is. Any other file there (see NotAPageFile) is replaced only when the user answers "Ja" to the
+// question, whose default is "Nein".
+bool mayReplacePageFile(const QString& path, Messages& messages);
 
 // The same on bytes already in memory; DatNam only names the file in messages.
 PageReadResult readPageFile(const QByteArray& bytes, const QString& DatNam, PageDefinition& page,

@@ -7,8 +7,13 @@
 #include "platform/AtomicFile.h"
 #include "shared/Cp1252.h"
 #include "shared/ExtFuncs.h"
+#include "shared/FileLimits.h"
 #include "shared/ResourceStrings.h"
 #include "shared/TextLines.h"
+
+#include <QFileInfo>
+
+#include <optional>
 
 namespace vexo {
 
@@ -17,9 +22,21 @@ namespace {
 constexpr QChar kLinkNameEnd(3);
 constexpr QChar kLinkEnd(11);
 
-// A link count beyond the links a NAVI value holds adds empty links; a damaged file must not
-// make that a billion.
-constexpr int kMaxMissingLinks = 10000;
+// The number of a section line (the text after "#"), without its first digit: "009000" is
+// section 9000. The header after "=" goes to header.
+std::optional<qint32> sectionNumber(QStringView rest, QStringView* header = nullptr)
+{
+    QStringView numberText = rest;
+    const qsizetype eq = rest.indexOf(u'=');
+    if (eq >= 0) {
+        numberText = rest.left(eq);
+        if (header)
+            *header = rest.mid(eq + 1);
+    }
+    if (numberText.isEmpty())
+        return std::nullopt;
+    return parseInt32(numberText.mid(1));
+}
 
 class PageReader {
 public:
@@ -29,9 +46,11 @@ public:
     {
     }
 
-    // Returns false when a value stopped the reading.
-    bool readLine(QString line);
+    // Returns false when a value stopped the reading; lineNumber counts from 1.
+    bool readLine(QString line, qint64 lineNumber);
     void finish();
+    // Whether the general section "#001000", which every page file begins with, was read.
+    bool sawGeneralSection() const { return sawGeneral_; }
 
 private:
     bool fail(const QString& value)
@@ -56,11 +75,14 @@ private:
     int section_ = 0;
     int linkCount_ = 0;
     int fileVersion_ = 0;
+    qint64 lineNumber_ = 0;
     bool linksRead_ = false;
+    bool sawGeneral_ = false;
 };
 
-bool PageReader::readLine(QString line)
+bool PageReader::readLine(QString line, qint64 lineNumber)
 {
+    lineNumber_ = lineNumber;
     if (line.startsWith(u'#'))
         return sectionLine(QStringView(line).mid(1));
     switch (section_) {
@@ -92,24 +114,23 @@ bool PageReader::readLine(QString line)
 
 bool PageReader::sectionLine(QStringView rest)
 {
-    QStringView numberText = rest;
     QStringView header;
-    const qsizetype eq = rest.indexOf(u'=');
-    if (eq >= 0) {
-        numberText = rest.left(eq);
-        header = rest.mid(eq + 1);
-    }
-    // The number without its first digit: "009000" is section 9000.
-    const auto number = parseInt32(numberText.mid(1));
-    if (numberText.isEmpty() || !number)
+    const auto number = sectionNumber(rest, &header);
+    if (!number)
         return fail(rest.toString());
     if (section_ == 0 && *number == 1000)
         page_.FileSiteName = header.toString();
     section_ = *number;
+    sawGeneral_ = sawGeneral_ || section_ == 1000;
     if ((section_ == 9000 || section_ == 9001) && !header.isEmpty()) {
         const auto count = parseInt32(header);
         if (!count)
             return fail(header.toString());
+        if (*count > kMaxLinks) {
+            messages_.error(rs::format(rs::TooManyEntries, {path_, QString::number(lineNumber_),
+                                                            QString::number(kMaxLinks), QString::fromUtf16(rs::LinksOfALine)}));
+            return false;
+        }
         linkCount_ = *count;
     }
     if (section_ == 11000)
@@ -248,15 +269,24 @@ void PageReader::naviLine(QString& line)
     const bool current = fileVersion_ > 130;
     const QChar linkSep = current ? kLinkEnd : QChar(u'@');
     const QChar nameSep = current ? kLinkNameEnd : QChar(u':');
-    const QList<QStringView> fields = splitOutsideQuotes(line, linkSep);
-    const int count = std::min<qint64>(linkCount_, fields.size() + kMaxMissingLinks);
-    for (int n = 0; n < count; ++n) {
-        const QString field = n < fields.size() ? EntitiesToUmlauts(fields[n].toString()) : QString();
+    // The count of the section line decides; links it does not count are not read, and
+    // missing ones are empty.
+    const auto addLink = [&](QStringView fieldText) {
+        const QString field = EntitiesToUmlauts(fieldText.toString());
         const qsizetype p = field.indexOf(nameSep);
         const QString name = p < 0 ? QString() : field.left(p);
         const QString target = p < 0 ? field : field.mid(p + 1);
         page_.Links.append(linkShownForm(name, target));
-    }
+    };
+    int added = 0;
+    forEachFieldOutsideQuotes(line, linkSep, [&](QStringView field) {
+        if (added >= linkCount_)
+            return false;
+        addLink(field);
+        return ++added < linkCount_;
+    });
+    for (; added < linkCount_; ++added)
+        addLink({});
 }
 
 void PageReader::objectLine(QString& line)
@@ -330,21 +360,49 @@ PageReadResult readPageFile(const QByteArray& bytes, const QString& DatNam, Page
     page.AutoHandyDetect = false;
     page.NoAutoScale = false;
     PageReader reader(DatNam, page, objBox, messages);
+    qint64 lineNumber = 0;
     bool complete = true;
-    forEachLine(bytes, [&](QByteArrayView line) {
-        if (complete)
-            complete = reader.readLine(cp1252::decode(line));
+    const QString refusal = forEachTextLine(bytes, DatNam, [&](QString line) {
+        complete = reader.readLine(std::move(line), ++lineNumber);
+        return complete;
     });
     reader.finish();
-    return complete ? PageReadResult::Complete : PageReadResult::Stopped;
+    if (!refusal.isEmpty()) {
+        messages.error(refusal);
+        return PageReadResult::Stopped;
+    }
+    if (!complete)
+        return PageReadResult::Stopped;
+    if (!reader.sawGeneralSection()) {
+        messages.error(rs::format(rs::NotAPageFile, {DatNam}));
+        return PageReadResult::NotAPageFile;
+    }
+    return PageReadResult::Complete;
+}
+
+bool mayReplacePageFile(const QString& path, Messages& messages)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    QByteArray bytes;
+    bool pageFile = false;
+    if (platform::readWholeFile(path, bytes, kMaxTextFileBytes) == 0) {
+        forEachLine(bytes, [&](QByteArrayView line) {
+            pageFile = line.startsWith('#') && sectionNumber(cp1252::decode(line.sliced(1))) == 1000;
+            return !pageFile;
+        });
+    }
+    return pageFile
+           || messages.ask(rs::format(rs::ReplaceNonPageFile, {path}), Messages::Buttons::YesNoDefaultNo)
+                  == Messages::Answer::Yes;
 }
 
 PageReadResult LoadHTMLSourcePage(const QString& DatNam, PageDefinition& page,
                                   const ObjectIndex& objBox, Messages& messages)
 {
     QByteArray bytes;
-    if (platform::readWholeFile(DatNam, bytes) != 0) {
-        messages.error(QString::fromUtf16(rs::FileNotFound) + QStringLiteral(": ") + DatNam);
+    if (const int err = platform::readWholeFile(DatNam, bytes, kMaxTextFileBytes)) {
+        messages.error(readFailureMessage(err, DatNam, rs::FileNotFoundAt, kMaxTextFileBytes));
         return PageReadResult::NotOpened;
     }
     return readPageFile(bytes, DatNam, page, objBox, messages);

@@ -7,6 +7,7 @@
 #include "editor/settings/Entities.h"
 #include "platform/AtomicFile.h"
 #include "shared/ExtFuncs.h"
+#include "shared/FileLimits.h"
 #include "shared/ResourceStrings.h"
 #include "shared/TextLines.h"
 
@@ -52,7 +53,7 @@ QString objectReference(const TPSObj& obj, const NamedList<TStrObj>& typeList,
         // A type position outside the list (a damaged execution file) gives empty type fields
         // rather than a reference into nothing.
         if (obj.VTypeIdx < typeList.count())
-            ref += typeList.name(obj.VTypeIdx) + at + typeList.at(obj.VTypeIdx)->s;
+            ref += typeList.name(obj.VTypeIdx) + at + typeText(*typeList.at(obj.VTypeIdx));
         else
             ref += at;
         return ref;
@@ -211,7 +212,7 @@ bool CreateHTMLSourcePage(const QString& DatNam, const PageDefinition& page,
 {
     const int err = platform::writeFileAtomically(DatNam, pageFileBytes(page, typeList, locale));
     if (err != 0) {
-        messages.error(rs::format(rs::WriteError, {QString::number(err), DatNam}));
+        messages.error(writeFailureMessage(err, DatNam));
         return false;
     }
     return true;

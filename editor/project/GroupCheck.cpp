@@ -2,6 +2,7 @@
 
 #include "editor/page/PageFile.h"
 #include "editor/page/PageTextRules.h"
+#include "platform/AtomicFile.h"
 #include "shared/ExtFuncs.h"
 
 #include <QFileInfo>
@@ -25,6 +26,7 @@ public:
         for (const QString& page : group_.project.pages)
             checkPage(page);
         checkStartPages();
+        checkLeftovers();
         if (group_.project.FreeIPs.contains(QStringLiteral("ALL")))
             add("free-ips-all", {}, QStringLiteral("Die Liste der IPs ohne Kennwortabfrage enthält \"ALL\": "
                                                    "jeder Besucher kommt ohne Kennwort herein."));
@@ -69,8 +71,8 @@ private:
         const PageReadResult result =
             LoadHTMLSourcePage(path, page, group_.objBox ? *group_.objBox : noEntries, messages);
         for (const QString& text : messages.texts())
-            add("unreadable-page", name, text);
-        if (result == PageReadResult::NotOpened)
+            add(result == PageReadResult::NotAPageFile ? "not-a-page-file" : "unreadable-page", name, text);
+        if (result == PageReadResult::NotOpened || result == PageReadResult::NotAPageFile)
             return;
         if (group_.objBox) {
             for (const PageObjectRow& row : page.Objects)
@@ -116,6 +118,27 @@ private:
                 add("unknown-user-start-page", user.startPage,
                     QStringLiteral("Die Startseite \"%1\" des Benutzers \"%2\" gibt es nicht.")
                         .arg(user.startPage, user.name));
+    }
+
+    // Temporary files of an interrupted write of one of the group's files; the next write of that
+    // file removes them.
+    void checkLeftovers()
+    {
+#ifdef Q_OS_WIN
+        const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+#else
+        const Qt::CaseSensitivity cs = Qt::CaseSensitive;
+#endif
+        for (const platform::TemporaryFile& file : platform::staleTemporaryFiles(group_.dataDir)) {
+            const QStringView target(file.targetName);
+            const QStringView group(group_.groupName);
+            if (!target.startsWith(group, cs) || target.size() == group.size()
+                || (target[group.size()] != u'.' && target[group.size()] != u'_'))
+                continue;
+            add("leftover-temporary-file", {},
+                QStringLiteral("Die temporäre Datei %1 ist von einem abgebrochenen Schreiben übrig; "
+                               "das nächste Schreiben von %2 entfernt sie.").arg(file.path, file.targetName));
+        }
     }
 
     const GroupToCheck& group_;

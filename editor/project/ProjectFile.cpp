@@ -4,6 +4,7 @@
 #include "editor/settings/EditorValues.h"
 #include "platform/AtomicFile.h"
 #include "shared/ExtFuncs.h"
+#include "shared/FileLimits.h"
 #include "shared/ResourceStrings.h"
 #include "shared/TextLines.h"
 
@@ -17,15 +18,21 @@ QString trimmed(const QString& text)
 }
 
 // The fields of the list up to the first empty one, each without its first and last character
-// (the parentheses the writer puts around every entry).
-void readFreeIPs(QStringView value, QStringList& list)
+// (the parentheses the writer puts around every entry). False when the list holds more than
+// kMaxFreeIPs of them; the list then ends there.
+bool readFreeIPs(QStringView value, QStringList& list)
 {
     list.clear();
-    for (QStringView field : splitOutsideQuotes(value, u';')) {
+    bool withinLimit = true;
+    forEachFieldOutsideQuotes(value, u';', [&](QStringView field) {
         if (field.isEmpty())
-            break;
-        list.append(field.size() > 2 ? field.mid(1, field.size() - 2).toString() : QString());
-    }
+            return false;
+        withinLimit = list.size() < kMaxFreeIPs;
+        if (withinLimit)
+            list.append(field.size() > 2 ? field.mid(1, field.size() - 2).toString() : QString());
+        return withinLimit;
+    });
+    return withinLimit;
 }
 
 } // namespace
@@ -62,61 +69,71 @@ QStringList projectFileLines(const ProjectSettings& settings)
     return lines;
 }
 
-void readProjectLines(const QStringList& lines, ProjectSettings& settings, ServerLines serverLines)
+namespace {
+
+void beginProjectLines(ProjectSettings& settings, ServerLines serverLines)
 {
     settings.AutoHandyDetect = false;
     settings.NoAutoScale = false;
     if (serverLines == ServerLines::Read)
         settings.TestMode = false;
+}
 
-    // One line variable runs through the chain of keys: a match replaces it by its value, and the
-    // keys that do not end the line with "continue" let the later keys look at that value. So a
-    // "FILEVERS" line is passed on as its value, which normally matches nothing.
-    QString line;
-    for (const QString& fileLine : lines) {
-        line = fileLine;
-        if (MatchKeyValue(u"*Site", line)) {
-            settings.pages.append(line);
-            continue;
-        }
-        MatchKeyValue(u"FILEVERS", line);
-        if (MatchKeyValue(u"AUTHMSG", line)) {
-            settings.AuthMsg = line;
-            continue;
-        }
-        if (MatchKeyValue(u"FREEIPS", line)) {
-            readFreeIPs(line, settings.FreeIPs);
-            continue;
-        }
-        if (MatchKeyValue(u"AUTOWIDTH", line))
-            settings.AutoHandyDetect = true;
-        if (MatchKeyValue(u"NOAUTOSCALE", line))
-            settings.NoAutoScale = true;
-        if (MatchKeyValue(u"BW", line)) {
-            if (const auto width = parseInt32(line))
-                settings.BrowserWidth = *width;
-            continue;
-        }
-        if (MatchKeyValue(u"VEXFile", line)) {
-            settings.ExecFileName = line;
-            continue;
-        }
-        if (MatchKeyValue(u"STARTPAGE", line))
-            settings.StartPage = line;
-        if (serverLines == ServerLines::Read) {
-            if (MatchKeyValue(u"DIRDAT", line))
-                settings.DirDat = line;
-            else if (MatchKeyValue(u"TESTMODE", line))
-                settings.TestMode = true;
-        }
+// One line variable runs through the chain of keys: a match replaces it by its value, and the
+// keys that do not end the line with "continue" let the later keys look at that value. So a
+// "FILEVERS" line is passed on as its value, which normally matches nothing. False for an address
+// list beyond its limit.
+bool readProjectLine(QString line, ProjectSettings& settings, ServerLines serverLines)
+{
+    if (MatchKeyValue(u"*Site", line)) {
+        settings.pages.append(line);
+        return true;
     }
+    MatchKeyValue(u"FILEVERS", line);
+    if (MatchKeyValue(u"AUTHMSG", line)) {
+        settings.AuthMsg = line;
+        return true;
+    }
+    if (MatchKeyValue(u"FREEIPS", line))
+        return readFreeIPs(line, settings.FreeIPs);
+    if (MatchKeyValue(u"AUTOWIDTH", line))
+        settings.AutoHandyDetect = true;
+    if (MatchKeyValue(u"NOAUTOSCALE", line))
+        settings.NoAutoScale = true;
+    if (MatchKeyValue(u"BW", line)) {
+        if (const auto width = parseInt32(line))
+            settings.BrowserWidth = *width;
+        return true;
+    }
+    if (MatchKeyValue(u"VEXFile", line)) {
+        settings.ExecFileName = line;
+        return true;
+    }
+    if (MatchKeyValue(u"STARTPAGE", line))
+        settings.StartPage = line;
+    if (serverLines == ServerLines::Read) {
+        if (MatchKeyValue(u"DIRDAT", line))
+            settings.DirDat = line;
+        else if (MatchKeyValue(u"TESTMODE", line))
+            settings.TestMode = true;
+    }
+    return true;
+}
+
+} // namespace
+
+void readProjectLines(const QStringList& lines, ProjectSettings& settings, ServerLines serverLines)
+{
+    beginProjectLines(settings, serverLines);
+    for (const QString& line : lines)
+        readProjectLine(line, settings, serverLines);
 }
 
 bool writeProjectFileAt(const QString& path, ProjectSettings& settings, Messages& messages)
 {
     const int err = platform::writeFileAtomically(path, encodeLines(projectFileLines(settings)));
     if (err != 0) {
-        messages.error(rs::format(rs::WriteError, {QString::number(err), path}));
+        messages.error(writeFailureMessage(err, path));
         return false;
     }
     settings.AuthMsg = trimmed(settings.AuthMsg);
@@ -134,11 +151,28 @@ bool ReadProjectFile(const QString& path, ProjectSettings& settings, Messages& m
                      ServerLines serverLines)
 {
     QByteArray bytes;
-    if (platform::readWholeFile(path, bytes) != 0) {
-        messages.error(rs::format(rs::FileNotFoundNamed, {path}));
+    if (const int err = platform::readWholeFile(path, bytes, kMaxTextFileBytes)) {
+        messages.error(readFailureMessage(err, path, rs::FileNotFoundNamed, kMaxTextFileBytes));
         return false;
     }
-    readProjectLines(decodeLines(bytes), settings, serverLines);
+    // Into a copy: a file refused halfway changes nothing.
+    ProjectSettings read = settings;
+    beginProjectLines(read, serverLines);
+    qint64 lineNumber = 0;
+    bool withinLimits = true;
+    QString refusal = forEachTextLine(bytes, path, [&](QString line) {
+        ++lineNumber;
+        withinLimits = readProjectLine(std::move(line), read, serverLines);
+        return withinLimits;
+    });
+    if (!withinLimits)
+        refusal = rs::format(rs::TooManyEntries, {path, QString::number(lineNumber), QString::number(kMaxFreeIPs),
+                                                  QString::fromUtf16(rs::Addresses)});
+    if (!refusal.isEmpty()) {
+        messages.error(refusal);
+        return false;
+    }
+    settings = std::move(read);
     return true;
 }
 

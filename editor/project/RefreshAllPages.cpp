@@ -4,6 +4,7 @@
 #include "editor/page/PageTextRules.h"
 #include "platform/AtomicFile.h"
 #include "shared/ExtFuncs.h"
+#include "shared/FileLimits.h"
 #include "shared/ResourceStrings.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages, co
                 refresh.droppedMacros = droppedRows(page.Macros);
                 const int err = batch.add(refresh.path, pageFileBytes(page, values.Model.TypeList, locale));
                 if (err != 0)
-                    messages.error(rs::format(rs::WriteError, {QString::number(err), refresh.path}));
+                    messages.error(writeFailureMessage(err, refresh.path));
                 refresh.written = err == 0;
                 byPath.insert(refresh.path, report.pages.size());
             }
@@ -84,7 +85,7 @@ RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages, co
         }
     }
     for (const auto& failure : batch.commit()) {
-        messages.error(rs::format(rs::WriteError, {QString::number(failure.error), failure.path}));
+        messages.error(writeFailureMessage(failure.error, failure.path));
         report.pages[byPath.value(failure.path)].written = false;
     }
     if (!report.stopped)

@@ -38,9 +38,10 @@ QString refreshSummary(const RefreshReport& report);
 using RefreshProgress = std::function<bool(qsizetype done, qsizetype total)>;
 
 // Does nothing without an entry in ObjectList or without a group name. Otherwise every page of
-// the list, in order: a page that cannot be read completely is reported by the reader and not
-// written (writing it would replace a page that exists but could not be read); a page name that
-// cannot be a file name is reported and skipped. Then StoredExecFileDate := ExecFileDate.
+// the list, in order: a page that cannot be read completely, or a file that is not a page file,
+// is reported by the reader and not written (writing it would replace a page that exists but
+// could not be read); a page name that cannot be a file name is reported and skipped. Then
+// StoredExecFileDate := ExecFileDate.
 // When progress stops it, the pages done so far are replaced and the others keep their files;
 // StoredExecFileDate then stays, so that the next Save or closing rewrites them all again.
 // objBox must have been filled from values.Model.

@@ -6,6 +6,7 @@
 #include "platform/AtomicFile.h"
 #include "shared/Cp1252.h"
 #include "shared/ExtFuncs.h"
+#include "shared/FileLimits.h"
 #include "shared/ResourceStrings.h"
 #include "shared/TextLines.h"
 
@@ -28,21 +29,35 @@ QStringList usersFileLines(const QList<WebUser>& rows)
     return lines;
 }
 
+namespace {
+
+// Reads one line into rows; false once MaxUsersRead users are read, so later lines are not.
+bool readUserLine(const QString& line, QList<WebUser>& rows, int& count)
+{
+    if (count >= MaxUsersRead)
+        return false;
+    if (isBlank(line))
+        return true;
+    if (rows.size() <= count)
+        rows.resize(count + 1);
+    QStringList fields;
+    forEachFieldOutsideQuotes(line, u';', [&](QStringView field) {
+        fields.append(field.toString());
+        return fields.size() < 3;
+    });
+    rows[count] = WebUser{fields.value(0), fields.value(1), fields.value(2)};
+    ++count;
+    return true;
+}
+
+} // namespace
+
 void readUsersLines(const QStringList& lines, QList<WebUser>& rows)
 {
     int count = 0;
-    for (const QString& line : lines) {
-        if (count >= MaxUsersRead)
+    for (const QString& line : lines)
+        if (!readUserLine(line, rows, count))
             break;
-        if (isBlank(line))
-            continue;
-        if (rows.size() <= count)
-            rows.resize(count + 1);
-        const QList<QStringView> fields = splitOutsideQuotes(line, u';');
-        auto field = [&](int i) { return i < fields.size() ? fields[i].toString() : QString(); };
-        rows[count] = WebUser{field(0), field(1), field(2)};
-        ++count;
-    }
 }
 
 int fieldChangedOnReading(const WebUser& user)
@@ -111,7 +126,7 @@ bool writeUsersFileAt(const QString& path, const QList<WebUser>& rows, Messages&
     options.ownerOnly = true;
     const int err = platform::writeFileAtomically(path, encodeLines(usersFileLines(rows)), options);
     if (err != 0) {
-        messages.error(rs::format(rs::WriteError, {QString::number(err), path}));
+        messages.error(writeFailureMessage(err, path));
         return false;
     }
     return true;
@@ -126,11 +141,21 @@ bool WriteUsersFile(const QString& dataDir, const QString& name, const QList<Web
 bool readUsersFileAt(const QString& path, QList<WebUser>& rows, Messages& messages)
 {
     QByteArray bytes;
-    if (platform::readWholeFile(path, bytes) != 0) {
-        messages.error(QStringView(rs::FileNotFound).toString() + QStringLiteral(": ") + path);
+    if (const int err = platform::readWholeFile(path, bytes, kMaxTextFileBytes)) {
+        messages.error(readFailureMessage(err, path, rs::FileNotFoundAt, kMaxTextFileBytes));
         return false;
     }
-    readUsersLines(decodeLines(bytes), rows);
+    // Into a copy: a file refused halfway changes nothing.
+    QList<WebUser> read = rows;
+    int count = 0;
+    const QString refusal = forEachTextLine(bytes, path, [&](const QString& line) {
+        return readUserLine(line, read, count);
+    });
+    if (!refusal.isEmpty()) {
+        messages.error(refusal);
+        return false;
+    }
+    rows = std::move(read);
     return true;
 }
 

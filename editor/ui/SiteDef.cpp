@@ -462,6 +462,8 @@ void TSiteDefF::OKBtnClick()
         uiMessages().error(text(rs::NoExecFileRead));
         return;
     }
+    if (!mayReplacePageFile(pageFilePath(DirDat, MainName, PageNameEdt->text()), uiMessages()))
+        return;
     const QString previous = SiteName;
     SiteName = PageNameEdt->text();
     if (!CreateHTMLSourcePage(pageFilePath(DirDat, MainName, SiteName))) {

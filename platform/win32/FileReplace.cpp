@@ -9,23 +9,22 @@ namespace vexo::platform::win32 {
 
 namespace {
 
-void appendHex(std::wstring& out, unsigned long long value)
-{
-    do {
-        out += L"0123456789abcdef"[value & 0xF];
-        value >>= 4;
-    } while (value);
-}
-
-// A name beside the target that no other writer picks: process, time and a counter.
+// A name beside the target that no other writer picks: the process, then time and a counter
+// in six hexadecimal digits (a name taken already is tried again with the next count).
 std::wstring tempNameFor(const std::wstring& target)
 {
     static std::atomic<unsigned> counter{0};
-    std::wstring name = target + L".~";
-    appendHex(name, GetCurrentProcessId());
-    appendHex(name, GetTickCount64());
-    appendHex(name, counter++);
+    std::wstring name = target + L".~vexo-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+    const unsigned long long mixed = (GetTickCount64() << 8) ^ counter++;
+    for (int shift = 20; shift >= 0; shift -= 4)
+        name += L"0123456789abcdef"[(mixed >> shift) & 0xF];
     return name + L".tmp";
+}
+
+HANDLE openForReading(const std::wstring& path)
+{
+    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 unsigned long writeAll(HANDLE file, std::string_view bytes)
@@ -96,17 +95,35 @@ unsigned long writeFileAtomically(const std::wstring& target, std::string_view b
     return err ? err : replaceWith(temp, target, false);
 }
 
-unsigned long readWholeFile(const std::wstring& path, std::string& bytes)
+unsigned long checkRegularFile(const std::wstring& path)
 {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return kNotARegularFile;
+    const HANDLE file = openForReading(path);
+    if (file == INVALID_HANDLE_VALUE)
+        return GetLastError();
+    const unsigned long err = GetFileType(file) == FILE_TYPE_DISK ? 0 : kNotARegularFile;
+    CloseHandle(file);
+    return err;
+}
+
+unsigned long readWholeFile(const std::wstring& path, std::string& bytes, unsigned long long maxBytes)
+{
+    if (const unsigned long err = checkRegularFile(path))
+        return err;
+    const HANDLE file = openForReading(path);
     if (file == INVALID_HANDLE_VALUE)
         return GetLastError();
     std::string content;
     LARGE_INTEGER size{};
-    if (GetFileSizeEx(file, &size) && size.QuadPart > 0)
+    if (GetFileSizeEx(file, &size) && size.QuadPart > 0) {
+        if ((unsigned long long)(size.QuadPart) > maxBytes) {
+            CloseHandle(file);
+            return kFileTooLarge;
+        }
         content.reserve(size_t(size.QuadPart));
+    }
     unsigned long err = 0;
     char chunk[65536];
     for (;;) {
@@ -118,6 +135,10 @@ unsigned long readWholeFile(const std::wstring& path, std::string& bytes)
         if (got == 0)
             break;
         content.append(chunk, got);
+        if (content.size() > maxBytes) {
+            err = kFileTooLarge;
+            break;
+        }
     }
     CloseHandle(file);
     if (!err)
@@ -128,6 +149,29 @@ unsigned long readWholeFile(const std::wstring& path, std::string& bytes)
 void removeFile(const std::wstring& path)
 {
     DeleteFileW(path.c_str());
+}
+
+bool isReadOnly(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)
+           && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+bool processRuns(unsigned long processId)
+{
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process)
+        return GetLastError() == ERROR_ACCESS_DENIED; // there, but not ours to look at
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
+
+unsigned long lastError()
+{
+    return GetLastError();
 }
 
 } // namespace vexo::platform::win32

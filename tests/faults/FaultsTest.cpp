@@ -4,11 +4,17 @@
 #include "editor/page/PageFile.h"
 #include "editor/project/ProjectFile.h"
 #include "editor/project/UsersFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/JsonSettingsStore.h"
 #include "tests/support/TempDir.h"
 #include "tools/execwriter/ExecFileWriter.h"
+#include "tools/projectgen/ProjectGenerator.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
@@ -27,6 +33,19 @@ bool isWhole(const QByteArray& bytes)
     return bytes.size() == (4 << 20) && (bytes.count('A') == bytes.size() || bytes.count('B') == bytes.size());
 }
 
+// The files of ours in the folder that are temporary files.
+QStringList temporaryFilesIn(const QString& folder)
+{
+    QStringList found;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        QString target;
+        qint64 processId = 0;
+        if (platform::parseTemporaryName(name, target, processId))
+            found.append(name);
+    }
+    return found;
+}
+
 TEST(Faults, SaveKilledAtAnyPointLeavesOldOrNewFileWhole)
 {
     test::TempDir dir;
@@ -43,6 +62,98 @@ TEST(Faults, SaveKilledAtAnyPointLeavesOldOrNewFileWhole)
         }
     }
     EXPECT_TRUE(QFile::exists(path));
+
+    // What the killed saves left behind goes with the next save of the file.
+    EXPECT_EQ(platform::staleTemporaryFiles(dir.path()).size(), temporaryFilesIn(dir.path()).size());
+    ASSERT_EQ(platform::writeFileAtomically(path, QByteArray(4 << 20, 'A')), 0);
+    EXPECT_EQ(temporaryFilesIn(dir.path()), QStringList());
+}
+
+// The lines of a host project whose objects keep their names but not their numbers: rewriting
+// a page against it changes every reference.
+QStringList renumbered(const QStringList& lines)
+{
+    QStringList out = lines;
+    for (QString& line : out)
+        if (line.startsWith(u"IV="))
+            line = QStringLiteral("IV=%1").arg(line.mid(3).toInt() + 1000);
+    return out;
+}
+
+QHash<QString, QByteArray> pageFilesIn(const QString& folder)
+{
+    QHash<QString, QByteArray> pages;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.SHT")}, QDir::Files)) {
+        QFile file(QDir(folder).filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            pages.insert(name, file.readAll());
+    }
+    return pages;
+}
+
+TEST(Faults, RefreshKilledAtAnyPointLeavesEveryPageOldOrNew)
+{
+    test::TempDir dir;
+    const QString group = dir.file(QStringLiteral("Haus"));
+    const QString done = dir.file(QStringLiteral("done"));
+    QDir().mkpath(group);
+    QDir().mkpath(done);
+    const QString oldExec = dir.file(QStringLiteral("Alt.VEX"));
+    const QString newExec = dir.file(QStringLiteral("Neu.VEX"));
+    ASSERT_EQ(projectgen::writeExecFile(oldExec, 3000), QString());
+    ASSERT_EQ(execwriter::ExecFileWriter(42).write(newExec, renumbered(projectgen::execLines(3000))), QString());
+    ASSERT_EQ(projectgen::writeGroup(group, QStringLiteral("Haus"), oldExec, 400, 30), QString());
+    const QHash<QString, QByteArray> before = pageFilesIn(group);
+
+    // The pages as a whole refresh writes them, and how long it takes.
+    for (const QString& name : QDir(group).entryList(QDir::Files))
+        QFile::copy(QDir(group).filePath(name), QDir(done).filePath(name));
+    const QStringList refresh{QStringLiteral("refresh"), QStringLiteral("--exec"), newExec};
+    QElapsedTimer timer;
+    timer.start();
+    QProcess whole;
+    whole.start(QStringLiteral(VEXOWEB_PATH), refresh + QStringList{QDir(done).filePath(QStringLiteral("Haus.VWS"))});
+    ASSERT_TRUE(whole.waitForFinished(120000));
+    ASSERT_EQ(whole.exitCode(), 0);
+    const int wholeMs = int(timer.elapsed());
+    const QHash<QString, QByteArray> after = pageFilesIn(done);
+    ASSERT_EQ(after.size(), 400);
+
+    const QStringList args = refresh + QStringList{QDir(group).filePath(QStringLiteral("Haus.VWS"))};
+    for (int round = 0; round < 8; ++round) {
+        QProcess refresher;
+        refresher.start(QStringLiteral(VEXOWEB_PATH), args);
+        ASSERT_TRUE(refresher.waitForStarted());
+        QThread::msleep(QRandomGenerator::global()->bounded(wholeMs + 1));
+        refresher.kill();
+        refresher.waitForFinished();
+        const QHash<QString, QByteArray> now = pageFilesIn(group);
+        ASSERT_EQ(now.size(), 400) << "round " << round;
+        int mixed = 0;
+        for (auto it = now.begin(); it != now.end(); ++it)
+            mixed += it.value() != before.value(it.key()) && it.value() != after.value(it.key());
+        EXPECT_EQ(mixed, 0) << "round " << round;
+        // Each run removes what the runs before it left of the pages it writes: one killed run's
+        // worth at most, never a pile.
+        EXPECT_LE(temporaryFilesIn(group).size(), 400) << "round " << round;
+    }
+
+    // check names what the killed runs left; the next refresh removes it and completes the pages.
+    QProcess check;
+    check.start(QStringLiteral(VEXOWEB_PATH), {QStringLiteral("check"), QDir(group).filePath(QStringLiteral("Haus.VWS")),
+                                               QStringLiteral("--exec"), newExec, QStringLiteral("--json")});
+    ASSERT_TRUE(check.waitForFinished(120000));
+    qsizetype leftovers = 0;
+    for (const QJsonValue& f : QJsonDocument::fromJson(check.readAllStandardOutput()).object().value(u"findings").toArray())
+        leftovers += f.toObject().value(u"kind").toString() == u"leftover-temporary-file";
+    EXPECT_EQ(leftovers, temporaryFilesIn(group).size());
+
+    QProcess last;
+    last.start(QStringLiteral(VEXOWEB_PATH), args);
+    ASSERT_TRUE(last.waitForFinished(120000));
+    EXPECT_EQ(last.exitCode(), 0);
+    EXPECT_EQ(temporaryFilesIn(group), QStringList());
+    EXPECT_TRUE(pageFilesIn(group) == after);
 }
 
 TEST(Faults, FullFileSystemReportsTheErrorAndKeepsTheOldFile)
@@ -70,8 +181,9 @@ TEST(Faults, FullFileSystemReportsTheErrorAndKeepsTheOldFile)
     EXPECT_FALSE(WriteProjectFile(dir.path(), QStringLiteral("G"), settings, messages));
     EXPECT_EQ(dir.read(QStringLiteral("G.VWS")), old);
     ASSERT_EQ(messages.texts().size(), 1);
-    EXPECT_EQ(messages.texts()[0], QStringLiteral("Fehler %1 beim Schreiben der Datei %2")
-                                       .arg(ENOSPC).arg(projectFilePath(dir.path(), QStringLiteral("G"))));
+    EXPECT_EQ(messages.texts()[0], QStringLiteral("Fehler %1 beim Schreiben der Datei %2: %3")
+                                       .arg(ENOSPC)
+                                       .arg(projectFilePath(dir.path(), QStringLiteral("G")), qt_error_string(ENOSPC)));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("G.VWS")});
 }
 
@@ -104,6 +216,40 @@ TEST(Faults, TwoProgramsWritingTheSettingsStoreLoseNothing)
         }
     }
     EXPECT_EQ(missing, 0);
+}
+
+// A file that is there but cannot be read is not "nicht gefunden": every reader gives the
+// system's reason, or its own for what is no file.
+TEST(Faults, ReadersSayWhyAFileCannotBeRead)
+{
+    test::TempDir dir;
+    dir.write(QStringLiteral("plain"), "x");
+    dir.write(QStringLiteral("locked"), "x");
+    QFile::setPermissions(dir.file(QStringLiteral("locked")), QFile::WriteOwner);
+    struct Case {
+        QString path;
+        QString reason;
+    };
+    QList<Case> cases = {
+        {dir.file(QStringLiteral("plain/G.VWS")), qt_error_string(ENOTDIR)},
+        {dir.path(), QStringLiteral("keine gewöhnliche Datei (ein Gerät, eine Pipe oder ein Ordner)")},
+    };
+    if (::geteuid() != 0) // permissions do not stop root
+        cases.append({dir.file(QStringLiteral("locked")), qt_error_string(EACCES)});
+
+    for (const Case& c : cases) {
+        const QString expected = QStringLiteral("Datei %1 kann nicht gelesen werden: %2").arg(c.path, c.reason);
+        RecordingMessages messages;
+        ProjectSettings settings;
+        EXPECT_FALSE(ReadProjectFile(c.path, settings, messages));
+        QList<WebUser> users;
+        EXPECT_FALSE(readUsersFileAt(c.path, users, messages));
+        PageDefinition page;
+        EXPECT_EQ(LoadHTMLSourcePage(c.path, page, ObjectIndex(), messages), PageReadResult::NotOpened);
+        ProjectModel model;
+        EXPECT_FALSE(ReadExecFile(c.path, model, messages));
+        EXPECT_EQ(messages.texts(), QStringList(4, expected)) << c.path.toStdString();
+    }
 }
 
 // Odd bytes that any file may hold; every reader must give its documented result.
@@ -158,7 +304,7 @@ TEST(Faults, PageAndExecutionReadersOnOddBytes)
     for (const OddFile& file : oddFiles()) {
         PageDefinition page;
         RecordingMessages messages;
-        QByteArray bytes = "#010000\r\n" + file.bytes;
+        QByteArray bytes = "#001000\r\n#010000\r\n" + file.bytes;
         bytes.replace("*Site", "OBJROW");
         const PageReadResult result = readPageFile(bytes, QStringLiteral("P.SHT"), page, ObjectIndex(), messages);
         EXPECT_EQ(result, PageReadResult::Complete) << file.name;

@@ -506,7 +506,7 @@ TEST_F(HausGroup, ChangedExecutionFileRewritesThePagesOnce)
 TEST_F(HausGroup, RefreshingManyPages)
 {
     writeExecFile(QStringLiteral("Haus.VEX"));
-    const QByteArray page = "#010000\r\nOBJROW=Licht@Licht@0@O@99@U@1\r\n#099000\r\n";
+    const QByteArray page = "#001000\r\n#010000\r\nOBJROW=Licht@Licht@0@O@99@U@1\r\n#099000\r\n";
     QByteArray project = "FILEVERS=140\r\n";
     for (int i = 1; i <= 25; ++i) {
         project += "*Site=P" + QByteArray::number(i) + "\r\n";

@@ -539,6 +539,27 @@ TEST_F(SiteDefTest, FirstPageCreatesTheDataFolder)
     EXPECT_FALSE(window->isVisible());
 }
 
+// A file of the page's name that is no page file (lines ended by CR alone read as one line) is
+// only replaced when the user answers "Ja"; "Nein" leaves it and the window open.
+TEST_F(SiteDefTest, FileThatIsNoPageIsReplacedOnlyOnRequest)
+{
+    const QByteArray crOnly = "@V=HTM100\r#001000=Keller\rBW=640\r";
+    dir.write(QStringLiteral("Haus_Keller.SHT"), crOnly);
+    window->SiteName = QStringLiteral("Keller");
+    show();
+    messages.clear();
+    messages.answers = {Messages::Answer::No};
+    click("OKBtn");
+    EXPECT_EQ(messages.entries.last().kind, RecordingMessages::Entry::Question);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(dir.read(QStringLiteral("Haus_Keller.SHT")), crOnly);
+
+    messages.answers = {Messages::Answer::Yes};
+    click("OKBtn");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(dir.read(QStringLiteral("Haus_Keller.SHT")).startsWith("@V=HTM100\r\n#001000=Keller\r\n"));
+}
+
 TEST_F(SiteDefTest, KeyboardReachesEveryControlAndEnterConfirms)
 {
     openNew();

@@ -4,6 +4,7 @@
 
 #include "shared/Cp1252.h"
 #include "shared/DateTimeValue.h"
+#include "shared/FileLimits.h"
 #include "tests/support/TempDir.h"
 #include "tools/execwriter/ExecFileWriter.h"
 
@@ -89,7 +90,7 @@ TEST_F(ReadExecFileTest, EmptyFileIsReadAndSetsTheDate)
 
 TEST_F(ReadExecFileTest, PathAndHeaderFailures)
 {
-    enum Message { None, NotFound, Invalid };
+    enum Message { None, NotFound, NotARegularFile, Invalid };
     struct Case {
         const char* what;
         QString path;
@@ -103,7 +104,7 @@ TEST_F(ReadExecFileTest, PathAndHeaderFailures)
         {"empty path", QString(), {}, false, None},
         {"blank path", QStringLiteral("  "), {}, false, None},
         {"missing file", missing, {}, false, NotFound},
-        {"a folder", dir_.path(), {}, false, NotFound},
+        {"a folder", dir_.path(), {}, false, NotARegularFile},
         {"wrong product", file, "@QDM318 - A.\r\n", false, Invalid},
         {"no blank before the hyphen", file, "@QDM317- AB.\r\n", false, Invalid},
         {"too short to hold the mark", file, "@QDM317\r\n", false, Invalid},
@@ -122,6 +123,9 @@ TEST_F(ReadExecFileTest, PathAndHeaderFailures)
         QStringList expected;
         if (c.message == NotFound)
             expected << QStringLiteral("Datei %1 nicht gefunden").arg(c.path);
+        else if (c.message == NotARegularFile)
+            expected << QStringLiteral("Datei %1 kann nicht gelesen werden: keine gewöhnliche Datei "
+                                       "(ein Gerät, eine Pipe oder ein Ordner)").arg(c.path);
         else if (c.message == Invalid)
             expected << QStringLiteral("Ungültige Datei ") + c.path;
         EXPECT_EQ(str(messages.texts()), str(expected)) << c.what;
@@ -332,9 +336,16 @@ TEST_F(ReadExecFileTest, TypeLines)
             continue;
         }
         ASSERT_EQ(r.model.TypeList.count(), 1) << line;
-        const QString got = r.model.TypeList.name(0) + u'=' + r.model.TypeList.at(0)->s;
+        const QString got = r.model.TypeList.name(0) + u'=' + typeText(*r.model.TypeList.at(0));
         EXPECT_EQ(got, QString::fromUtf8(expected)) << line;
     }
+
+    // A count far beyond the states the line holds costs no more than the line: the missing
+    // states are only counted.
+    const Reading padded = read({QStringLiteral("@TYPES"), QStringLiteral("Viele;1:a;MAX=999")});
+    ASSERT_EQ(padded.model.TypeList.count(), 1);
+    EXPECT_EQ(padded.model.TypeList.at(0)->s, u"999&a&&"); // the field of "MAX=" counts too
+    EXPECT_EQ(typeText(*padded.model.TypeList.at(0)), QStringLiteral("999&a&") + QString(998, u'&'));
 
     // Types follow each other until the next section; duplicates are kept in order.
     const Reading r = read({"@TYPES", "A;1:x;MAX=1", "", "A;1:y;MAX=1", "@ENDOBJ", "B;1:z;MAX=1"});
@@ -384,6 +395,36 @@ TEST_F(ReadExecFileTest, ReadErrorKeepsWhatWasReadBefore)
         }
         EXPECT_EQ(r.model.VariableList.find(QStringLiteral("Danach")), nullptr);
     }
+}
+
+// Beyond its limits a file is refused with the line where it went too far; what came before
+// stays in the model, as after any failure.
+TEST_F(ReadExecFileTest, LimitsRefuseNamingFileAndLine)
+{
+    const ExecFileWriter writer(kKey);
+    QByteArray longLine = writer.headerLine() + "\r\n";
+    writer.appendLine(longLine, u"@OBJECT=1", "\r\n");
+    writer.appendLine(longLine, u"NA=Lampe", "\r\n");
+    longLine += QByteArray(kMaxLineBytes + 1, 'x') + "\r\n";
+    Reading r = readBytes(longLine);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.model.ObjectList.count(), 1);
+    EXPECT_EQ(str(r.messages),
+              QStringLiteral("Datei %1, Zeile 4: die Zeile ist länger als 4 MiB und wird nicht gelesen").arg(path()).toStdString());
+    // The last line, without a line end, is measured too.
+    longLine.chop(2);
+    EXPECT_EQ(readBytes(longLine).messages, r.messages);
+
+    QStringList types{QStringLiteral("@TYPES")};
+    for (qint64 i = 0; i <= kMaxExecTypes; ++i)
+        types.append(QStringLiteral("T;MAX=1"));
+    r = read(types);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.model.TypeList.count(), kMaxExecTypes);
+    EXPECT_EQ(str(r.messages), QStringLiteral("Datei %1, Zeile %2: mehr als 100000 Typen werden nicht gelesen")
+                                   .arg(path())
+                                   .arg(kMaxExecTypes + 3)
+                                   .toStdString());
 }
 
 TEST_F(ReadExecFileTest, ReadErrorOfTheSystemNamesTheLine)

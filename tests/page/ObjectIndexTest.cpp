@@ -30,6 +30,33 @@ TEST(ObjectIndex, WalkDerivesNamedVariablesOnce)
     EXPECT_EQ(p.objBox.count(), 8);
 }
 
+// However often devices name a variable, it is derived once per filling: its entries would be
+// alike in every field, and a device list that names one variable a million times would make
+// a million of them.
+TEST(ObjectIndex, VariableNamedByManyDevicesIsDerivedOnce)
+{
+    ProjectModel model;
+    for (const char* name : {"Pumpe", "Sollwert"}) {
+        auto var = std::make_unique<TVar>();
+        var->Name = QString::fromLatin1(name);
+        const QString key = var->Name;
+        model.VariableList.append(key, std::move(var));
+    }
+    const auto device = [&](const char* name, quint16 devCode, const QString& sysVars) {
+        TPSObj* obj = model.NewPSObj(QString::fromLatin1(name), 1);
+        obj->Source = u'O';
+        obj->DevCode = devCode;
+        obj->SysVars = sysVars;
+    };
+    device("Heizung", 55, QStringLiteral("1;1;0;") + QStringLiteral("1;").repeated(100000));
+    device("Kessel", 55, QStringLiteral("0;1"));
+    device("Regler", 10012, QStringLiteral("0;7")); // 7 lies outside the variables
+    ObjectIndex objBox;
+    objBox.FillObjBox(model);
+    EXPECT_EQ(names(objBox), QStringList({"Heizung", "Kessel", "Pumpe", "Regler", "Sollwert"}));
+    EXPECT_EQ(model.ObjectList.count(), 5);
+}
+
 TEST(ObjectIndex, DisplayOrderIgnoresCaseAndKeepsAddingOrderOfEqualNames)
 {
     ProjectModel model;

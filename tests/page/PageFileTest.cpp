@@ -2,6 +2,7 @@
 
 #include "editor/page/NumberFormat.h"
 #include "editor/page/PageFile.h"
+#include "shared/ResourceStrings.h"
 #include "shared/TextLines.h"
 #include "tests/support/TempDir.h"
 
@@ -285,7 +286,9 @@ TEST(PageFileReader, KeysAndSectionsRules)
     for (const auto& c : cases) {
         RecordingMessages messages;
         PageReadResult result;
-        const PageDefinition page = readBack(c.file, project.objBox, messages, &result);
+        // Every page file has the general section; these cases are about what follows it.
+        const QByteArray file = c.file.contains("#001000") ? c.file : "#001000\r\n" + c.file;
+        const PageDefinition page = readBack(file, project.objBox, messages, &result);
         EXPECT_TRUE(c.check(page)) << c.name;
         EXPECT_EQ(result, PageReadResult::Complete) << c.name;
         EXPECT_TRUE(messages.texts().isEmpty()) << c.name;
@@ -323,6 +326,66 @@ TEST(PageFileReader, ValuesThatStopTheReading)
         EXPECT_TRUE(messages.texts()[0].contains(u'"' + value + u'"')) << messages.texts()[0].toStdString();
         // Whatever stopped, the orders stay complete for the writer.
         EXPECT_EQ(page.PagePos.size(), 6);
+    }
+}
+
+// Beyond its limits a page stops the reading with the line where it went too far, so that it
+// is not rewritten; a file without the general section is no page file at all.
+TEST(PageFileReader, LimitsAndFilesThatAreNoPages)
+{
+    const QString path = QStringLiteral("X_P.SHT");
+    const struct {
+        const char* what;
+        QByteArray file;
+        PageReadResult result;
+        QString message;
+    } cases[] = {
+        {"too many lines", "#001000\r\n#020000\r\n" + QByteArray("HTML1=x\r\n").repeated(20000), PageReadResult::Stopped,
+         QStringLiteral("Datei X_P.SHT, Zeile 20001: mehr als 20000 Zeilen werden nicht gelesen")},
+        {"a line too long", "#001000\r\n#020000\r\nHTML1=" + QByteArray(4 << 20, 'x'), PageReadResult::Stopped,
+         QStringLiteral("Datei X_P.SHT, Zeile 3: die Zeile ist länger als 4 MiB und wird nicht gelesen")},
+        {"too many links", "#001000\r\n#009000=10001\r\nNAVI=\r\n", PageReadResult::Stopped,
+         QStringLiteral("Datei X_P.SHT, Zeile 2: mehr als 10000 Links einer Navigationszeile werden nicht gelesen")},
+        {"no general section", "@V=HTM100\r\n#010000\r\nOBJROW=Temp1@T@0\r\n", PageReadResult::NotAPageFile,
+         QStringLiteral("Die Datei X_P.SHT ist keine Seitendatei (sie hat keinen Abschnitt #001000) und wird nicht neu geschrieben.")},
+        {"lines ended by CR alone", "@V=HTM100\r#001000=X\rBW=640\r", PageReadResult::NotAPageFile,
+         QStringLiteral("Die Datei X_P.SHT ist keine Seitendatei (sie hat keinen Abschnitt #001000) und wird nicht neu geschrieben.")},
+    };
+    for (const auto& c : cases) {
+        RecordingMessages messages;
+        PageDefinition page;
+        EXPECT_EQ(readPageFile(c.file, path, page, ObjectIndex(), messages), c.result) << c.what;
+        EXPECT_EQ(messages.texts(), QStringList{c.message}) << c.what;
+    }
+}
+
+// The page editor's OK writes over a page file at once; anything else there is replaced only
+// when the user says so.
+TEST(PageFile, OnlyAPageFileIsReplacedWithoutAsking)
+{
+    test::TempDir dir;
+    dir.write(QStringLiteral("page.SHT"), "@V=HTM100\r\n#001000=A\r\nBW=5\r\n");
+    dir.write(QStringLiteral("cr.SHT"), "@V=HTM100\r#001000=A\rBW=5\r");
+    dir.write(QStringLiteral("text.SHT"), "Einkaufsliste\r\n");
+    const struct {
+        const char* name;
+        QList<Messages::Answer> answers; // empty: no question
+        bool mayReplace;
+    } cases[] = {
+        {"missing.SHT", {}, true},
+        {"page.SHT", {}, true},
+        {"cr.SHT", {Messages::Answer::No}, false},
+        {"cr.SHT", {Messages::Answer::Yes}, true},
+        {"text.SHT", {Messages::Answer::No}, false},
+    };
+    for (const auto& c : cases) {
+        RecordingMessages messages;
+        messages.answers = c.answers;
+        const QString path = dir.file(QString::fromLatin1(c.name));
+        EXPECT_EQ(mayReplacePageFile(path, messages), c.mayReplace) << c.name;
+        const QStringList asked = c.answers.isEmpty() ? QStringList()
+                                                      : QStringList{rs::format(rs::ReplaceNonPageFile, {path})};
+        EXPECT_EQ(messages.texts(), asked) << c.name;
     }
 }
 
@@ -431,7 +494,8 @@ TEST(PageFile, FailedWriteReportsErrorAndKeepsOldFile)
     EXPECT_FALSE(written);
     EXPECT_EQ(dir.read(QStringLiteral("G_P.SHT")), QByteArray("old"));
     ASSERT_EQ(messages.texts().size(), 1);
-    EXPECT_EQ(messages.texts()[0], QStringLiteral("Fehler %1 beim Schreiben der Datei %2").arg(EFBIG).arg(path));
+    EXPECT_EQ(messages.texts()[0], QStringLiteral("Fehler %1 beim Schreiben der Datei %2: %3")
+                                       .arg(EFBIG).arg(path, qt_error_string(EFBIG)));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("G_P.SHT")});
 
     messages.clear();

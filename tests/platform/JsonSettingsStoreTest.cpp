@@ -2,11 +2,14 @@
 #include "platform/JsonSettingsStore.h"
 #include "tests/support/TempDir.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +116,15 @@ TEST_F(JsonSettingsFile, DamagedFileIsKeptAsBackupAndReportedOnce)
         {"key twice", R"({"HKEY_CURRENT_USER\\A": {}, "HKEY_CURRENT_USER\\a": {}})"},
         {"value twice", R"({"HKEY_CURRENT_USER\\A": {"V": {"type": "REG_SZ", "data": ""},
                                                     "v": {"type": "REG_SZ", "data": ""}}})"},
+        // Written twice alike: the parser alone would keep the last and drop the first unseen.
+        {"key twice alike", R"({"HKEY_CURRENT_USER\\A": {"V": {"type": "REG_SZ", "data": "1"}},
+                                "HKEY_CURRENT_USER\\A": {}})"},
+        {"value twice alike", R"({"HKEY_CURRENT_USER\\A": {"V": {"type": "REG_SZ", "data": "1"},
+                                                          "V": {"type": "REG_SZ", "data": "2"}}})"},
+        {"value twice, once escaped", R"({"HKEY_CURRENT_USER\\A": {"V": {"type": "REG_SZ", "data": "1"},
+                                                                  "\u0056": {"type": "REG_SZ", "data": "2"}}})"},
+        {"a field twice", R"({"HKEY_CURRENT_USER\\A": {"V": {"type": "REG_SZ", "type": "REG_SZ", "data": ""}}})"},
+        {"larger than any settings file", "{\"x\": \"" + QByteArray(5 << 20, 'x') + "\"}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,6 +242,67 @@ TEST_F(JsonSettingsFile, TwoProgramsWritingAtOnceLoseNothing)
     EXPECT_TRUE(damages.isEmpty());
     EXPECT_FALSE(dir.exists(QStringLiteral("settings.json.lock")));
 }
+
+#ifndef Q_OS_WIN
+// A lock file whose program has died is taken over at once; one that names no program (empty) is
+// taken over once it is older than five seconds, since it might be a lock being taken just now.
+TEST_F(JsonSettingsFile, LockOfADeadProgramOrOfNobodyIsTakenOver)
+{
+    const QString lockPath = path + QStringLiteral(".lock");
+    QProcess finished;
+    finished.start(QStringLiteral("true"));
+    ASSERT_TRUE(finished.waitForStarted());
+    const qint64 deadPid = finished.processId();
+    ASSERT_TRUE(finished.waitForFinished());
+    const struct {
+        const char* what;
+        QByteArray content;
+        int ageMs;
+    } cases[] = {
+        {"dead program", QByteArray::number(deadPid) + "\nvexo\n" + QSysInfo::machineHostName().toUtf8() + "\n", 0},
+        {"empty, old", "", 60000},
+        {"empty, nearly stale", "", 4500},
+    };
+    auto store = makeStore();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write(QStringLiteral("settings.json.lock"), c.content);
+        QFile lock(lockPath);
+        ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addMSecs(-c.ageMs),
+                                     QFileDevice::FileModificationTime));
+        lock.close();
+        auto key = store->openKey(Hive::CurrentUser, kKey, true);
+        ASSERT_TRUE(key);
+        EXPECT_TRUE(key->writeString(QStringLiteral("V"), QString::fromLatin1(c.what)));
+        EXPECT_FALSE(dir.exists(QStringLiteral("settings.json.lock")));
+    }
+}
+
+TEST_F(JsonSettingsFile, WritesThroughALinkAndLeavesAWriteProtectedFile)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    const QString real = dir.file(QStringLiteral("real/settings.json"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/settings.json"), path));
+    auto store = makeStore();
+    auto key = store->openKey(Hive::CurrentUser, kKey, true);
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(key->writeString(QStringLiteral("LASTFILE"), QStringLiteral("Haus")));
+    EXPECT_TRUE(QFileInfo(path).isSymbolicLink());
+    EXPECT_TRUE(JsonSettingsStore::parse(dir.read(QStringLiteral("real/settings.json"))).has_value());
+    EXPECT_TRUE(dir.read(QStringLiteral("real/settings.json")).contains("Haus"));
+
+    const QByteArray before = dir.read(QStringLiteral("real/settings.json"));
+    ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_FALSE(key->writeString(QStringLiteral("LASTFILE"), QStringLiteral("Garten")));
+    EXPECT_EQ(dir.read(QStringLiteral("real/settings.json")), before);
+    EXPECT_EQ(QDir(dir.file(QStringLiteral("real"))).entryList(QDir::Files), QStringList{QStringLiteral("settings.json")});
+    QString value;
+    EXPECT_EQ(key->readString(QStringLiteral("LASTFILE"), value), ReadStatus::Ok);
+    EXPECT_EQ(value, u"Haus");
+    EXPECT_TRUE(damages.isEmpty());
+}
+#endif
 
 TEST(JsonSettingsPath, EnvironmentVariableNamesTheFile)
 {

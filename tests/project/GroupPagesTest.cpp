@@ -3,6 +3,11 @@
 
 #include "editor/project/GroupCheck.h"
 #include "editor/project/RefreshAllPages.h"
+#include "shared/ResourceStrings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <QDir>
 
@@ -59,6 +64,54 @@ TEST(RefreshAllPages, RewritesReadablePagesAndLeavesTheRest)
     EXPECT_EQ(messages.texts().size(), 3); // the broken value, the missing file, the bad name
     EXPECT_EQ(g.values.StoredExecFileDate, 45000.5);
 }
+
+// A file without the general section "#001000" is no page, whatever made it: rewriting it would
+// put a page of start values in its place.
+TEST(RefreshAllPages, NeverRewritesWhatIsNotAPageFile)
+{
+    QByteArray crOnly = kKitchen;
+    crOnly.replace("\r\n", "\r");
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"lines ended by CR alone", crOnly},
+        {"empty", QByteArray()},
+        {"some other text", "Einkaufsliste\r\nMilch\r\n"},
+    };
+    for (const auto& [what, bytes] : cases) {
+        Group g;
+        g.dir.write(QString::fromUtf8("Haus_Küche.SHT"), bytes);
+        RecordingMessages messages;
+        const RefreshReport report = RefreshAllPages(g.values, {QString::fromUtf8("Küche")}, g.project.objBox, messages);
+        ASSERT_EQ(report.pages.size(), 1) << what;
+        EXPECT_FALSE(report.pages[0].written) << what;
+        EXPECT_EQ(g.dir.read(QString::fromUtf8("Haus_Küche.SHT")), bytes) << what;
+        EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::NotAPageFile, {g.dir.file(QString::fromUtf8("Haus_Küche.SHT"))})})
+            << what;
+    }
+}
+
+#ifndef Q_OS_WIN
+TEST(RefreshAllPages, WritesThroughLinksAndLeavesWriteProtectedPages)
+{
+    Group g;
+    QDir(g.dir.path()).mkdir(QStringLiteral("echt"));
+    g.dir.write(QStringLiteral("echt/Garten.SHT"), kKitchen);
+    ASSERT_TRUE(QFile::link(QStringLiteral("echt/Garten.SHT"), g.dir.file(QStringLiteral("Haus_Garten.SHT"))));
+    const QString kitchen = g.dir.file(QString::fromUtf8("Haus_Küche.SHT"));
+    QFile::setPermissions(kitchen, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+
+    RecordingMessages messages;
+    const RefreshReport report = RefreshAllPages(g.values, {QString::fromUtf8("Küche"), QStringLiteral("Garten")},
+                                                 g.project.objBox, messages);
+    ASSERT_EQ(report.pages.size(), 2);
+    EXPECT_FALSE(report.pages[0].written);
+    EXPECT_EQ(g.dir.read(QString::fromUtf8("Haus_Küche.SHT")), kKitchen);
+    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::ReadOnlyFile, {kitchen})});
+    EXPECT_TRUE(report.pages[1].written);
+    EXPECT_TRUE(QFileInfo(g.dir.file(QStringLiteral("Haus_Garten.SHT"))).isSymbolicLink());
+    EXPECT_NE(g.dir.read(QStringLiteral("echt/Garten.SHT")), kKitchen);
+    EXPECT_FALSE(g.dir.read(QStringLiteral("echt/Garten.SHT")).contains("Weg"));
+}
+#endif
 
 TEST(RefreshAllPages, NothingWithoutObjectsOrGroup)
 {
@@ -182,5 +235,32 @@ TEST(GroupCheck, FindsWhatWouldSurpriseTheServer)
     for (const GroupFinding& f : CheckGroup(group))
         EXPECT_NE(f.kind, u"missing-object");
 }
+
+#ifndef Q_OS_WIN
+// What an interrupted write left of the group's files (and only of those), and a page file that
+// is no page file.
+TEST(GroupCheck, NamesLeftoversAndFilesThatAreNoPages)
+{
+    Group g;
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 gone = ended.processId();
+    ended.waitForFinished();
+    const QString leftover = QStringLiteral("Haus_Bad.SHT.~vexo-%1-q1w2e3.tmp").arg(gone);
+    g.dir.write(leftover, "half");
+    g.dir.write(QStringLiteral("Hausboot.VWS.~vexo-%1-q1w2e3.tmp").arg(gone), "another group");
+    g.dir.write(QStringLiteral("Haus_Bad.SHT"), "@V=HTM100\r#001000=Bad\rBW=5\r");
+
+    GroupToCheck group;
+    group.dataDir = g.dir.path();
+    group.groupName = QStringLiteral("Haus");
+    group.project.pages = {QStringLiteral("Bad")};
+    QStringList found;
+    for (const GroupFinding& f : CheckGroup(group))
+        found.append(f.kind + u':' + f.page);
+    EXPECT_EQ(found, QStringList({QStringLiteral("not-a-page-file:Bad"), QStringLiteral("leftover-temporary-file:")}));
+}
+#endif
 
 } // namespace

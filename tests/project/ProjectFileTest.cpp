@@ -208,6 +208,32 @@ TEST(ProjectFileReader, MissingFileChangesNothing)
     EXPECT_EQ(messages.texts(), QStringList({QStringLiteral("Datei %1 nicht gefunden").arg(path)}));
 }
 
+// A file beyond a limit is refused as a whole, naming the line where it went too far.
+TEST(ProjectFileReader, FileBeyondALimitChangesNothing)
+{
+    test::TempDir dir;
+    const QString path = dir.file("Groß.VWS");
+    const struct {
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"*Site=a\r\n" + QByteArray("*Site=b\r\n").repeated(20000),
+         QStringLiteral("Datei %1, Zeile 20001: mehr als 20000 Zeilen werden nicht gelesen").arg(path)},
+        {"*Site=a\r\nFREEIPS=" + QByteArray("(1.2.3.4);").repeated(10001) + "\r\n",
+         QStringLiteral("Datei %1, Zeile 2: mehr als 10000 Adressen ohne Kennwortabfrage werden nicht gelesen").arg(path)},
+        {"*Site=a\r\nAUTHMSG=" + QByteArray(4 << 20, 'x') + "\r\n",
+         QStringLiteral("Datei %1, Zeile 2: die Zeile ist länger als 4 MiB und wird nicht gelesen").arg(path)},
+    };
+    for (const auto& c : cases) {
+        dir.write("Groß.VWS", c.bytes);
+        RecordingMessages messages;
+        ProjectSettings s = before();
+        EXPECT_FALSE(ReadProjectFile(path, s, messages));
+        EXPECT_EQ(s, before());
+        EXPECT_EQ(messages.texts(), QStringList{c.message});
+    }
+}
+
 TEST(ProjectFileReader, DecodesWindows1252AndLoneLineFeeds)
 {
     test::TempDir dir;
@@ -231,7 +257,8 @@ TEST(ProjectFileWriter, FailedWriteReportsTheErrorAndKeepsTheOldFile)
     const QString missing = dir.file("fehlt");
     EXPECT_FALSE(WriteProjectFile(missing, "G", s, messages));
     EXPECT_EQ(messages.texts(), QStringList({rs::format(rs::WriteError, {QString::number(ENOENT),
-                                                                         missing + "/G.VWS"})}));
+                                                                         missing + "/G.VWS"})
+                                             + ": " + qt_error_string(ENOENT)}));
     EXPECT_EQ(s.AuthMsg, " x ") << "fields are trimmed only by a write that happened";
 
     if (::geteuid() == 0)
@@ -244,7 +271,8 @@ TEST(ProjectFileWriter, FailedWriteReportsTheErrorAndKeepsTheOldFile)
     EXPECT_FALSE(WriteProjectFile(ro, "G", s, messages));
     QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(messages.texts(), QStringList({rs::format(rs::WriteError, {QString::number(EACCES),
-                                                                         ro + "/G.VWS"})}));
+                                                                         ro + "/G.VWS"})
+                                             + ": " + qt_error_string(EACCES)}));
     EXPECT_EQ(dir.read("ro/G.VWS"), QByteArray("OLD\r\n"));
     EXPECT_EQ(QDir(ro).entryList(QDir::Files), QStringList({"G.VWS"})) << "no temporary file left";
 }

@@ -172,7 +172,8 @@ TEST(UsersFile, FailedWriteReportsTheErrorAndKeepsTheOldFile)
     EXPECT_FALSE(WriteUsersFile(dir.file("fehlt"), "G", users, messages));
     EXPECT_EQ(messages.texts(),
               QStringList({rs::format(rs::WriteError, {QString::number(ENOENT),
-                                                       dir.file("fehlt") + "/G_WEBUSERS.USR"})}));
+                                                       dir.file("fehlt") + "/G_WEBUSERS.USR"})
+                           + ": " + qt_error_string(ENOENT)}));
 
     if (::geteuid() == 0)
         GTEST_SKIP() << "permissions do not stop root";
@@ -184,7 +185,8 @@ TEST(UsersFile, FailedWriteReportsTheErrorAndKeepsTheOldFile)
     EXPECT_FALSE(WriteUsersFile(ro, "G", users, messages));
     QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(messages.texts(), QStringList({rs::format(rs::WriteError, {QString::number(EACCES),
-                                                                         ro + "/G_WEBUSERS.USR"})}));
+                                                                         ro + "/G_WEBUSERS.USR"})
+                                             + ": " + qt_error_string(EACCES)}));
     EXPECT_EQ(dir.read("ro/G_WEBUSERS.USR"), QByteArray("anna;alt;\r\n"));
     EXPECT_EQ(QDir(ro).entryList(QDir::Files), QStringList({"G_WEBUSERS.USR"}));
 }

@@ -77,13 +77,16 @@ TEST(FileReplace, ReadsAWholeFileOrTellsWhyNot)
     writeBytes(dir.file(L"big.bin"), big);
     writeBytes(dir.file(L"empty.bin"), "");
 
+    const unsigned long long limit = 1 << 20;
     std::string bytes = "stale";
-    EXPECT_EQ(readWholeFile(dir.file(L"big.bin"), bytes), 0u);
+    EXPECT_EQ(readWholeFile(dir.file(L"big.bin"), bytes, limit), 0u);
     EXPECT_EQ(bytes, big);
-    EXPECT_EQ(readWholeFile(dir.file(L"empty.bin"), bytes), 0u);
+    EXPECT_EQ(readWholeFile(dir.file(L"empty.bin"), bytes, limit), 0u);
     EXPECT_TRUE(bytes.empty());
     bytes = "kept";
-    EXPECT_EQ(readWholeFile(dir.file(L"missing.bin"), bytes), unsigned(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(readWholeFile(dir.file(L"missing.bin"), bytes, limit), unsigned(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(readWholeFile(dir.file(L"big.bin"), bytes, big.size() - 1), kFileTooLarge);
+    EXPECT_EQ(readWholeFile(dir.path().wstring(), bytes, limit), kNotARegularFile);
     EXPECT_EQ(bytes, "kept");
 }
 

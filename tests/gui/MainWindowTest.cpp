@@ -530,9 +530,9 @@ TEST_F(HausGroup, RefreshEndsWithALineInTheStatusArea)
 {
     writeExecFile(QStringLiteral("Haus.VEX"));
     data.write("Haus.VWS", "FILEVERS=140\r\n*Site=Eins\r\n*Site=a/b\r\n*Site=Zwei\r\n");
-    data.write("Haus_Eins.SHT", "#010000\r\nOBJROW=Licht@Licht@0@O@99@U@1\r\nOBJROW=Weg@Weg@0@O@9@U@1\r\n"
-                                "#011000\r\nMACRO=Fort@Fort@3\r\n#099000\r\n");
-    data.write("Haus_Zwei.SHT", "#010000\r\nOBJROW=Licht@Licht@0@O@99@U@1\r\n#099000\r\n");
+    data.write("Haus_Eins.SHT", "#001000=Eins\r\n#010000\r\nOBJROW=Licht@Licht@0@O@99@U@1\r\n"
+                                "OBJROW=Weg@Weg@0@O@9@U@1\r\n#011000\r\nMACRO=Fort@Fort@3\r\n#099000\r\n");
+    data.write("Haus_Zwei.SHT", "#001000=Zwei\r\n#010000\r\nOBJROW=Licht@Licht@0@O@99@U@1\r\n#099000\r\n");
     start();
     click("RefreshBt");
     EXPECT_EQ(window->statusBar()->currentMessage(),

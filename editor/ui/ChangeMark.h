@@ -5,11 +5,19 @@
 
 #include <QUndoStack>
 
+#include <functional>
+#include <utility>
+
 namespace vexo {
 
 class ChangeMark {
 public:
-    explicit ChangeMark(QUndoStack& history) : history_(history) {}
+    // takeInPending: brings a change not yet in the history into it (a field still being
+    // edited), so that the mark is never behind what the window shows.
+    explicit ChangeMark(QUndoStack& history, std::function<void()> takeInPending = {})
+        : history_(history), takeInPending_(std::move(takeInPending))
+    {
+    }
     ChangeMark(const ChangeMark&) = delete;
 
     // true: a field outside the history has changed. false: what the window shows is the
@@ -17,15 +25,24 @@ public:
     ChangeMark& operator=(bool changed)
     {
         fields_ = changed;
-        if (!changed)
+        if (!changed) {
+            if (takeInPending_)
+                takeInPending_();
             history_.setClean();
+        }
         return *this;
     }
 
-    operator bool() const { return fields_ || !history_.isClean(); }
+    operator bool() const
+    {
+        if (takeInPending_)
+            takeInPending_();
+        return fields_ || !history_.isClean();
+    }
 
 private:
     QUndoStack& history_;
+    std::function<void()> takeInPending_;
     bool fields_ = false;
 };
 

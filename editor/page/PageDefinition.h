@@ -46,6 +46,8 @@ struct PageObjectRow {
     // The input as the page file gave it, also for a row whose object is missing (which shows
     // "Fehler"); lets tools report and keep what the file said.
     QString fileInput;
+
+    bool operator==(const PageObjectRow&) const = default;
 };
 
 // A spin edit's limits; both 0 means any integer.
@@ -122,6 +124,8 @@ struct PageDefinition {
 
     // Empties the per-page content, as the page editor does before it reads a page.
     void InitData();
+
+    bool operator==(const PageDefinition&) const = default;
 };
 
 // A link's shown form and its parts: split at the first " : ".

@@ -7,6 +7,7 @@
 #include "editor/ui/Eingabe.h"
 #include "editor/ui/Info.h"
 #include "editor/ui/MainWindowPasswords.h"
+#include "editor/ui/MainWindowUserCell.h"
 #include "editor/ui/SiteDef.h"
 #include "shared/ExtFuncs.h"
 #include "shared/ResourceStrings.h"
@@ -124,6 +125,7 @@ TWEBServerDefMainF::TWEBServerDefMainF(EditorValues& values, platform::SettingsS
     PageControl->addTab(buildAddressesTab(), QStringLiteral("IPs ohne Kennwortabfrage"));
     PageControl->addTab(buildGeneralTab(), QStringLiteral("Allgemein"));
     buildMenu();
+    buildUndoKeys();
     statusBar()->setSizeGripEnabled(false);
     setFixedSize(kClientWidth,
                  kClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
@@ -224,6 +226,27 @@ void TWEBServerDefMainF::buildMenu()
     Info1 = action(help, "Info1", QStringLiteral("&Info"), {}, &TWEBServerDefMainF::Info1Click);
 }
 
+void TWEBServerDefMainF::buildUndoKeys()
+{
+    // On the window, not in a menu: a text field with the focus takes these keys for its own
+    // typing first, as Qt's fields do.
+    UndoAct = new QAction(QStringLiteral("Rückgängig"), this);
+    UndoAct->setObjectName(QStringLiteral("UndoAct"));
+    UndoAct->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    UndoAct->setEnabled(false);
+    connect(UndoAct, &QAction::triggered, &history_, &QUndoStack::undo);
+    connect(&history_, &QUndoStack::canUndoChanged, UndoAct, &QAction::setEnabled);
+    RedoAct = new QAction(QStringLiteral("Wiederholen"), this);
+    RedoAct->setObjectName(QStringLiteral("RedoAct"));
+    RedoAct->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y),
+                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    RedoAct->setEnabled(false);
+    connect(RedoAct, &QAction::triggered, &history_, &QUndoStack::redo);
+    connect(&history_, &QUndoStack::canRedoChanged, RedoAct, &QAction::setEnabled);
+    addAction(UndoAct);
+    addAction(RedoAct);
+}
+
 QWidget* TWEBServerDefMainF::buildPagesTab()
 {
     auto* tab = new QWidget;
@@ -297,6 +320,7 @@ QWidget* TWEBServerDefMainF::buildUsersTab()
     UG->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                         | QAbstractItemView::AnyKeyPressed);
     UG->installEventFilter(this);
+    UG->setItemPrototype(new UserCell);
     passwordDelegate_ = new PasswordDelegate(UG);
     UG->setItemDelegateForColumn(1, passwordDelegate_);
     connect(UG, &QTableWidget::currentCellChanged, this, [this](int row) { UGSelectCell(row); });
@@ -493,8 +517,7 @@ ProjectSettings TWEBServerDefMainF::projectSettings() const
     s.pages = pageNames();
     s.AuthMsg = AuthMsgEdt->text();
     s.StartPage = StartPageEdt->text();
-    for (int i = 0; i < FreeIPsLB->count(); ++i)
-        s.FreeIPs.append(FreeIPsLB->item(i)->text());
+    s.FreeIPs = freeIPs();
     s.DirDat = DirDatEdt->text();
     s.BrowserWidth = BrowserWidthSE->value();
     s.ExecFileName = values_.ExecFileName;
@@ -549,7 +572,7 @@ void TWEBServerDefMainF::setCellText(int row, int column, const QString& text)
     if (QTableWidgetItem* item = UG->item(row, column))
         item->setText(text);
     else
-        UG->setItem(row, column, new QTableWidgetItem(text));
+        UG->setItem(row, column, new UserCell(text));
 }
 
 QList<WebUser> TWEBServerDefMainF::users() const

@@ -5,9 +5,11 @@
 #include "editor/project/ProjectFile.h"
 #include "editor/project/UsersFile.h"
 #include "editor/settings/EditorValues.h"
+#include "editor/ui/ChangeMark.h"
 #include "platform/SettingsStore.h"
 
 #include <QMainWindow>
+#include <QUndoStack>
 
 #include <functional>
 #include <utility>
@@ -54,7 +56,12 @@ public:
                           const QString& defaultSuffix, const QString& preset)> chooseOpenFile;
     std::function<QString(const QString& folder)> chooseFolder;
 
-    bool IsChanged = false; // the group has unsaved changes
+private:
+    // The steps of the users grid and the address list; the saved state is its clean state.
+    QUndoStack history_;
+
+public:
+    ChangeMark IsChanged{history_}; // the group has unsaved changes
     bool testmode = false;  // written into the project file, never read back
 
     // The group as the controls hold it, and back.
@@ -63,6 +70,7 @@ public:
     void setProjectSettings(const ProjectSettings& settings);
     QList<WebUser> users() const;
     void setUsers(const QList<WebUser>& rows);
+    const QUndoStack& history() const { return history_; }
 
     // The group-name prompt: (confirmed, name without trailing blanks).
     std::pair<bool, QString> AskGroupName(const QString& proposal);
@@ -123,6 +131,7 @@ protected:
 
 private:
     void buildMenu();
+    void buildUndoKeys();
     QWidget* buildPagesTab();
     QWidget* buildUsersTab();
     QWidget* buildAddressesTab();
@@ -153,6 +162,17 @@ private:
     bool checkUsers();
     QString cellText(int row, int column) const;
     void setCellText(int row, int column, const QString& text);
+    void setUserRow(int row, const WebUser& user);
+    void insertUserRow(int row, const WebUser& user);
+    void removeUserRow(int row);
+    // The tab of a step taken back or done again comes to the front, so that it is seen.
+    void showUsersTab();
+    QStringList freeIPs() const;
+    void showFreeIPs(const QStringList& addresses);
+    // Takes the address list's change since before into the history, when there is one.
+    void keepAddressStep(const QString& text, const QStringList& before);
+    void addTypedAddress();
+    void deleteSelectedAddress();
 
     EditorValues& values_;
     platform::SettingsStore& settings_;
@@ -205,6 +225,8 @@ public:
     QAction* Beenden1 = nullptr;
     QAction* Hilfetexte1 = nullptr;
     QAction* Info1 = nullptr;
+    QAction* UndoAct = nullptr; // Ctrl+Z, outside the text fields, which keep their own
+    QAction* RedoAct = nullptr; // Ctrl+Y and Ctrl+Shift+Z
 };
 
 } // namespace vexo

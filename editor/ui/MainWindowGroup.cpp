@@ -77,8 +77,10 @@ void TWEBServerDefMainF::Neu1Click()
     if (isBlank(values_.GroupName))
         values_.GroupName = kDefaultGroupName;
     // A cancelled prompt leaves the group shown as it was, its users included.
-    if (confirmed)
+    if (confirmed) {
         clearUserCells();
+        history_.clear(); // the steps of the group before are no steps of this one
+    }
     ReadCurExecFile(values_, settings_);
     ShowShortPath(values_.ExecFileName, VEXFileLb);
     showGroupName(values_.GroupName);
@@ -115,6 +117,7 @@ bool TWEBServerDefMainF::openGroupFile(const QString& path)
     DirDatEdt->setText(values_.DataDir);
     clearUserCells();
     readUsersFile();
+    history_.clear();
     IsChanged = false;
     return true;
 }

@@ -2,6 +2,8 @@
 // addresses that need no password.
 #include "editor/ui/MainWindow.h"
 
+#include "editor/ui/MainWindowUserCell.h"
+#include "editor/ui/UndoStep.h"
 #include "shared/ExtFuncs.h"
 #include "shared/ResourceStrings.h"
 #include "widgets/UiMessages.h"
@@ -27,7 +29,7 @@ const QString kAll = QStringLiteral("ALL");
 
 void TWEBServerDefMainF::UGEnter()
 {
-    IsChanged = true;
+    // The grid's changes mark the group through its history, not the entering of the grid.
 }
 
 void TWEBServerDefMainF::UGSelectCell(int row)
@@ -38,6 +40,22 @@ void TWEBServerDefMainF::UGSelectCell(int row)
 
 void TWEBServerDefMainF::UGCellEdited(int row, int column)
 {
+    const auto* cell = static_cast<const UserCell*>(UG->item(row, column));
+    const QString before = cell->before();
+    const QString after = cell->text();
+    history_.push(new UndoStep(
+        QStringLiteral("Eintrag ändern"),
+        [this, row, column, before] {
+            setCellText(row, column, before);
+            showUsersTab();
+            UG->setCurrentCell(row, column);
+        },
+        [this, row, column, after] {
+            setCellText(row, column, after);
+            showUsersTab();
+            UG->setCurrentCell(row, column);
+        },
+        true));
     const QString message = checkUserFields(users().value(row));
     if (message.isEmpty())
         return;
@@ -66,14 +84,44 @@ bool TWEBServerDefMainF::checkUsers()
     return true;
 }
 
+void TWEBServerDefMainF::setUserRow(int row, const WebUser& user)
+{
+    setCellText(row, 0, user.name);
+    setCellText(row, 1, user.password);
+    setCellText(row, 2, user.startPage);
+}
+
+void TWEBServerDefMainF::insertUserRow(int row, const WebUser& user)
+{
+    UG->insertRow(row);
+    setUserRow(row, user);
+    btAddUser->setEnabled(UG->rowCount() < kMostRows);
+}
+
+void TWEBServerDefMainF::removeUserRow(int row)
+{
+    UG->removeRow(row);
+    btAddUser->setEnabled(UG->rowCount() < kMostRows);
+}
+
+void TWEBServerDefMainF::showUsersTab()
+{
+    PageControl->setCurrentWidget(UG->parentWidget());
+}
+
 void TWEBServerDefMainF::btAddUserClick()
 {
     const int row = UG->rowCount();
-    UG->insertRow(row);
-    for (int c = 0; c < 3; ++c)
-        setCellText(row, c, QString());
-    if (UG->rowCount() >= kMostRows)
-        btAddUser->setEnabled(false);
+    history_.push(new UndoStep(
+        QStringLiteral("Zeile zufügen"),
+        [this, row] {
+            removeUserRow(row);
+            showUsersTab();
+        },
+        [this, row] {
+            insertUserRow(row, WebUser{});
+            showUsersTab();
+        }));
 }
 
 void TWEBServerDefMainF::DeleteUserBtClick()
@@ -81,12 +129,28 @@ void TWEBServerDefMainF::DeleteUserBtClick()
     const int row = qMax(0, UG->currentRow());
     if (row >= UG->rowCount())
         return;
-    for (int c = 0; c < 3; ++c)
-        setCellText(row, c, QString());
-    if (UG->rowCount() >= kFewestRowsToRemove) {
-        UG->removeRow(row);
-        btAddUser->setEnabled(true);
-    }
+    const WebUser user = users().at(row);
+    // With few rows left, deleting only empties the row; an empty one stays as it is.
+    const bool removes = UG->rowCount() >= kFewestRowsToRemove;
+    if (!removes && user.name.isEmpty() && user.password.isEmpty() && user.startPage.isEmpty())
+        return;
+    history_.push(new UndoStep(
+        QStringLiteral("Zeile löschen"),
+        [this, row, user, removes] {
+            if (removes)
+                insertUserRow(row, user);
+            else
+                setUserRow(row, user);
+            showUsersTab();
+            UG->setCurrentCell(row, 0);
+        },
+        [this, row, removes] {
+            if (removes)
+                removeUserRow(row);
+            else
+                setUserRow(row, WebUser{});
+            showUsersTab();
+        }));
 }
 
 void TWEBServerDefMainF::AuthMsgEdtEnter()
@@ -94,9 +158,47 @@ void TWEBServerDefMainF::AuthMsgEdtEnter()
     IsChanged = true;
 }
 
+QStringList TWEBServerDefMainF::freeIPs() const
+{
+    QStringList addresses;
+    for (int i = 0; i < FreeIPsLB->count(); ++i)
+        addresses.append(FreeIPsLB->item(i)->text());
+    return addresses;
+}
+
+void TWEBServerDefMainF::showFreeIPs(const QStringList& addresses)
+{
+    FreeIPsLB->clear();
+    FreeIPsLB->addItems(addresses);
+    PageControl->setCurrentWidget(FreeIPsLB->parentWidget());
+}
+
+void TWEBServerDefMainF::keepAddressStep(const QString& text, const QStringList& before)
+{
+    const QStringList after = freeIPs();
+    if (after == before)
+        return;
+    history_.push(new UndoStep(
+        text, [this, before] { showFreeIPs(before); }, [this, after] { showFreeIPs(after); },
+        true));
+}
+
 void TWEBServerDefMainF::AddToListBtClick()
 {
-    IsChanged = true;
+    const QStringList before = freeIPs();
+    addTypedAddress();
+    keepAddressStep(QStringLiteral("IP zufügen"), before);
+}
+
+void TWEBServerDefMainF::DeleteIPBtClick()
+{
+    const QStringList before = freeIPs();
+    deleteSelectedAddress();
+    keepAddressStep(QStringLiteral("IP entfernen"), before);
+}
+
+void TWEBServerDefMainF::addTypedAddress()
+{
     const QString text = trimControl(NewIPEd->text()).toString();
     NewIPEd->setText(text);
     if (text == kAll)
@@ -115,9 +217,8 @@ void TWEBServerDefMainF::AddToListBtClick()
     NewIPEd->clear();
 }
 
-void TWEBServerDefMainF::DeleteIPBtClick()
+void TWEBServerDefMainF::deleteSelectedAddress()
 {
-    IsChanged = true;
     const QList<QListWidgetItem*> selected = FreeIPsLB->selectedItems();
     if (selected.isEmpty()) {
         uiMessages().warning(QString::fromUtf16(rs::NothingSelected));

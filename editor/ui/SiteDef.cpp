@@ -14,6 +14,7 @@
 #include "shared/ResourceStrings.h"
 #include "widgets/UiMessages.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -89,7 +90,11 @@ QStringList memoLines(const QPlainTextEdit* memo)
 
 } // namespace
 
-TSiteDefF::TSiteDefF(EditorValues& values, QWidget* parent) : QDialog(parent), values_(values)
+TSiteDefF::TSiteDefF(EditorValues& values, QWidget* parent)
+    : QDialog(parent),
+      history_([this] { return shownState(); },
+               [this](const SiteDefHistory::State& state) { showState(state); }),
+      values_(values)
 {
     setObjectName(QStringLiteral("SiteDefF"));
     setWindowTitle(QStringLiteral("WEB-Seite definieren"));
@@ -132,6 +137,7 @@ TSiteDefF::TSiteDefF(EditorValues& values, QWidget* parent) : QDialog(parent), v
     preview_ = new SiteDefPreview(values_, [this] { return page(); }, this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(preview_->toggleButton());
+    buildUndoButtons(buttons);
     buttons->addStretch();
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
@@ -163,6 +169,7 @@ TSiteDefF::TSiteDefF(EditorValues& values, QWidget* parent) : QDialog(parent), v
     InitAll();
     InitData();
     preview_->watch(this);
+    history_.watch(this);
 }
 
 TSiteDefF::~TSiteDefF() = default;
@@ -172,10 +179,50 @@ void TSiteDefF::setPageNames(std::function<QStringList()> source)
     pageNames_ = std::move(source);
 }
 
-void TSiteDefF::trackFocus(QWidget* widget)
+void TSiteDefF::buildUndoButtons(QHBoxLayout* row)
 {
-    changeOnFocus_.append(widget);
-    widget->installEventFilter(this);
+    QUndoStack& steps = history_.stack();
+    UndoBtn = new QPushButton(QStringLiteral("Rückgängig"), this);
+    UndoBtn->setObjectName(QStringLiteral("UndoBtn"));
+    UndoBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    RedoBtn = new QPushButton(QStringLiteral("Wiederholen"), this);
+    RedoBtn->setObjectName(QStringLiteral("RedoBtn"));
+    RedoBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    // The second key of redo, as other programs of this desktop have it.
+    auto* redoKey = new QAction(this);
+    redoKey->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    addAction(redoKey);
+    connect(redoKey, &QAction::triggered, RedoBtn, &QPushButton::click);
+    for (QPushButton* b : {UndoBtn, RedoBtn}) {
+        b->setAutoDefault(false);
+        b->setEnabled(false);
+        row->addWidget(b);
+    }
+    connect(UndoBtn, &QPushButton::clicked, this, [this] { history_.undo(); });
+    connect(RedoBtn, &QPushButton::clicked, this, [this] { history_.redo(); });
+    connect(&steps, &QUndoStack::canUndoChanged, UndoBtn, &QPushButton::setEnabled);
+    connect(&steps, &QUndoStack::canRedoChanged, RedoBtn, &QPushButton::setEnabled);
+    connect(&steps, &QUndoStack::undoTextChanged, UndoBtn, [this](const QString& step) {
+        UndoBtn->setToolTip(QStringLiteral("Rückgängig: ") + step);
+    });
+    connect(&steps, &QUndoStack::redoTextChanged, RedoBtn, [this](const QString& step) {
+        RedoBtn->setToolTip(QStringLiteral("Wiederholen: ") + step);
+    });
+}
+
+SiteDefHistory::State TSiteDefF::shownState() const
+{
+    return {page(), PageNameEdt->text()};
+}
+
+void TSiteDefF::showState(const SiteDefHistory::State& state)
+{
+    setPage(state.page);
+    PageNameEdt->setText(state.pageName);
+    // The rows take their objects anew by name, as after reading a page.
+    SG->resolveEntries(objBox_);
+    MG->resolveEntries(objBox_);
+    markMissingObjects();
 }
 
 void TSiteDefF::InitData()
@@ -350,6 +397,7 @@ void TSiteDefF::prepareToShow()
     SiteNamPnl->setText(SiteName);
     PageControl->setCurrentIndex(LayoutTab);
     PageNameEdt->setFocus(Qt::ActiveWindowFocusReason);
+    history_.start(); // each opening has a history of its own
     IsChanged = false;
     if (isVisible())
         opening_ = false; // shown already: no showing is to come
@@ -504,13 +552,6 @@ void TSiteDefF::FormResize()
 bool TSiteDefF::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::FocusIn: {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (!opening_ && !movedBySystem(reason)
-            && changeOnFocus_.contains(watched))
-            IsChanged = true;
-        break;
-    }
     case QEvent::FocusOut: {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (movedBySystem(reason))

@@ -6,6 +6,8 @@
 #include "editor/page/ObjectIndex.h"
 #include "editor/page/PageDefinition.h"
 #include "editor/settings/EditorValues.h"
+#include "editor/ui/ChangeMark.h"
+#include "editor/ui/SiteDefHistory.h"
 
 #include <QDialog>
 
@@ -14,6 +16,7 @@
 class QCheckBox;
 class QFrame;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -45,7 +48,12 @@ public:
     QString MainName;
     QString DirDat;
     bool NewPage = false;
-    bool IsChanged = false;
+
+private:
+    SiteDefHistory history_; // the steps since the opening; clean at the opening state
+
+public:
+    ChangeMark IsChanged{history_.stack(), [this] { history_.settle(); }}; // the page differs from its opening state
     int fileversion = 0;
     bool ExtLink = false;
     bool NewLink = false;
@@ -67,6 +75,7 @@ public:
     bool CreateHTMLSourcePage(const QString& DatNam);
 
     const ObjectIndex& objBox() const { return objBox_; }
+    const QUndoStack& history() const { return history_.stack(); }
 
     PageDefinition page() const;
     void setPage(const PageDefinition& page);
@@ -114,7 +123,9 @@ private:
     bool checkTexts();
     bool anyInputOn() const;
     void showAutoRefreshMessage();
-    void trackFocus(QWidget* widget);
+    SiteDefHistory::State shownState() const;
+    void showState(const SiteDefHistory::State& state);
+    void buildUndoButtons(QHBoxLayout* row);
 
     // Seitenlayout
     void PageNameEdtExit(bool checkCharacters);
@@ -175,6 +186,8 @@ private:
     QTabWidget* PageControl = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
+    QPushButton* UndoBtn = nullptr; // "Rückgängig", Ctrl+Z outside the text fields
+    QPushButton* RedoBtn = nullptr; // "Wiederholen", Ctrl+Y and Ctrl+Shift+Z
 
     // Seitenlayout
     QLineEdit* PageNameEdt = nullptr;
@@ -249,8 +262,6 @@ private:
     // HTML-Einfügungen
     QPlainTextEdit* HTMLCode1MB = nullptr;
     QPlainTextEdit* HTMLCode2MB = nullptr;
-
-    QList<const QObject*> changeOnFocus_; // focus entering them sets IsChanged
 
     SiteDefPreview* preview_ = nullptr; // follows every change of the controls above
 };

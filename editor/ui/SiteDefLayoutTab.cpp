@@ -202,11 +202,8 @@ QWidget* TSiteDefF::buildLayoutTab()
     columns->addLayout(right, 1);
 
     // Handlers
-    for (QWidget* w : {static_cast<QWidget*>(PageNameEdt), static_cast<QWidget*>(PageHeadEdt),
-                       static_cast<QWidget*>(LeftMarginHeadlineSE), static_cast<QWidget*>(ObjBreiteSE),
-                       static_cast<QWidget*>(WertBreiteSE), static_cast<QWidget*>(InputWidthSE),
-                       static_cast<QWidget*>(LeftMarginObjSE)})
-        trackFocus(w);
+    PageNameEdt->installEventFilter(this);
+    PageHeadEdt->installEventFilter(this);
     connect(ColBGPnl, &QPushButton::clicked, this, &TSiteDefF::ColBGPnlClick);
     connect(HeadFontBtn, &QPushButton::clicked, this,
             [this] { fontButton(HeadFontPnl, &TSiteDefF::ResizeHeadPnl); });
@@ -247,7 +244,6 @@ void TSiteDefF::PageNameEdtExit(bool checkCharacters)
 void TSiteDefF::PageHeadEdtExit()
 {
     ResizeHeadPnl();
-    IsChanged = true;
 }
 
 void TSiteDefF::ResizeHeadPnl()

@@ -160,7 +160,6 @@ QWidget* TSiteDefF::buildHtmlTab()
         memo->setTabChangesFocus(true);
         layout->addWidget(label(tab, caption, memo));
         layout->addWidget(memo, 1);
-        trackFocus(memo);
     }
     return tab;
 }
@@ -190,7 +189,6 @@ void TSiteDefF::SelectNaviBtnClick()
         return;
     }
     NaviLB->addItem(linkShownForm(page->text(), page->text()));
-    IsChanged = true;
 }
 
 void TSiteDefF::NewLinkBtnClick()
@@ -203,7 +201,6 @@ void TSiteDefF::NewLinkBtnClick()
     ExtLink = true;
     LinkTargetEdt->setEnabled(true);
     LinkNamEdt->setFocus();
-    IsChanged = true;
 }
 
 void TSiteDefF::LinkNamBtnClick()
@@ -234,7 +231,6 @@ void TSiteDefF::LinkNamBtnClick()
         SelectLinkBt->setEnabled(!values_.BrowserPath.isEmpty());
     }
     LinkNamEdt->setFocus();
-    IsChanged = true;
 }
 
 void TSiteDefF::OKLinkBtnClick()
@@ -290,7 +286,6 @@ void TSiteDefF::DelLinkBtnClick()
         return;
     }
     delete NaviLB->takeItem(NaviLB->row(link));
-    IsChanged = true;
 }
 
 void TSiteDefF::NavMoveUpBtClick()

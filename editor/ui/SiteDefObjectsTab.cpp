@@ -41,9 +41,9 @@ const QString kMissing = QStringLiteral("Fehler");
 // cell keeps its old text and the editor opens again with the typed one for correction.
 class SiteDefDescriptionDelegate : public QStyledItemDelegate {
 public:
-    SiteDefDescriptionDelegate(SiteDefGrid* grid, std::function<void()> changed,
+    SiteDefDescriptionDelegate(SiteDefGrid* grid,
                                std::function<void(const QModelIndex&, const QString&)> refused)
-        : QStyledItemDelegate(grid), changed_(std::move(changed)), refused_(std::move(refused))
+        : QStyledItemDelegate(grid), refused_(std::move(refused))
     {
     }
 
@@ -75,13 +75,10 @@ public:
             refused_(index, message);
             return;
         }
-        if (typed != index.data().toString())
-            changed_();
         QStyledItemDelegate::setModelData(editor, model, index);
     }
 
 private:
-    std::function<void()> changed_;
     std::function<void(const QModelIndex&, const QString&)> refused_;
     mutable QPersistentModelIndex retry_;
     mutable QString retryText_;
@@ -198,7 +195,6 @@ QWidget* TSiteDefF::buildObjectsTab()
     layout->addLayout(right, 1);
 
     // Handlers
-    trackFocus(SG);
     SG->installEventFilter(this);
     MG->installEventFilter(this);
     ObjBox->installEventFilter(this);
@@ -219,9 +215,9 @@ QWidget* TSiteDefF::buildObjectsTab()
         };
     };
     SG->setItemDelegateForColumn(
-        1, new SiteDefDescriptionDelegate(SG, [this] { IsChanged = true; }, refused(SG)));
+        1, new SiteDefDescriptionDelegate(SG, refused(SG)));
     MG->setItemDelegateForColumn(
-        1, new SiteDefDescriptionDelegate(MG, [this] { IsChanged = true; }, refused(MG)));
+        1, new SiteDefDescriptionDelegate(MG, refused(MG)));
     connect(ObjFilterEdt, &QLineEdit::textChanged, this, &TSiteDefF::ObjFilterEdtChange);
     // A mouse press makes the entry current before it selects it: the buttons follow both.
     connect(ObjBox->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -303,7 +299,6 @@ void TSiteDefF::SelectObjBtnClick()
     SG->addRow({entry->ObjName, entry->ObjDescr, canTakeInput(*entry) ? kInputOff : kNoInput},
                entry, true);
     SG->scrollToItem(SG->item(SG->currentRow(), 0));
-    IsChanged = true;
 }
 
 void TSiteDefF::SelectMakroBtnClick()
@@ -328,7 +323,6 @@ void TSiteDefF::SGSelectCell(int row, int column)
     const QString input = SG->cell(row, 2);
     if (input == kNoInput)
         return;
-    IsChanged = true;
     if (input != kInputOff) {
         SG->setCell(row, 2, kInputOff);
         return;
@@ -352,8 +346,7 @@ void TSiteDefF::MoveDownBtnClick()
 
 void TSiteDefF::DelActRowBtnClick()
 {
-    if (SG->deleteCurrent())
-        IsChanged = true;
+    SG->deleteCurrent();
 }
 
 void TSiteDefF::MakroMoveUpBtnClick()
@@ -368,8 +361,7 @@ void TSiteDefF::MakroMoveDownBtnClick()
 
 void TSiteDefF::DelMakroBtnClick()
 {
-    if (MG->deleteCurrent())
-        IsChanged = true;
+    MG->deleteCurrent();
 }
 
 void TSiteDefF::ObjColUpBtnClick()

@@ -760,7 +760,8 @@ TEST_F(MainWindowTest, FocusRulesOfTheChangeMark)
         Qt::FocusReason reason;
         bool marks;
     } cases[] = {
-        {find<QTableWidget>("UG"), QEvent::FocusIn, Qt::MouseFocusReason, true},
+        // The grid marks by its changes (its undo history), not by being entered.
+        {find<QTableWidget>("UG"), QEvent::FocusIn, Qt::MouseFocusReason, false},
         {find<QLineEdit>("AuthMsgEdt"), QEvent::FocusIn, Qt::TabFocusReason, true},
         {dirDat, QEvent::FocusOut, Qt::TabFocusReason, true},
         {find<QTableWidget>("UG"), QEvent::FocusIn, Qt::ActiveWindowFocusReason, false},
@@ -819,7 +820,7 @@ TEST_F(MainWindowTest, AddressListRules)
         click("AddToListBt");
         EXPECT_EQ(listed(), c.after) << c.typed;
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.fieldAfter)) << c.typed;
-        EXPECT_TRUE(window->IsChanged);
+        EXPECT_EQ(window->IsChanged, c.after != c.before) << c.typed; // only a changed list marks
         if (c.message.isEmpty())
             EXPECT_TRUE(messages.entries.isEmpty()) << c.typed;
         else if (c.message == QStringLiteral("beep"))
@@ -835,7 +836,7 @@ TEST_F(MainWindowTest, AddressListRules)
     ASSERT_EQ(messages.entries.size(), 1);
     EXPECT_EQ(messages.entries[0].kind, RecordingMessages::Entry::Warning);
     EXPECT_EQ(messages.entries[0].text, QString::fromUtf16(rs::NothingSelected));
-    EXPECT_TRUE(window->IsChanged);
+    EXPECT_FALSE(window->IsChanged);
     list->setCurrentRow(0);
     click("DeleteIPBt");
     EXPECT_EQ(list->count(), 0);
@@ -875,7 +876,7 @@ TEST_F(MainWindowTest, UsersGridRows)
     click("DeleteUserBt");
     EXPECT_EQ(grid->rowCount(), 3);
     EXPECT_TRUE(grid->item(0, 0)->text().isEmpty());
-    EXPECT_FALSE(window->IsChanged); // the buttons leave the mark to entering the grid
+    EXPECT_TRUE(window->IsChanged);
 }
 
 // Typing into the grid as a user does: the key events go where the focus is.
@@ -986,6 +987,138 @@ TEST_F(UsersGridTest, TypingRightAfterAClickReachesTheCell)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(grid->item(2, 0)->text(), QStringLiteral("David"));
     EXPECT_EQ(grid->currentColumn(), 1);
+}
+
+// Ctrl+Z and Ctrl+Y as a user presses them: where the focus is.
+void pressCtrl(Qt::Key key, Qt::KeyboardModifiers more = {})
+{
+    QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier | more);
+    QCoreApplication::processEvents();
+}
+
+// Edits, added and deleted rows are taken back one by one: back at the saved state the group is
+// unchanged, and a save then writes the users file as it was. Redo brings every step back.
+TEST_F(UsersGridTest, UndoAllThenSaveWritesTheUsersFileAsItWas)
+{
+    const QByteArray before = data.read("Haus_WEBUSERS.USR");
+    const QList<WebUser> stored = window->users();
+    ASSERT_FALSE(window->IsChanged);
+
+    enter(1, 0, QStringLiteral("Bert"));
+    enter(1, 1, QStringLiteral("pw"));
+    clickCell(5, 0); // shows "+"
+    click("btAddUser");
+    enter(6, 2, QStringLiteral("Garten"));
+    clickCell(0, 1);
+    click("DeleteUserBt"); // Anna
+    const QList<WebUser> edited = window->users();
+    ASSERT_EQ(edited.size(), 6);
+    EXPECT_EQ(edited[0].name, QStringLiteral("Bert"));
+    EXPECT_EQ(edited[5].startPage, QStringLiteral("Garten"));
+    EXPECT_TRUE(window->IsChanged);
+    EXPECT_EQ(window->history().count(), 5);
+
+    for (int step = 0; step < 5; ++step) {
+        ASSERT_TRUE(window->IsChanged) << step;
+        pressCtrl(Qt::Key_Z);
+    }
+    EXPECT_FALSE(window->history().canUndo());
+    EXPECT_EQ(window->users(), stored);
+    EXPECT_FALSE(window->IsChanged);
+    pressCtrl(Qt::Key_Z); // nothing left to take back
+    EXPECT_EQ(window->users(), stored);
+
+    pressCtrl(Qt::Key_Y);
+    pressCtrl(Qt::Key_Z, Qt::ShiftModifier);
+    EXPECT_TRUE(window->IsChanged);
+    EXPECT_EQ(window->users()[1].password, QStringLiteral("pw"));
+    for (int step = 2; step < 5; ++step)
+        pressCtrl(Qt::Key_Y);
+    EXPECT_EQ(window->users(), edited);
+    EXPECT_FALSE(find<QAction>("RedoAct")->isEnabled());
+
+    for (int step = 0; step < 5; ++step)
+        pressCtrl(Qt::Key_Z);
+    ASSERT_TRUE(window->Speichern1Click());
+    EXPECT_EQ(data.read("Haus_WEBUSERS.USR"), before);
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+
+    // Saving keeps the history; the saved state is the unchanged one from now on.
+    pressCtrl(Qt::Key_Y);
+    EXPECT_TRUE(window->IsChanged);
+    pressCtrl(Qt::Key_Z);
+    EXPECT_FALSE(window->IsChanged);
+}
+
+// In a text field Ctrl+Z takes back the typing there; the window's steps stay as they are.
+TEST_F(UsersGridTest, TextFieldsKeepTheirOwnUndo)
+{
+    enter(1, 0, QStringLiteral("Bert"));
+    ASSERT_EQ(window->history().index(), 1);
+
+    clickCell(2, 0);
+    typeIntoFocus(QStringLiteral("Cl"));
+    auto* cellEditor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(cellEditor, nullptr);
+    pressCtrl(Qt::Key_Z);
+    EXPECT_EQ(cellEditor->text(), QString());
+    EXPECT_EQ(window->history().index(), 1);
+    QTest::keyClick(cellEditor, Qt::Key_Escape);
+
+    auto* prompt = find<QLineEdit>("AuthMsgEdt");
+    QTest::mouseClick(prompt, Qt::LeftButton);
+    typeIntoFocus(QStringLiteral("Hallo"));
+    pressCtrl(Qt::Key_Z);
+    EXPECT_EQ(prompt->text(), QString());
+    EXPECT_EQ(window->history().index(), 1);
+    EXPECT_EQ(grid->item(1, 0)->text(), QStringLiteral("Bert"));
+}
+
+TEST_F(UsersGridTest, AddressesAddedAndDeletedAreTakenBack)
+{
+    window->findChild<QTabWidget*>(QStringLiteral("PageControl"))->setCurrentIndex(2);
+    auto* list = find<QListWidget>("FreeIPsLB");
+    auto listed = [&] {
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items.append(list->item(i)->text());
+        return items;
+    };
+    auto* edit = find<QLineEdit>("NewIPEd");
+    QTest::mouseClick(edit, Qt::LeftButton);
+    typeIntoFocus(QStringLiteral("10.0.0.7"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    typeIntoFocus(QStringLiteral("ALL"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("ALL")});
+    ASSERT_TRUE(window->IsChanged);
+
+    const QRect first = list->visualItemRect(list->item(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+    click("DeleteIPBt");
+    EXPECT_EQ(listed(), QStringList());
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    pressCtrl(Qt::Key_Z);
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("ALL")});
+    pressCtrl(Qt::Key_Z);
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("10.0.0.7")});
+    pressCtrl(Qt::Key_Z);
+    EXPECT_EQ(listed(), QStringList());
+    EXPECT_FALSE(window->IsChanged);
+    pressCtrl(Qt::Key_Y);
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("10.0.0.7")});
+    EXPECT_TRUE(window->IsChanged);
+}
+
+// Opening a group starts its history afresh: no step of the group before reaches it.
+TEST_F(UsersGridTest, OpeningAGroupStartsAnEmptyHistory)
+{
+    enter(1, 0, QStringLiteral("Bert"));
+    ASSERT_TRUE(window->history().canUndo());
+    ASSERT_TRUE(window->openGroupFile(data.file("Haus.VWS")));
+    EXPECT_FALSE(window->history().canUndo());
+    EXPECT_FALSE(window->IsChanged);
 }
 
 TEST_F(MainWindowTest, PasswordsAreMaskedUntilShown)

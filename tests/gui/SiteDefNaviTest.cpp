@@ -132,7 +132,7 @@ TEST_F(SiteDefNaviTest, NewExternalLinkOpensAnEmptyEditor)
     EXPECT_TRUE(name->text().isEmpty());
     EXPECT_TRUE(target->text().isEmpty());
     EXPECT_TRUE(target->isEnabled());
-    EXPECT_TRUE(window->IsChanged);
+    EXPECT_FALSE(window->IsChanged); // the page changes with the link's OK
 }
 
 TEST_F(SiteDefNaviTest, LeavingTheTabCancelsTheLinkEditor)
@@ -188,7 +188,8 @@ TEST_F(SiteDefNaviTest, LinksMoveAndDelete)
     click("NavMoveUpBt");
     EXPECT_EQ(itemsOf(navi)[1], QStringLiteral("Wetter : >wetter.example"));
     EXPECT_EQ(navi->currentRow(), 1);
-    EXPECT_FALSE(window->IsChanged);
+    EXPECT_TRUE(window->IsChanged);
+    window->IsChanged = false;
     click("DelLinkBtn");
     EXPECT_EQ(itemsOf(navi), (QStringList{QStringLiteral("Garten : Garten"), QStringLiteral("Keller : Keller")}));
     EXPECT_TRUE(window->IsChanged);

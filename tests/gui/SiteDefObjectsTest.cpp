@@ -205,14 +205,15 @@ TEST_F(SiteDefObjectsTest, MovingAndDeletingKeepTheEmptyLastRow)
         EXPECT_EQ(rowsOf(g.grid).mid(0, 3), three.mid(0, 3));
         EXPECT_TRUE(g.grid->item(4, 0)->text().isEmpty());
 
-        // A move carries the whole row, the selection follows; moving is no change.
+        // A move carries the whole row, the selection follows.
         window->IsChanged = false;
         g.grid->setCurrentCell(0, 1);
         click(g.down);
         EXPECT_EQ(g.grid->item(1, 0)->text(), g.names[0]);
         EXPECT_EQ(g.grid->item(0, 0)->text(), g.names[1]);
         EXPECT_EQ(g.grid->currentRow(), 1);
-        EXPECT_FALSE(window->IsChanged);
+        EXPECT_TRUE(window->IsChanged);
+        window->IsChanged = false;
 
         // Deleting moves the rows below up and is a change.
         click(g.del);
@@ -228,14 +229,13 @@ TEST_F(SiteDefObjectsTest, MovingAndDeletingKeepTheEmptyLastRow)
                                    QStringLiteral("MACRO=Lampe@Lampe@102")}));
 }
 
-TEST_F(SiteDefObjectsTest, MacrosWithADotAreRefusedAndAddingAMacroIsNoChange)
+TEST_F(SiteDefObjectsTest, MacrosWithADotAreRefused)
 {
     addMacro(QStringLiteral("Heizung.Modus"));
     EXPECT_EQ(messages.texts(), QStringList{res(rs::OnlyObjects)});
     EXPECT_EQ(mg->rowCount(), 1);
     addMacro(QStringLiteral("AllesAus"));
     EXPECT_EQ(rowsOf(mg), (QStringList{QStringLiteral("AllesAus|AllesAus"), QStringLiteral("|")}));
-    EXPECT_FALSE(window->IsChanged);
 }
 
 TEST_F(SiteDefObjectsTest, FilterNarrowsTheListAndDoubleClickAdds)

@@ -173,7 +173,8 @@ TEST_F(SiteDefTest, UnreadablePageOpensEmptiedWithTheOtherSettingsKept)
 {
     openExisting(QStringLiteral("A"), minimalPage(QStringLiteral("A"), {QStringLiteral("BW=640")}));
     find<QLineEdit>("PageHeadEdt")->setText(QStringLiteral("Alt"));
-    window->reject();
+    window->reject(); // asked, and answered Yes
+    messages.clear();
     window->SiteName = QStringLiteral("Fehlt");
     show();
     ASSERT_EQ(messages.texts().size(), 1);
@@ -253,7 +254,7 @@ TEST_F(SiteDefTest, FontsAndColoursReachTheWrittenFile)
     }
     colorAnswer = 0x336699;
     click("ColBGPnl");
-    EXPECT_FALSE(window->IsChanged); // font and colour buttons do not count as changes
+    EXPECT_TRUE(window->IsChanged); // confirmed fonts and colours change the page
 
     const QStringList lines = confirm(QStringLiteral("Bunt"));
     for (const Sample& s : samples) {
@@ -316,7 +317,7 @@ TEST_F(SiteDefTest, CancelAsksOnlyAfterChangesThatCount)
     };
     const Case cases[] = {
         {"nothing", [] {}, false},
-        {"only a colour and a font",
+        {"a colour and a font",
          [this] {
              colorAnswer = 0x123456;
              click("ColBGPnl");
@@ -324,13 +325,18 @@ TEST_F(SiteDefTest, CancelAsksOnlyAfterChangesThatCount)
              fontAnswer = FontSample{QStringLiteral("Arial"), 12, 0, kBlack, kWhite};
              click("HeadFontBtn");
          },
-         false},
-        {"build order, boxes and a spin edit outside the groups",
-         [this] {
+         true},
+        {"build order", [this] {
              find<QListWidget>("PagePosLB")->setCurrentRow(2);
              click("PagePosUpBtn");
-             window->NoAutoScaleCB->click();
-             focusIn(find<QSpinBox>("RahmenbreiteSE"));
+         }, true},
+        {"a box", [this] { window->NoAutoScaleCB->click(); }, true},
+        {"fields entered and left unchanged",
+         [this] {
+             for (const char* name : {"PageNameEdt", "ObjBreiteSE", "HTMLCode2MB", "RahmenbreiteSE"}) {
+                 focusIn(find<QWidget>(name));
+                 focusOut(find<QWidget>(name));
+             }
          },
          false},
         {"headline typed and left",
@@ -341,9 +347,7 @@ TEST_F(SiteDefTest, CancelAsksOnlyAfterChangesThatCount)
              focusOut(head);
          },
          true},
-        {"the page name field entered", [this] { focusIn(find<QLineEdit>("PageNameEdt")); }, true},
-        {"a width of the objects group entered", [this] { focusIn(find<QSpinBox>("ObjBreiteSE")); }, true},
-        {"an HTML insert entered", [this] { focusIn(find<QWidget>("HTMLCode2MB")); }, true},
+        {"a width of the objects group changed", [this] { find<QSpinBox>("ObjBreiteSE")->setValue(300); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -363,7 +367,7 @@ TEST_F(SiteDefTest, CancelAsksOnlyAfterChangesThatCount)
 TEST_F(SiteDefTest, AnsweringNoKeepsTheWindowOpen)
 {
     openNew();
-    focusIn(find<QLineEdit>("PageNameEdt"));
+    find<QLineEdit>("PageNameEdt")->setText(QStringLiteral("Bad"));
     messages.answers = {Messages::Answer::No};
     click("CancelBtn");
     EXPECT_TRUE(window->isVisible());
@@ -447,7 +451,7 @@ TEST_F(SiteDefTest, BuildOrderEntriesMoveWithTheirCheckMarks)
     EXPECT_EQ(order->item(0)->text(), QStringLiteral("Navigationszeile 1"));
     EXPECT_EQ(order->item(5)->text(), QStringLiteral("HTML-Einfügung 2"));
     order->item(2)->setCheckState(Qt::Unchecked); // "Objekte"
-    EXPECT_FALSE(window->IsChanged);
+    EXPECT_TRUE(window->IsChanged);
 
     const QStringList lines = confirm(QStringLiteral("Ohne"));
     EXPECT_TRUE(lines.contains(QStringLiteral("PAGEPOS=0x;2x;1;3x;4;5;")));

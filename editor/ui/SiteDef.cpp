@@ -184,24 +184,34 @@ void TSiteDefF::buildUndoButtons(QHBoxLayout* row)
     QUndoStack& steps = history_.stack();
     UndoBtn = new QPushButton(QStringLiteral("Rückgängig"), this);
     UndoBtn->setObjectName(QStringLiteral("UndoBtn"));
-    UndoBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     RedoBtn = new QPushButton(QStringLiteral("Wiederholen"), this);
     RedoBtn->setObjectName(QStringLiteral("RedoBtn"));
-    RedoBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
-    // The second key of redo, as other programs of this desktop have it.
-    auto* redoKey = new QAction(this);
-    redoKey->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-    addAction(redoKey);
-    connect(redoKey, &QAction::triggered, RedoBtn, &QPushButton::click);
+    // The keys act at once, not with a button's animated click; a text field with the focus
+    // takes them for its own typing first.
+    auto* undoKeys = new QAction(this);
+    undoKeys->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    auto* redoKeys = new QAction(this);
+    redoKeys->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    for (QAction* keys : {undoKeys, redoKeys}) {
+        keys->setEnabled(false);
+        addAction(keys);
+    }
     for (QPushButton* b : {UndoBtn, RedoBtn}) {
         b->setAutoDefault(false);
         b->setEnabled(false);
         row->addWidget(b);
     }
-    connect(UndoBtn, &QPushButton::clicked, this, [this] { history_.undo(); });
-    connect(RedoBtn, &QPushButton::clicked, this, [this] { history_.redo(); });
+    const auto undo = [this] { history_.undo(); };
+    const auto redo = [this] { history_.redo(); };
+    connect(UndoBtn, &QPushButton::clicked, this, undo);
+    connect(undoKeys, &QAction::triggered, this, undo);
+    connect(RedoBtn, &QPushButton::clicked, this, redo);
+    connect(redoKeys, &QAction::triggered, this, redo);
     connect(&steps, &QUndoStack::canUndoChanged, UndoBtn, &QPushButton::setEnabled);
+    connect(&steps, &QUndoStack::canUndoChanged, undoKeys, &QAction::setEnabled);
     connect(&steps, &QUndoStack::canRedoChanged, RedoBtn, &QPushButton::setEnabled);
+    connect(&steps, &QUndoStack::canRedoChanged, redoKeys, &QAction::setEnabled);
     connect(&steps, &QUndoStack::undoTextChanged, UndoBtn, [this](const QString& step) {
         UndoBtn->setToolTip(QStringLiteral("Rückgängig: ") + step);
     });

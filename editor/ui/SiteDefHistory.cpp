@@ -103,8 +103,9 @@ void SiteDefHistory::settleSoon(const QObject* source)
 {
     if (restoring_)
         return;
-    if (!source_)
-        source_ = source;
+    // The last control of a burst is the one the user acted on; a field left on the way to it
+    // came before.
+    source_ = source;
     settleTimer_.start();
 }
 
@@ -121,7 +122,9 @@ QString SiteDefHistory::stepName(const QObject* source) const
         if (!button->toolTip().isEmpty())
             return button->toolTip();
     }
-    if (qobject_cast<const QAbstractSpinBox*>(source))
+    // A spin box's own field stands for the spin box.
+    if (qobject_cast<const QAbstractSpinBox*>(source)
+        || (source && qobject_cast<const QAbstractSpinBox*>(source->parent())))
         return QStringLiteral("Zahl ändern");
     if (isTextField(source))
         return QStringLiteral("Text ändern");

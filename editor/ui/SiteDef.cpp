@@ -387,7 +387,6 @@ bool TSiteDefF::CreateHTMLSourcePage(const QString& DatNam)
 
 void TSiteDefF::prepareToShow()
 {
-    opening_ = true;
     PageNameEdt->setText(SiteName);
     InitData();
     if (linkEditorShown())
@@ -409,17 +408,6 @@ void TSiteDefF::prepareToShow()
     PageNameEdt->setFocus(Qt::ActiveWindowFocusReason);
     history_.start(); // each opening has a history of its own
     IsChanged = false;
-    if (isVisible())
-        opening_ = false; // shown already: no showing is to come
-}
-
-void TSiteDefF::setVisible(bool visible)
-{
-    // Showing a dialog hands the focus to its focus widget as if by Tab: that is the opening,
-    // not the user entering the page name.
-    QDialog::setVisible(visible);
-    if (visible)
-        opening_ = false;
 }
 
 int TSiteDefF::exec()

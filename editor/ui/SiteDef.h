@@ -101,8 +101,6 @@ public:
     QCheckBox* NoAutoScaleCB = nullptr;
     QCheckBox* AutoHandyDetectCB = nullptr;
 
-    void setVisible(bool visible) override;
-
 public Q_SLOTS:
     void reject() override;
 
@@ -179,7 +177,6 @@ private:
     std::function<QStringList()> pageNames_;
     int currentTab_ = 0;
     int editedLinkRow_ = -1;
-    bool opening_ = false;    // from the opening sequence until the window shows
     int pendingRefusals_ = 0; // refused descriptions whose message is still to come
 
     QLabel* SiteNamPnl = nullptr;

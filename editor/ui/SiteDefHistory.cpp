@@ -8,7 +8,9 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 
 namespace vexo {
 
@@ -66,7 +68,10 @@ void SiteDefHistory::watch(QWidget* root)
             // Connected after the window's own handlers, so these run when they are done.
             connect(button, &QAbstractButton::clicked, this, [this, button] { settleSoon(button); });
             connect(button, &QAbstractButton::toggled, this, [this, button] { settleSoon(button); });
-        } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+        } else if (qobject_cast<QListWidget*>(w) || qobject_cast<QTableWidget*>(w)) {
+            // The lists and grids that hold the page; the project's object list, which its
+            // filter refills at every keystroke, is no part of it.
+            auto* view = static_cast<QAbstractItemView*>(w);
             const QAbstractItemModel* model = view->model();
             const auto changed = [this, view] { settleSoon(view); };
             connect(model, &QAbstractItemModel::dataChanged, this, changed);

@@ -1078,12 +1078,7 @@ TEST_F(UsersGridTest, AddressesAddedAndDeletedAreTakenBack)
 {
     window->findChild<QTabWidget*>(QStringLiteral("PageControl"))->setCurrentIndex(2);
     auto* list = find<QListWidget>("FreeIPsLB");
-    auto listed = [&] {
-        QStringList items;
-        for (int i = 0; i < list->count(); ++i)
-            items.append(list->item(i)->text());
-        return items;
-    };
+    auto listed = [&] { return window->projectSettings().FreeIPs; };
     auto* edit = find<QLineEdit>("NewIPEd");
     QTest::mouseClick(edit, Qt::LeftButton);
     typeIntoFocus(QStringLiteral("10.0.0.7"));

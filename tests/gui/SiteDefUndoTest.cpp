@@ -130,8 +130,9 @@ TEST_F(SiteDefUndoTest, EachKindOfChangeIsOneStepBackAndForth)
         EXPECT_TRUE(window->IsChanged);
         auto* undo = find<QPushButton>("UndoBtn");
         EXPECT_TRUE(undo->isEnabled());
-        if (c.step)
+        if (c.step) {
             EXPECT_EQ(undo->toolTip(), QStringLiteral("Rückgängig: ") + QString::fromUtf8(c.step));
+        }
 
         press(Qt::Key_Z);
         EXPECT_EQ(shown(), before);

@@ -160,9 +160,11 @@ void BM_ObjectFilterKeystroke(benchmark::State& state)
     double slowest = 0;
     for (auto _ : state) {
         if (next == typed.size()) {
+            state.PauseTiming();
             filter->clear();
             QApplication::processEvents();
             next = 0;
+            state.ResumeTiming();
         }
         QElapsedTimer timer;
         timer.start();

@@ -6,8 +6,10 @@
 #include "editor/model/ReadExecFile.h"
 #include "editor/page/PageFile.h"
 #include "editor/page/PageTextRules.h"
+#include "platform/AtomicFile.h"
+#include "shared/FileLimits.h"
+#include "shared/ResourceStrings.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -105,15 +107,16 @@ int runPageWrite(const QStringList& args)
         return usageError("page-write", QStringLiteral("unbekannte Regionaleinstellung"));
     StderrMessages messages;
 
-    QFile file(arguments->positional[0]);
-    if (!file.open(QIODevice::ReadOnly)) {
-        messages.error(QStringLiteral("Datei %1 nicht gefunden").arg(file.fileName()));
+    const QString input = arguments->positional[0];
+    QByteArray bytes;
+    if (const int err = platform::readWholeFile(input, bytes, kMaxTextFileBytes)) {
+        messages.error(readFailureMessage(err, input, rs::FileNotFoundNamed, kMaxTextFileBytes));
         return 1;
     }
     QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (!doc.isObject()) {
-        messages.error(QStringLiteral("Ungültige Datei %1: %2").arg(file.fileName(), parseError.errorString()));
+        messages.error(QStringLiteral("Ungültige Datei %1: %2").arg(input, parseError.errorString()));
         return 1;
     }
     PageDefinition page;

@@ -82,7 +82,8 @@ public:
     {
     }
 
-    bool read();
+    // Reads the whole device; false when a message ended the reading.
+    bool read(QIODevice& file);
 
 private:
     enum class State { Outside, Types, VariableHeader, Variable, ObjectHeader, Object };
@@ -116,15 +117,11 @@ private:
     qint64 objects_ = 0;
 };
 
-bool ExecFileReader::read()
+bool ExecFileReader::read(QIODevice& file)
 {
-    QFile file;
-    if (const int err = platform::openRegularFile(path_, file)) {
-        messages_.error(readFailureMessage(err, path_, rs::FileNotFoundNamed, 0));
-        return false;
-    }
-
-    QByteArray buffer(kChunkSize, Qt::Uninitialized);
+    // A small file needs no buffer of a whole chunk (a fuzzer reads a great many of them).
+    const qint64 left = file.isSequential() ? kChunkSize : file.size() - file.pos() + 1;
+    QByteArray buffer(qBound<qint64>(64, left, kChunkSize), Qt::Uninitialized);
     qsizetype filled = 0;
     bool going = true;
     const auto onLine = [&](QByteArrayView line) {
@@ -162,10 +159,7 @@ bool ExecFileReader::read()
         std::memmove(buffer.data(), buffer.constData() + complete, size_t(filled - complete));
         filled -= complete;
     }
-    if (!going)
-        return false;
-    model_.ExecFileDate = toDateTimeValue(file.fileTime(QFileDevice::FileModificationTime));
-    return true;
+    return going;
 }
 
 bool ExecFileReader::lineTooLong(qsizetype bytes)
@@ -420,7 +414,20 @@ bool ReadExecFile(const QString& path, ProjectModel& model, Messages& messages)
 {
     if (isBlank(path))
         return false;
-    return ExecFileReader(path, model, messages).read();
+    QFile file;
+    if (const int err = platform::openRegularFile(path, file)) {
+        messages.error(readFailureMessage(err, path, rs::FileNotFoundNamed, 0));
+        return false;
+    }
+    if (!ExecFileReader(path, model, messages).read(file))
+        return false;
+    model.ExecFileDate = toDateTimeValue(file.fileTime(QFileDevice::FileModificationTime));
+    return true;
+}
+
+bool readExecFile(QIODevice& device, const QString& name, ProjectModel& model, Messages& messages)
+{
+    return ExecFileReader(name, model, messages).read(device);
 }
 
 } // namespace vexo

@@ -5,6 +5,7 @@
 #include "editor/model/GlobalDefs.h"
 #include "shared/Messages.h"
 
+#include <QIODevice>
 #include <QString>
 #include <QStringView>
 
@@ -17,6 +18,10 @@ namespace vexo {
 // reported through messages (nothing for an empty path) and keeps every entry appended before
 // the failing line.
 bool ReadExecFile(const QString& path, ProjectModel& model, Messages& messages);
+
+// The same from a device open for reading (a buffer in memory, say); name stands for the file in
+// messages, and ExecFileDate stays as it is.
+bool readExecFile(QIODevice& device, const QString& name, ProjectModel& model, Messages& messages);
 
 namespace execfile {
 

@@ -5,6 +5,7 @@
 #include "editor/preview/PageHtml.h"
 #include "platform/AtomicFile.h"
 #include "shared/ExtFuncs.h"
+#include "shared/FileLimits.h"
 #include "shared/ResourceStrings.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ QString hrefOf(const QString& fileName)
 QString writeFile(const QString& path, const QString& html)
 {
     const int err = platform::writeFileAtomically(path, html.toUtf8(), {false, false});
-    return err == 0 ? QString() : rs::format(rs::WriteError, {QString::number(err), path});
+    return err == 0 ? QString() : writeFailureMessage(err, path);
 }
 
 QString simpleDocument(const QString& title, const QString& body)

@@ -8,6 +8,7 @@
 #include "tests/support/TempDir.h"
 #include "tools/execwriter/ExecFileWriter.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -443,6 +444,7 @@ TEST_F(ReadExecFileTest, ReadErrorOfTheSystemNamesTheLine)
 
 TEST_F(ReadExecFileTest, ManyEntriesAcrossChunks)
 {
+    // Read from memory as well as from the file: the same entries, no date.
     // About 3 MB, so that lines straddle the boundaries of the chunks the reader reads.
     QStringList lines;
     constexpr int kCount = 40000;
@@ -452,14 +454,23 @@ TEST_F(ReadExecFileTest, ManyEntriesAcrossChunks)
               << QStringLiteral("DC=%1").arg(i) << QStringLiteral("@ENDOBJ");
     }
     const Reading r = read(lines);
-    ASSERT_TRUE(r.ok);
-    ASSERT_EQ(r.model.ObjectList.count(), kCount);
-    for (int i : {0, 1, 12345, kCount - 1}) {
-        const TPSObj& o = *r.model.ObjectList.at(i);
-        EXPECT_EQ(o.ObjName, QStringLiteral("Objekt%1").arg(i));
-        EXPECT_EQ(o.ObjIdx, i);
-        EXPECT_EQ(o.ObjDescr, QStringLiteral("Beschreibung des Objekts Nummer %1 im Erdgeschoss").arg(i));
-        EXPECT_EQ(o.DevCode, quint16(i));
+    QByteArray bytes = dir_.read(QStringLiteral("Haus.VEX"));
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    Reading fromMemory;
+    RecordingMessages messages;
+    fromMemory.ok = readExecFile(buffer, QStringLiteral("Haus.VEX"), fromMemory.model, messages);
+    EXPECT_EQ(fromMemory.model.ExecFileDate, 0.0);
+    for (const Reading* reading : {&r, static_cast<const Reading*>(&fromMemory)}) {
+        ASSERT_TRUE(reading->ok);
+        ASSERT_EQ(reading->model.ObjectList.count(), kCount);
+        for (int i : {0, 1, 12345, kCount - 1}) {
+            const TPSObj& o = *reading->model.ObjectList.at(i);
+            EXPECT_EQ(o.ObjName, QStringLiteral("Objekt%1").arg(i));
+            EXPECT_EQ(o.ObjIdx, i);
+            EXPECT_EQ(o.ObjDescr, QStringLiteral("Beschreibung des Objekts Nummer %1 im Erdgeschoss").arg(i));
+            EXPECT_EQ(o.DevCode, quint16(i));
+        }
     }
 }
 

@@ -51,7 +51,7 @@ int runRefresh(const QStringList& args)
 {
     int exitCode = 0;
     const auto arguments = parseArguments("refresh", args, {QStringLiteral("--exec"), QStringLiteral("--locale")},
-                                          {}, 1, exitCode);
+                                          {QStringLiteral("--dry-run"), QStringLiteral("--force")}, 1, exitCode);
     if (!arguments)
         return exitCode;
     if (!applyLocaleOption(*arguments))
@@ -68,24 +68,51 @@ int runRefresh(const QStringList& args)
     ObjectIndex objBox;
     if (!readModelForPages(execPath, group.values.Model, objBox, messages))
         return 1;
-    const RefreshReport report = RefreshAllPages(group.values, group.project.pages, objBox, messages);
+    const bool dryRun = arguments->has(QStringLiteral("--dry-run"));
+    const RefreshMode mode = dryRun ? RefreshMode::DryRun
+                                    : (arguments->has(QStringLiteral("--force")) ? RefreshMode::Forced : RefreshMode::Guarded);
+    const RefreshReport report = RefreshAllPages(group.values, group.project.pages, objBox, messages, QLocale(), {}, mode);
     if (!report.ran) {
         messages.error(QStringLiteral("Die Ausführungsdatei %1 enthält keine Objekte; es wurde nichts neu geschrieben.").arg(execPath));
         return 1;
     }
+    if (report.heldBack) {
+        messages.error(QStringLiteral("Es wurde nichts geschrieben: %1 von %2 Zeilen wären entfernt worden. "
+                                      "Ist die Ausführungsdatei vollständig? --force schreibt trotzdem.")
+                           .arg(report.removedRows())
+                           .arg(report.rows()));
+        return 1;
+    }
     QByteArray out;
-    bool allWritten = true;
+    bool allDone = true;
+    qsizetype updated = 0;
     for (const PageRefresh& page : report.pages) {
-        allWritten = allWritten && page.written;
-        out += utf8Line(page.written ? QStringLiteral("neu geschrieben: %1 (%2)").arg(page.page, page.path)
-                                     : QStringLiteral("nicht geschrieben: %1").arg(page.page));
+        const bool done = dryRun ? page.rewritable : page.written;
+        allDone = allDone && done;
+        updated += page.updatedRows;
+        if (!done)
+            out += utf8Line(QStringLiteral("nicht geschrieben: %1").arg(page.page));
+        else
+            out += utf8Line((dryRun ? QStringLiteral("würde neu geschrieben: %1 (%2)") : QStringLiteral("neu geschrieben: %1 (%2)"))
+                                .arg(page.page, page.path));
         for (const QString& name : page.droppedObjects)
             out += utf8Line(QStringLiteral("  entfernt: Objekt %1").arg(name));
         for (const QString& name : page.droppedMacros)
             out += utf8Line(QStringLiteral("  entfernt: Makro %1").arg(name));
+        if (page.updatedRows > 0)
+            out += utf8Line(QStringLiteral("  Verweise aktualisiert: %1").arg(page.updatedRows));
+    }
+    if (dryRun) {
+        out += utf8Line(QStringLiteral("Probelauf, nichts geschrieben: %1 von %2 Zeilen würden entfernt, %3 Verweise aktualisiert.")
+                            .arg(report.removedRows())
+                            .arg(report.rows())
+                            .arg(updated));
+        if (report.removesMostRows())
+            out += utf8Line(QStringLiteral("Mehr als die Hälfte der Zeilen: eine Aktualisierung hielte vor dem Schreiben an "
+                                           "(--force schreibt trotzdem)."));
     }
     printOut(out);
-    return allWritten ? 0 : 1;
+    return allDone ? 0 : 1;
 }
 
 int runCheck(const QStringList& args)

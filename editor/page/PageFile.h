@@ -43,8 +43,10 @@ enum class PageReadResult {
 // starts from a fresh definition (or one that InitData has emptied). Build order and column
 // order always come out complete: the entries the file names in its order, repeats dropped,
 // the missing ones appended unchecked.
+// bytesRead, when given, receives the file's bytes.
 PageReadResult LoadHTMLSourcePage(const QString& DatNam, PageDefinition& page,
-                                  const ObjectIndex& objBox, Messages& messages);
+                                  const ObjectIndex& objBox, Messages& messages,
+                                  QByteArray* bytesRead = nullptr);
 
 // Whether the page editor may write its page to path: yes when nothing is there or a page file
 // is. Any other file there (see NotAPageFile) is replaced only when the user answers "Ja" to the

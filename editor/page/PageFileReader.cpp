@@ -398,14 +398,17 @@ bool mayReplacePageFile(const QString& path, Messages& messages)
 }
 
 PageReadResult LoadHTMLSourcePage(const QString& DatNam, PageDefinition& page,
-                                  const ObjectIndex& objBox, Messages& messages)
+                                  const ObjectIndex& objBox, Messages& messages, QByteArray* bytesRead)
 {
     QByteArray bytes;
     if (const int err = platform::readWholeFile(DatNam, bytes, kMaxTextFileBytes)) {
         messages.error(readFailureMessage(err, DatNam, rs::FileNotFoundAt, kMaxTextFileBytes));
         return PageReadResult::NotOpened;
     }
-    return readPageFile(bytes, DatNam, page, objBox, messages);
+    const PageReadResult result = readPageFile(bytes, DatNam, page, objBox, messages);
+    if (bytesRead)
+        *bytesRead = std::move(bytes);
+    return result;
 }
 
 } // namespace vexo

@@ -6,6 +6,7 @@
 #include "shared/ExtFuncs.h"
 #include "shared/FileLimits.h"
 #include "shared/ResourceStrings.h"
+#include "shared/TextLines.h"
 
 #include <algorithm>
 
@@ -22,10 +23,43 @@ QStringList droppedRows(const QList<PageObjectRow>& rows)
     return names;
 }
 
+qsizetype namedRows(const QList<PageObjectRow>& rows)
+{
+    return std::count_if(rows.begin(), rows.end(), [](const PageObjectRow& row) { return !isBlank(row.name); });
+}
+
+bool isRowLine(QByteArrayView line)
+{
+    return line.startsWith("OBJROW=") || line.startsWith("MACRO=");
+}
+
+// The rows of the new file whose line the old file does not hold as it stands.
+qsizetype changedRowLines(const QByteArray& before, const QByteArray& after)
+{
+    QHash<QByteArray, qsizetype> old;
+    forEachLine(before, [&](QByteArrayView line) {
+        if (isRowLine(line))
+            ++old[line.toByteArray()];
+    });
+    qsizetype changed = 0;
+    forEachLine(after, [&](QByteArrayView line) {
+        if (!isRowLine(line))
+            return;
+        const auto it = old.find(line.toByteArray());
+        if (it == old.end() || it.value() == 0)
+            ++changed;
+        else
+            --it.value();
+    });
+    return changed;
+}
+
 } // namespace
 
 QString refreshSummary(const RefreshReport& report)
 {
+    if (report.heldBack)
+        return rs::format(rs::RefreshHeldBack, {QString::number(report.removedRows()), QString::number(report.rows())});
     qsizetype written = 0;
     qsizetype removed = 0;
     QString firstFailure;
@@ -48,8 +82,30 @@ qsizetype RefreshReport::rewritten() const
     return std::count_if(pages.begin(), pages.end(), [](const PageRefresh& page) { return page.written; });
 }
 
+qsizetype RefreshReport::rows() const
+{
+    qsizetype count = 0;
+    for (const PageRefresh& page : pages)
+        count += page.rewritable ? page.rows : 0;
+    return count;
+}
+
+bool RefreshReport::removesMostRows() const
+{
+    return 2 * removedRows() > rows();
+}
+
+qsizetype RefreshReport::removedRows() const
+{
+    qsizetype count = 0;
+    for (const PageRefresh& page : pages)
+        count += page.rewritable ? page.droppedObjects.size() + page.droppedMacros.size() : 0;
+    return count;
+}
+
 RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages, const ObjectIndex& objBox,
-                              Messages& messages, const QLocale& locale, const RefreshProgress& progress)
+                              Messages& messages, const QLocale& locale, const RefreshProgress& progress,
+                              RefreshMode mode)
 {
     RefreshReport report;
     if (values.Model.isEmpty() || values.GroupName.isEmpty())
@@ -68,14 +124,22 @@ RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages, co
             refresh.path = pageFilePath(values.DataDir, values.GroupName, name);
             PageDefinition page;
             page.SiteName = name;
-            if (LoadHTMLSourcePage(refresh.path, page, objBox, messages) == PageReadResult::Complete) {
+            QByteArray before;
+            if (LoadHTMLSourcePage(refresh.path, page, objBox, messages, &before) == PageReadResult::Complete) {
+                refresh.rewritable = true;
+                refresh.rows = namedRows(page.Objects) + namedRows(page.Macros);
                 refresh.droppedObjects = droppedRows(page.Objects);
                 refresh.droppedMacros = droppedRows(page.Macros);
-                const int err = batch.add(refresh.path, pageFileBytes(page, values.Model.TypeList, locale));
-                if (err != 0)
-                    messages.error(writeFailureMessage(err, refresh.path));
-                refresh.written = err == 0;
-                byPath.insert(refresh.path, report.pages.size());
+                const QByteArray after = pageFileBytes(page, values.Model.TypeList, locale);
+                refresh.updatedRows = changedRowLines(before, after);
+                // Written beside the page until the guard has seen all pages.
+                if (mode != RefreshMode::DryRun) {
+                    const int err = batch.add(refresh.path, after);
+                    if (err != 0)
+                        messages.error(writeFailureMessage(err, refresh.path));
+                    refresh.written = err == 0;
+                    byPath.insert(refresh.path, report.pages.size());
+                }
             }
         }
         report.pages.append(refresh);
@@ -83,6 +147,19 @@ RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages, co
             report.stopped = true;
             break;
         }
+    }
+    if (mode == RefreshMode::DryRun)
+        return report;
+    if (mode == RefreshMode::Guarded && report.removesMostRows()
+        && messages.ask(rs::format(rs::RefreshRemovesMostRows, {QString::number(report.removedRows()),
+                                                                QString::number(report.rows())}),
+                        Messages::Buttons::YesNoDefaultNo)
+               != Messages::Answer::Yes) {
+        // The batch goes without a commit: every page keeps its file, no temporary file stays.
+        report.heldBack = true;
+        for (PageRefresh& page : report.pages)
+            page.written = false;
+        return report;
     }
     for (const auto& failure : batch.commit()) {
         messages.error(writeFailureMessage(failure.error, failure.path));

@@ -2,6 +2,7 @@
 #include "tests/support/TempDir.h"
 #include "tools/execwriter/ExecFileWriter.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -144,6 +145,48 @@ TEST(GroupCommands, RefreshRewritesAndCheckReports)
     const auto clean = runVexoweb({QStringLiteral("check"), project, QStringLiteral("--exec"), g.exec});
     EXPECT_EQ(clean.exitCode, 0) << clean.out.toStdString();
     EXPECT_EQ(runVexoweb({QStringLiteral("refresh"), g.dir.file(QStringLiteral("none.VWS"))}).exitCode, 1);
+}
+
+// A look before the leap: --dry-run writes nothing; an execution file cut short, which would take
+// most rows off the pages, holds the refresh back unless --force says otherwise.
+TEST(GroupCommands, DryRunAndTheGuardOfAShortExecutionFile)
+{
+    Group g;
+    g.dir.write(QStringLiteral("Haus.VWS"), "FILEVERS=140\r\n*Site=Start\r\n");
+    const QByteArray start = "@V=HTM100\r\n#001000=Start\r\nFILEVERS=140\r\n#010000\r\nOBJROW=Temp1@T@0@O@1@N@1@0@0@0\r\n"
+                             "OBJROW=Heizung@H@3@O@1@S@1\r\n#011000\r\nMACRO=AllesAus@A@1\r\n#099000\r\n";
+    g.dir.write(QStringLiteral("Haus_Start.SHT"), start);
+    const QString project = g.dir.file(QStringLiteral("Haus.VWS"));
+    const QString cut = g.dir.file(QStringLiteral("Kurz.VEX"));
+    ASSERT_TRUE(execwriter::ExecFileWriter(7).write(cut, kProject.mid(0, 16)).isEmpty()); // up to Temp1
+    const auto refresh = [&](const QString& exec, const QStringList& options) {
+        return runVexoweb(QStringList{QStringLiteral("refresh"), project, QStringLiteral("--exec"), exec} + options);
+    };
+
+    const auto look = refresh(g.exec, {QStringLiteral("--dry-run")});
+    EXPECT_EQ(look.exitCode, 0) << look.err.toStdString();
+    EXPECT_TRUE(look.out.contains("würde neu geschrieben: Start")) << look.out.toStdString();
+    EXPECT_TRUE(look.out.contains("  Verweise aktualisiert: 3")) << look.out.toStdString();
+    EXPECT_TRUE(look.out.contains("Probelauf, nichts geschrieben: 0 von 3 Zeilen würden entfernt, 3 Verweise aktualisiert."));
+    EXPECT_EQ(g.dir.read(QStringLiteral("Haus_Start.SHT")), start);
+
+    const auto lookShort = refresh(cut, {QStringLiteral("--dry-run")});
+    EXPECT_EQ(lookShort.exitCode, 0);
+    EXPECT_TRUE(lookShort.out.contains("  entfernt: Objekt Heizung\n  entfernt: Makro AllesAus\n"));
+    EXPECT_TRUE(lookShort.out.contains("Mehr als die Hälfte der Zeilen")) << lookShort.out.toStdString();
+
+    const auto held = refresh(cut, {});
+    EXPECT_EQ(held.exitCode, 1);
+    EXPECT_TRUE(held.err.contains("Es wurde nichts geschrieben: 2 von 3 Zeilen wären entfernt worden.")) << held.err.toStdString();
+    EXPECT_EQ(g.dir.read(QStringLiteral("Haus_Start.SHT")), start);
+    QStringList files = QDir(g.dir.path()).entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, QStringList({"Haus.VEX", "Haus.VWS", "Haus_Start.SHT", "Kurz.VEX"}));
+
+    const auto forced = refresh(cut, {QStringLiteral("--force")});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
+    EXPECT_TRUE(forced.out.contains("neu geschrieben: Start"));
+    EXPECT_FALSE(g.dir.read(QStringLiteral("Haus_Start.SHT")).contains("Heizung"));
 }
 
 } // namespace

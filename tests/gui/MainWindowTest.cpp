@@ -539,6 +539,24 @@ TEST_F(HausGroup, RefreshEndsWithALineInTheStatusArea)
               QStringLiteral("Seiten aktualisiert: 2, entfernte Zeilen: 2; nicht geschrieben: a/b"));
 }
 
+// A refresh that would take most rows off the pages (an execution file cut short) asks first, with
+// "Nein" as the default; "Nein" leaves every page as it is.
+TEST_F(HausGroup, RefreshThatRemovesMostRowsAsksFirst)
+{
+    writeExecFile(QStringLiteral("Haus.VEX"));
+    data.write("Haus.VWS", "FILEVERS=140\r\n*Site=Eins\r\n");
+    const QByteArray page = "#001000=Eins\r\n#010000\r\nOBJROW=Licht@Licht@0@O@99@U@1\r\nOBJROW=Weg@Weg@0@O@9@U@1\r\n"
+                            "#011000\r\nMACRO=Fort@Fort@3\r\n#099000\r\n";
+    data.write("Haus_Eins.SHT", page);
+    start();
+    messages.clear();
+    messages.answers = {Messages::Answer::No};
+    click("RefreshBt");
+    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::RefreshRemovesMostRows, {"2", "3"})});
+    EXPECT_EQ(data.read("Haus_Eins.SHT"), page);
+    EXPECT_EQ(window->statusBar()->currentMessage(), rs::format(rs::RefreshHeldBack, {"2", "3"}));
+}
+
 // A group named on the command line opens as Open opens it; a path that is no file is reported
 // and the group shown stays.
 TEST_F(HausGroup, GroupFromTheCommandLine)

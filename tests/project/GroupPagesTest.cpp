@@ -113,6 +113,53 @@ TEST(RefreshAllPages, WritesThroughLinksAndLeavesWriteProtectedPages)
 }
 #endif
 
+// An execution file cut short reads as a smaller project: a refresh would drop most rows. It
+// holds back and asks ("Nein" the default); a dry run only tells what a refresh would change.
+TEST(RefreshAllPages, GuardAndDryRun)
+{
+    // Temp1 and AllesAus remain; Weg, Alt and Fort left the project: three rows of five go.
+    const QByteArray hall = "@V=HTM100\r\n#001000=Flur\r\nFILEVERS=140\r\n#010000\r\nOBJROW=Temp1@Innen@1@O@99@N@1@0@0@1\r\n"
+                            "OBJROW=Weg@Alt@0@O@3@S@1\r\nOBJROW=Alt@Alt@0@O@3@S@1\r\n#011000\r\nMACRO=AllesAus@Aus@1\r\n"
+                            "MACRO=Fort@Fort@2\r\n#099000\r\n";
+    const struct {
+        const char* what;
+        RefreshMode mode;
+        QList<Messages::Answer> answers;
+        bool asked;
+        bool written;
+    } cases[] = {
+        {"guarded, answered Nein", RefreshMode::Guarded, {Messages::Answer::No}, true, false},
+        {"guarded, answered Ja", RefreshMode::Guarded, {Messages::Answer::Yes}, true, true},
+        {"forced", RefreshMode::Forced, {}, false, true},
+        {"dry run", RefreshMode::DryRun, {}, false, false},
+    };
+    for (const auto& c : cases) {
+        Group g;
+        g.dir.write(QStringLiteral("Haus_Flur.SHT"), hall);
+        g.values.StoredExecFileDate = 1.0;
+        RecordingMessages messages;
+        messages.answers = c.answers;
+        const RefreshReport report =
+            RefreshAllPages(g.values, {QStringLiteral("Flur")}, g.project.objBox, messages, QLocale::c(), {}, c.mode);
+        ASSERT_EQ(report.pages.size(), 1) << c.what;
+        const PageRefresh& page = report.pages[0];
+        EXPECT_TRUE(page.rewritable) << c.what;
+        EXPECT_EQ(page.rows, 5) << c.what;
+        EXPECT_EQ(report.removedRows(), 3) << c.what;
+        EXPECT_EQ(page.updatedRows, 2) << c.what; // Temp1 and AllesAus take the project's numbers
+        EXPECT_EQ(page.written, c.written) << c.what;
+        EXPECT_EQ(report.heldBack, c.asked && !c.written) << c.what;
+        const QStringList questions = c.asked ? QStringList{rs::format(rs::RefreshRemovesMostRows, {"3", "5"})} : QStringList();
+        EXPECT_EQ(messages.texts(), questions) << c.what;
+        EXPECT_EQ(g.dir.read(QStringLiteral("Haus_Flur.SHT")) == hall, !c.written) << c.what;
+        EXPECT_EQ(g.values.StoredExecFileDate, c.written ? 45000.5 : 1.0) << c.what;
+        QStringList files = QDir(g.dir.path()).entryList(QDir::Files);
+        files.sort();
+        EXPECT_EQ(files, QStringList({QStringLiteral("Haus_Bad.SHT"), QStringLiteral("Haus_Flur.SHT"),
+                                      QString::fromUtf8("Haus_Küche.SHT")})) << c.what;
+    }
+}
+
 TEST(RefreshAllPages, NothingWithoutObjectsOrGroup)
 {
     for (int withGroup = 0; withGroup < 2; ++withGroup) {

@@ -68,6 +68,29 @@ TEST(FileReplace, TheTargetStaysUntilTheMoveAndAnAbandonedFileGoesAway)
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::wstring>{L"a.txt"});
 }
 
+// Temporary files carry the pattern of every system, with this process in it, so that a later
+// write can tell a stale one; a read-only file is seen as such.
+TEST(FileReplace, TemporaryNamesAndWhatTellsAWriteApart)
+{
+    TempFolder dir;
+    const std::wstring target = dir.file(L"G.VWS");
+    std::wstring temp;
+    ASSERT_EQ(writeBeside(target, "x", false, temp), 0u);
+    const std::wstring prefix = target + L".~vexo-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+    EXPECT_EQ(temp.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(temp.size(), prefix.size() + 6 + 4);
+    EXPECT_EQ(temp.substr(temp.size() - 4), L".tmp");
+    removeFile(temp);
+
+    EXPECT_TRUE(processRuns(GetCurrentProcessId()));
+    writeBytes(target, "old");
+    EXPECT_FALSE(isReadOnly(target));
+    ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_TRUE(isReadOnly(target));
+    SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_FALSE(isReadOnly(dir.file(L"missing.txt")));
+}
+
 TEST(FileReplace, ReadsAWholeFileOrTellsWhyNot)
 {
     TempFolder dir;

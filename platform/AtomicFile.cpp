@@ -78,10 +78,10 @@ void removeAll(const QStringList& paths)
 bool parseTemporaryName(const QString& fileName, QString& targetName, qint64& processId)
 {
     QStringView name(fileName);
-    if (!name.endsWith(kTempEnd))
+    if (!name.endsWith(kTempEnd) || name.size() < kTempEnd.size() + kTempRandomChars + 2)
         return false;
     name.chop(kTempEnd.size() + kTempRandomChars);
-    if (name.size() < 2 || !name.endsWith(u'-'))
+    if (!name.endsWith(u'-'))
         return false;
     name.chop(1);
     const qsizetype mark = name.lastIndexOf(kTempMark);

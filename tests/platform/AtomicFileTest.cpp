@@ -97,6 +97,7 @@ TEST(TemporaryFiles, NamesOfOursAndOthers)
         {".~vexo-12-aB3xYz.tmp", nullptr, 0},          // no target
         {"G.VWS.~vexo-12-aB3xYz.TMP", nullptr, 0},
         {"G.VWS.XXXXXX", nullptr, 0},
+        {"x.tmp", nullptr, 0},
     };
     for (const auto& c : cases) {
         QString target;

@@ -9,6 +9,20 @@
 
 #include <gtest/gtest.h>
 
+// Under AddressSanitizer the programs' memory is mostly the sanitizer's own (shadow memory, the
+// quarantine of freed blocks): the aim is measured in the ordinary builds, the refusals in all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryMeasured = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryMeasured = false;
+#else
+constexpr bool kMemoryMeasured = true;
+#endif
+#else
+constexpr bool kMemoryMeasured = true;
+#endif
+
 #include <algorithm>
 #include <sys/stat.h>
 
@@ -121,8 +135,10 @@ TEST(HostileInput, EveryReaderRefusesOrStaysWithinTheMemoryAim)
         const Measured m = runMeasured(QStringLiteral(VEXOWEB_PATH), c.args + QStringList{c.file});
         const qint64 size = QFileInfo(c.file).isFile() ? QFileInfo(c.file).size() : 0;
         EXPECT_EQ(m.exitCode, c.exitCode) << c.what;
-        EXPECT_LE(m.peakBytes, 3 * size + 50 * mib) << c.what << ": " << (m.peakBytes >> 20) << " MiB for "
-                                                    << (size >> 20) << " MiB";
+        if (kMemoryMeasured) {
+            EXPECT_LE(m.peakBytes, 3 * size + 50 * mib) << c.what << ": " << (m.peakBytes >> 20) << " MiB for "
+                                                        << (size >> 20) << " MiB";
+        }
         std::printf("%-70s %4lld MiB for %4lld MiB\n", c.what, m.peakBytes >> 20, size >> 20);
     }
 
@@ -144,7 +160,9 @@ TEST(HostileInput, EveryReaderRefusesOrStaysWithinTheMemoryAim)
         const qint64 size = QFileInfo(c.file).size();
         const Measured m = runMeasured(QStringLiteral(VEXO_SETTINGS_WRITER), {c.file, QStringLiteral("a"), QStringLiteral("1")});
         EXPECT_EQ(m.exitCode, c.exitCode) << c.what;
-        EXPECT_LE(m.peakBytes, 3 * size + 50 * mib) << c.what << ": " << (m.peakBytes >> 20) << " MiB";
+        if (kMemoryMeasured) {
+            EXPECT_LE(m.peakBytes, 3 * size + 50 * mib) << c.what << ": " << (m.peakBytes >> 20) << " MiB";
+        }
         std::printf("%-70s %4lld MiB for %4lld MiB\n", c.what, m.peakBytes >> 20, size >> 20);
     }
 }

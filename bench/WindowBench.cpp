@@ -20,7 +20,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QUndoStack>
 #include <QTextDocument>
+
+#include <malloc.h>
 
 namespace {
 
@@ -209,6 +213,60 @@ void BM_TypeHeadline(benchmark::State& state)
     editor.close();
 }
 BENCHMARK(BM_TypeHeadline)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+
+// A history of 10,000 steps on a page of 1,000 rows: each step a new headline (a small change)
+// or a new description in one row of the objects grid (the rows change, the rest stays shared).
+// Counters: time per step taken, the heap the steps hold, and the time of a step back and
+// forth (over the last 1,000 steps: each restores the whole page, as long as the others).
+void BM_UndoHistory(benchmark::State& state)
+{
+    constexpr int kSteps = 10000;
+    constexpr int kTimedUndos = 1000;
+    const bool rows = state.range(0) != 0;
+    PageEditorFixture editor(10000);
+    editor.open();
+    auto* headline = editor.pageEditor->findChild<QLineEdit*>(QStringLiteral("PageHeadEdt"));
+    auto* grid = editor.pageEditor->findChild<QTableWidget*>(QStringLiteral("SG"));
+    auto* undoButton = editor.pageEditor->findChild<QPushButton*>(QStringLiteral("UndoBtn"));
+    auto* redoButton = editor.pageEditor->findChild<QPushButton*>(QStringLiteral("RedoBtn"));
+    const QUndoStack& history = editor.pageEditor->history();
+    double step = 0, undo = 0, redo = 0, heap = 0;
+    for (auto _ : state) {
+        const size_t heapBefore = mallinfo2().uordblks;
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 1; i <= kSteps; ++i) {
+            const QString text = QStringLiteral("Schlafzimmer Süd %1").arg(i);
+            if (rows)
+                grid->item(i % 1000, 1)->setText(text);
+            else
+                headline->setText(text);
+            QApplication::processEvents();
+            benchmark::DoNotOptimize(bool(editor.pageEditor->IsChanged)); // a pending change is a step
+        }
+        step = timer.nsecsElapsed() / 1e9 / kSteps;
+        heap = double(mallinfo2().uordblks - heapBefore) / kSteps;
+        if (history.count() != kSteps) {
+            state.SkipWithError(qPrintable(QStringLiteral("%1 steps for %2 changes").arg(history.count()).arg(kSteps)));
+            return;
+        }
+        timer.restart();
+        for (int i = 0; i < kTimedUndos; ++i)
+            undoButton->click();
+        undo = timer.nsecsElapsed() / 1e9 / kTimedUndos;
+        timer.restart();
+        for (int i = 0; i < kTimedUndos; ++i)
+            redoButton->click();
+        redo = timer.nsecsElapsed() / 1e9 / kTimedUndos;
+    }
+    state.counters["step_ms"] = step * 1e3;
+    state.counters["undo_ms"] = undo * 1e3;
+    state.counters["redo_ms"] = redo * 1e3;
+    state.counters["heap_bytes_per_step"] = heap;
+    state.counters["heap_megabytes"] = heap * kSteps / 1e6;
+    editor.close();
+}
+BENCHMARK(BM_UndoHistory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Qt's rich text on the pane's HTML of a page of this many rows, without or with an input field
 // in every row: parsing and laying out, what the pane pays for every drawing. Why the pane stops

@@ -88,6 +88,16 @@ QStringList memoLines(const QPlainTextEdit* memo)
     return lines;
 }
 
+// The text that memoLines reads back as these lines: a last line that is empty needs the line
+// break after it, or a memo of one empty line would read back as none.
+QString memoText(const QStringList& lines)
+{
+    QString text = lines.join(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        text += u'\n';
+    return text;
+}
+
 } // namespace
 
 TSiteDefF::TSiteDefF(EditorValues& values, QWidget* parent)
@@ -353,8 +363,8 @@ void TSiteDefF::setPage(const PageDefinition& p)
     MG->reset();
     for (const PageObjectRow& row : p.Macros)
         MG->addRow({row.name, row.description}, row.entry, false);
-    HTMLCode1MB->setPlainText(p.Html1.join(u'\n'));
-    HTMLCode2MB->setPlainText(p.Html2.join(u'\n'));
+    HTMLCode1MB->setPlainText(memoText(p.Html1));
+    HTMLCode2MB->setPlainText(memoText(p.Html2));
 
     ResizeHeadPnl();
     ResizeObjektPnl();

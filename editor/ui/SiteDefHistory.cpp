@@ -1,5 +1,6 @@
 #include "editor/ui/SiteDefHistory.h"
 
+#include "editor/page/PageChange.h"
 #include "editor/ui/UndoStep.h"
 
 #include <QAbstractButton>
@@ -12,34 +13,11 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
+#include <memory>
+
 namespace vexo {
 
 namespace {
-
-// A step keeps the parts of the page it did not change shared with the step before, so that a
-// long history of small steps holds little more than what each step changed.
-template <typename T>
-void share(T& now, const T& kept)
-{
-    if (now == kept)
-        now = kept;
-}
-
-void shareUnchanged(SiteDefHistory::State& now, const SiteDefHistory::State& kept)
-{
-    PageDefinition& p = now.page;
-    const PageDefinition& k = kept.page;
-    share(p.Objects, k.Objects);
-    share(p.Macros, k.Macros);
-    share(p.Links, k.Links);
-    share(p.Html1, k.Html1);
-    share(p.Html2, k.Html2);
-    share(p.PagePos, k.PagePos);
-    share(p.ObjSeq, k.ObjSeq);
-    share(p.PageHead, k.PageHead);
-    share(p.BGPict, k.BGPict);
-    share(now.pageName, kept.pageName);
-}
 
 bool isTextField(const QObject* o)
 {
@@ -143,12 +121,15 @@ void SiteDefHistory::settle()
     State now = read_();
     if (now == kept_)
         return;
-    shareUnchanged(now, kept_);
-    const State before = kept_;
-    kept_ = now;
+    // A step keeps only what changed (a long history of small steps holds little more than
+    // that). Undone, the page shown is the one after it, and the other way round.
+    const auto change = std::make_shared<const PageChange>(kept_.page, now.page);
+    const QString nameBefore = kept_.pageName;
+    const QString nameAfter = now.pageName;
+    kept_ = std::move(now);
     stack_.push(new UndoStep(
-        stepName(source), [this, before] { restore(before); }, [this, now] { restore(now); },
-        true));
+        stepName(source), [this, change, nameBefore] { restore({change->before(kept_.page), nameBefore}); },
+        [this, change, nameAfter] { restore({change->after(kept_.page), nameAfter}); }, true));
 }
 
 void SiteDefHistory::restore(const State& state)

@@ -1,5 +1,5 @@
-// The page editor's undo history. Each step holds the page as it was before and after one
-// change of the user's: a click (a button, a check box, a row or list entry moved, added or
+// The page editor's undo history. Each step holds what one change of the user's changed of
+// the page (PageChange): a click (a button, a check box, a row or list entry moved, added or
 // deleted, a font or colour dialog confirmed), a grid cell edited, or a text field or spin box
 // left after editing it. Taking a step back shows the page before it again, through the same
 // mapping that shows a page read from its file.

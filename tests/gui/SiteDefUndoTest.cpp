@@ -111,6 +111,11 @@ TEST_F(SiteDefUndoTest, EachKindOfChangeIsOneStepBackAndForth)
         {"link deleted", [this] { tab(2); clickEntry("SeitenLB", 0); click("SelectNaviBtn"); },
          [this] { clickEntry("NaviLB", 0); mouse("DelLinkBtn"); }, nullptr},
         {"HTML insert", [this] { tab(3); }, [this] { type("HTMLCode1MB", QStringLiteral("<hr>")); }, "Text ändern"},
+        {"HTML insert of one line break", [this] { tab(3); }, [this] {
+             mouse("HTMLCode2MB");
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+         }, "Text ändern"},
     };
     pages = {QStringLiteral("Garten"), QStringLiteral("Keller")};
     for (const Case& c : cases) {

@@ -93,4 +93,17 @@ TPSObj* ObjectIndex::find(const QString& name) const
     return items_[size_t(it - keys_.begin())].entry;
 }
 
+std::vector<qsizetype> ObjectIndex::positionsContaining(const QString& text) const
+{
+    // The folded names were made one after the other and lie together; the names themselves lie
+    // all over the model. On 120,000 entries the search takes a few milliseconds here and several
+    // times as long through the names, where nearly every entry misses the caches.
+    const QString folded = text.toCaseFolded();
+    std::vector<qsizetype> positions;
+    for (size_t i = 0; i < keys_.size(); ++i)
+        if (keys_[i].folded.contains(folded))
+            positions.push_back(qsizetype(i));
+    return positions;
+}
+
 } // namespace vexo

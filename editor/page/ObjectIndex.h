@@ -39,6 +39,10 @@ public:
     // The first entry in display order whose name equals the text without regard to letter case.
     TPSObj* find(const QString& name) const;
 
+    // The display positions, ascending, of the entries whose name contains the text without
+    // regard to letter case.
+    std::vector<qsizetype> positionsContaining(const QString& text) const;
+
 private:
     // An entry's name folded to lower case, and that without accents, which decides first:
     // accented letters sort beside their base letter (Ä with A) whatever collation the system
@@ -54,7 +58,7 @@ private:
     static SortKey sortKey(const QString& name);
 
     std::vector<ObjBoxItem> items_;
-    std::vector<SortKey> keys_; // beside items_, for the lookup
+    std::vector<SortKey> keys_; // beside items_, for the lookup and the filter
 };
 
 } // namespace vexo

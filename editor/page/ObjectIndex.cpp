@@ -1,6 +1,7 @@
 #include "editor/page/ObjectIndex.h"
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace vexo {
@@ -39,6 +40,8 @@ void ObjectIndex::clear()
 {
     items_.clear();
     keys_.clear();
+    foldedNames_.clear();
+    nameEnds_.clear();
 }
 
 void ObjectIndex::FillObjBox(ProjectModel& model)
@@ -77,8 +80,12 @@ void ObjectIndex::FillObjBox(ProjectModel& model)
 
     items_.reserve(keyed.size());
     keys_.reserve(keyed.size());
+    nameEnds_.reserve(keyed.size());
     for (Keyed& k : keyed) {
         items_.push_back(std::move(added[k.position]));
+        foldedNames_ += k.key.folded;
+        nameEnds_.push_back(foldedNames_.size());
+        foldedNames_ += u'\n';
         keys_.push_back(std::move(k.key));
     }
 }
@@ -95,14 +102,23 @@ TPSObj* ObjectIndex::find(const QString& name) const
 
 std::vector<qsizetype> ObjectIndex::positionsContaining(const QString& text) const
 {
-    // The folded names were made one after the other and lie together; the names themselves lie
-    // all over the model. On 120,000 entries the search takes a few milliseconds here and several
-    // times as long through the names, where nearly every entry misses the caches.
+    // One search through all folded names, which lie together: on 120,000 entries a few
+    // milliseconds. Searching each name where it lies missed the caches at nearly every entry
+    // and took 20 ms and more. A text without a line feed cannot match across two names.
     const QString folded = text.toCaseFolded();
     std::vector<qsizetype> positions;
-    for (size_t i = 0; i < keys_.size(); ++i)
-        if (keys_[i].folded.contains(folded))
-            positions.push_back(qsizetype(i));
+    if (folded.isEmpty()) {
+        positions.resize(items_.size());
+        std::iota(positions.begin(), positions.end(), 0);
+        return positions;
+    }
+    if (folded.contains(u'\n'))
+        return positions; // no name of a project holds one
+    for (qsizetype at = foldedNames_.indexOf(folded); at >= 0;) {
+        const auto entry = std::upper_bound(nameEnds_.begin(), nameEnds_.end(), at);
+        positions.push_back(entry - nameEnds_.begin());
+        at = foldedNames_.indexOf(folded, *entry + 1);
+    }
     return positions;
 }
 

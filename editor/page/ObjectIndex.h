@@ -58,7 +58,10 @@ private:
     static SortKey sortKey(const QString& name);
 
     std::vector<ObjBoxItem> items_;
-    std::vector<SortKey> keys_; // beside items_, for the lookup and the filter
+    std::vector<SortKey> keys_; // beside items_, for the lookup
+    // The folded names in display order, each ended by a line feed, and where each ends.
+    QString foldedNames_;
+    std::vector<qsizetype> nameEnds_;
 };
 
 } // namespace vexo

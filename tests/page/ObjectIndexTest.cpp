@@ -145,7 +145,7 @@ TEST(ObjectIndex, FilterFindsWhatTheNamesContainWithoutRegardToCase)
         model.NewPSObj(QString::fromUtf8(name), 0);
     ObjectIndex index;
     index.FillObjBox(model);
-    for (const char* text : {"kü", "Ü", "ß", "ss", "Ω", "ω", "T F", "i", "İ", "ı", "x", "e"}) {
+    for (const char* text : {"kü", "Ü", "ß", "ss", "Ω", "ω", "T F", "i", "İ", "ı", "x", "e", "", "e\nK", "ga", "rs"}) {
         const QString filter = QString::fromUtf8(text);
         std::vector<qsizetype> expected;
         for (qsizetype i = 0; i < index.count(); ++i)

@@ -66,21 +66,28 @@ void ObjectIndex::FillObjBox(ProjectModel& model)
         });
     }
 
-    // Keys made once, not in every comparison. The stable sort keeps equal names in the order in
-    // which they were added.
+    // Keys made once, not in every comparison. Equal names keep the order in which they were
+    // added: the position decides last, so no second array is needed as for a stable sort. Fresh
+    // memory is dear on a first fill; the text of folded names is reserved at once for that too.
     struct Keyed {
         SortKey key;
         size_t position;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(added.size());
-    for (size_t i = 0; i < added.size(); ++i)
+    qsizetype foldedSize = 0;
+    for (size_t i = 0; i < added.size(); ++i) {
         keyed.push_back({sortKey(added[i].name), i});
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+        foldedSize += keyed.back().key.folded.size() + 1;
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return std::tie(a.key, a.position) < std::tie(b.key, b.position);
+    });
 
     items_.reserve(keyed.size());
     keys_.reserve(keyed.size());
     nameEnds_.reserve(keyed.size());
+    foldedNames_.reserve(foldedSize);
     for (Keyed& k : keyed) {
         items_.push_back(std::move(added[k.position]));
         foldedNames_ += k.key.folded;

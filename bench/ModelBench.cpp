@@ -5,31 +5,9 @@
 #include "editor/model/ReadExecFile.h"
 #include "editor/page/ObjectIndex.h"
 
-#include <QFile>
-
 namespace {
 
 using namespace vexo;
-
-// The process's peak resident memory in bytes since the last reset (Linux: VmHWM; 0 elsewhere).
-qint64 peakResidentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
-
-// Sets the peak back to what the process holds now.
-void resetPeakResident()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
-}
 
 void BM_ReadExecFile(benchmark::State& state)
 {
@@ -75,30 +53,25 @@ void BM_FillObjBox(benchmark::State& state)
 }
 BENCHMARK(BM_FillObjBox)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// A file of about 100 MB: the time against `wc -l` on the same file, and the memory the reading
-// takes at its peak beyond what the process held before (aim: 3 × the file + 50 MB for the whole
-// program; `vexoweb exec-dump --summary` under `/usr/bin/time -f %M` measures that).
+// A file of about 100 MB against `wc -l` on the same file; the ratio is the counter. Its peak
+// memory is measured on `vexoweb exec-dump --summary` of the same file (docs/performance.md): in
+// this process the memory freed by earlier work hides it.
 void BM_ReadExecFile100MB(benchmark::State& state)
 {
     const QString path = bench::execFile(540000);
     const double wc = bench::secondsOf(QStringLiteral("wc"), {QStringLiteral("-l"), path});
     double seconds = 0;
-    qint64 growth = 0;
     for (auto _ : state) {
-        resetPeakResident();
-        const qint64 before = peakResidentBytes();
         QElapsedTimer timer;
         timer.start();
         ProjectModel model;
         RecordingMessages messages;
         ReadExecFile(path, model, messages);
         seconds = timer.nsecsElapsed() / 1e9;
-        growth = peakResidentBytes() - before;
         benchmark::DoNotOptimize(model);
     }
     state.SetBytesProcessed(state.iterations() * bench::fileSize(path));
     state.counters["megabytes"] = double(bench::fileSize(path)) / 1e6;
-    state.counters["peak_growth_megabytes"] = double(growth) / 1e6;
     state.counters["wc_l_seconds"] = wc;
     state.counters["ratio_to_wc_l"] = seconds / wc;
 }

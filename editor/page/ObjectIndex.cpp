@@ -1,6 +1,7 @@
 #include "editor/page/ObjectIndex.h"
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace vexo {
@@ -39,6 +40,8 @@ void ObjectIndex::clear()
 {
     items_.clear();
     keys_.clear();
+    foldedNames_.clear();
+    nameEnds_.clear();
 }
 
 void ObjectIndex::FillObjBox(ProjectModel& model)
@@ -63,22 +66,33 @@ void ObjectIndex::FillObjBox(ProjectModel& model)
         });
     }
 
-    // Keys made once, not in every comparison. The stable sort keeps equal names in the order in
-    // which they were added.
+    // Keys made once, not in every comparison. Equal names keep the order in which they were
+    // added: the position decides last, so no second array is needed as for a stable sort. Fresh
+    // memory is dear on a first fill; the text of folded names is reserved at once for that too.
     struct Keyed {
         SortKey key;
         size_t position;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(added.size());
-    for (size_t i = 0; i < added.size(); ++i)
+    qsizetype foldedSize = 0;
+    for (size_t i = 0; i < added.size(); ++i) {
         keyed.push_back({sortKey(added[i].name), i});
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+        foldedSize += keyed.back().key.folded.size() + 1;
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return std::tie(a.key, a.position) < std::tie(b.key, b.position);
+    });
 
     items_.reserve(keyed.size());
     keys_.reserve(keyed.size());
+    nameEnds_.reserve(keyed.size());
+    foldedNames_.reserve(foldedSize);
     for (Keyed& k : keyed) {
         items_.push_back(std::move(added[k.position]));
+        foldedNames_ += k.key.folded;
+        nameEnds_.push_back(foldedNames_.size());
+        foldedNames_ += u'\n';
         keys_.push_back(std::move(k.key));
     }
 }
@@ -91,6 +105,28 @@ TPSObj* ObjectIndex::find(const QString& name) const
     if (it == keys_.end() || it->folded != key.folded)
         return nullptr;
     return items_[size_t(it - keys_.begin())].entry;
+}
+
+std::vector<qsizetype> ObjectIndex::positionsContaining(const QString& text) const
+{
+    // One search through all folded names, which lie together: on 120,000 entries a few
+    // milliseconds. Searching each name where it lies missed the caches at nearly every entry
+    // and took 20 ms and more. A text without a line feed cannot match across two names.
+    const QString folded = text.toCaseFolded();
+    std::vector<qsizetype> positions;
+    if (folded.isEmpty()) {
+        positions.resize(items_.size());
+        std::iota(positions.begin(), positions.end(), 0);
+        return positions;
+    }
+    if (folded.contains(u'\n'))
+        return positions; // no name of a project holds one
+    for (qsizetype at = foldedNames_.indexOf(folded); at >= 0;) {
+        const auto entry = std::upper_bound(nameEnds_.begin(), nameEnds_.end(), at);
+        positions.push_back(entry - nameEnds_.begin());
+        at = foldedNames_.indexOf(folded, *entry + 1);
+    }
+    return positions;
 }
 
 } // namespace vexo

@@ -39,6 +39,10 @@ public:
     // The first entry in display order whose name equals the text without regard to letter case.
     TPSObj* find(const QString& name) const;
 
+    // The display positions, ascending, of the entries whose name contains the text without
+    // regard to letter case.
+    std::vector<qsizetype> positionsContaining(const QString& text) const;
+
 private:
     // An entry's name folded to lower case, and that without accents, which decides first:
     // accented letters sort beside their base letter (Ä with A) whatever collation the system
@@ -55,6 +59,9 @@ private:
 
     std::vector<ObjBoxItem> items_;
     std::vector<SortKey> keys_; // beside items_, for the lookup
+    // The folded names in display order, each ended by a line feed, and where each ends.
+    QString foldedNames_;
+    std::vector<qsizetype> nameEnds_;
 };
 
 } // namespace vexo

@@ -36,12 +36,8 @@ void ObjBoxModel::rebuild()
 {
     shown_.clear();
     filtered_ = !filter_.isEmpty();
-    if (!filtered_)
-        return;
-    const auto items = index_.items();
-    for (qsizetype i = 0; i < qsizetype(items.size()); ++i)
-        if (items[size_t(i)].name.contains(filter_, Qt::CaseInsensitive))
-            shown_.push_back(i);
+    if (filtered_)
+        shown_ = index_.positionsContaining(filter_);
 }
 
 int ObjBoxModel::rowCount(const QModelIndex& parent) const

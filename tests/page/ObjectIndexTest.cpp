@@ -138,4 +138,25 @@ TEST(ObjectIndex, HundredsOfEqualNamesKeepTheirAddingOrder)
     EXPECT_EQ(index.find(QStringLiteral("licht flur")), model.ObjectList.at(firstAdded.value(QStringLiteral("licht flur"))));
 }
 
+TEST(ObjectIndex, FilterFindsWhatTheNamesContainWithoutRegardToCase)
+{
+    ProjectModel model;
+    for (const char* name : {"Küche", "KÜCHE Süd", "Straße", "STRASSE", "Ωmega", "ωMEGA", "Licht Flur", "İnsel", "Isel"})
+        model.NewPSObj(QString::fromUtf8(name), 0);
+    ObjectIndex index;
+    index.FillObjBox(model);
+    for (const char* text : {"kü", "Ü", "ß", "ss", "Ω", "ω", "T F", "i", "İ", "ı", "x", "e", "", "e\nK", "ga", "rs"}) {
+        const QString filter = QString::fromUtf8(text);
+        std::vector<qsizetype> expected;
+        for (qsizetype i = 0; i < index.count(); ++i)
+            if (index.at(i).name.contains(filter, Qt::CaseInsensitive))
+                expected.push_back(i);
+        EXPECT_EQ(index.positionsContaining(filter), expected) << text;
+    }
+    const auto kitchens = index.positionsContaining(QString::fromUtf8("KÜ"));
+    ASSERT_EQ(kitchens.size(), 2u);
+    EXPECT_EQ(index.at(kitchens[0]).name, QString::fromUtf8("Küche"));
+    EXPECT_EQ(index.at(kitchens[1]).name, QString::fromUtf8("KÜCHE Süd"));
+}
+
 } // namespace

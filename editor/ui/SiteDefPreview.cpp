@@ -4,6 +4,7 @@
 #include "editor/ui/SiteDefWidgets.h"
 #include "platform/AtomicFile.h"
 #include "platform/Desktop.h"
+#include "shared/FileLimits.h"
 #include "shared/ResourceStrings.h"
 #include "widgets/UiMessages.h"
 
@@ -224,9 +225,14 @@ QString SiteDefPreview::BrowserBtnClick()
     PageHtmlOptions options;
     options.typeList = &values_.Model.TypeList;
     const QByteArray bytes = pageHtml(page_(), options).toUtf8();
-    const int err = browserDir_->isValid() ? platform::writeFileAtomically(path, bytes, {false, false}) : -1;
-    if (err != 0) {
-        uiMessages().error(rs::format(rs::WriteError, {QString::number(err), path}));
+    if (!browserDir_->isValid()) {
+        uiMessages().error(rs::format(rs::WriteError, {QStringLiteral("0"), browserDir_->path()})
+                           + QStringLiteral(": ") + browserDir_->errorString());
+        browserDir_.reset(); // the next click tries again
+        return {};
+    }
+    if (const int err = platform::writeFileAtomically(path, bytes, {false, false})) {
+        uiMessages().error(writeFailureMessage(err, path));
         return {};
     }
     const QString address = QUrl::fromLocalFile(path).toString();

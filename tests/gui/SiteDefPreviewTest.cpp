@@ -5,6 +5,7 @@
 #include "editor/ui/SiteDefPreview.h"
 #include "tests/support/FakeDesktop.h"
 
+#include <QDir>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,6 +13,8 @@
 #include <QTableWidget>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 using namespace vexo;
@@ -177,4 +180,16 @@ TEST_F(SiteDefPreviewTest, LongPagesShowTheirFirstRowsInThePaneAndAllInTheBrowse
     click("PreviewBrowserBtn");
     ASSERT_EQ(desktop.openedUrls.size(), 1);
     EXPECT_EQ(desktop.openedUrls[0], address.toString());
+
+    // A page that cannot be written for the browser is said so with the system's reason, and
+    // nothing is opened.
+    ASSERT_TRUE(QFile::remove(address.toLocalFile()));
+    ASSERT_TRUE(QDir().mkdir(address.toLocalFile()));
+    click("PreviewBrowserBtn");
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith(QStringLiteral("Fehler "))) << messages.texts()[0].toStdString();
+    EXPECT_TRUE(messages.texts()[0].contains(address.toLocalFile()));
+    EXPECT_TRUE(messages.texts()[0].contains(QString::fromLocal8Bit(std::strerror(EISDIR))))
+        << messages.texts()[0].toStdString();
+    EXPECT_EQ(desktop.openedUrls.size(), 1);
 }

@@ -68,7 +68,7 @@ void BM_EditorStartUp(benchmark::State& state)
         if (values.Model.ObjectList.count() < objects)
             state.SkipWithError("the execution file was not read");
         state.PauseTiming(); // closing and freeing are not start-up
-        mainWindow.IsChanged = false;
+        mainWindow.setUnsavedChanges(false);
         mainWindow.hide();
     }
     setUiMessages(nullptr);
@@ -94,17 +94,18 @@ struct PageEditorFixture {
 
     void open()
     {
-        pageEditor->SiteName = QStringLiteral("Seite0000");
-        pageEditor->MainName = QStringLiteral("Haus");
-        pageEditor->DirDat = dir;
-        pageEditor->NewPage = false;
+        PageEditorRequest request;
+        request.SiteName = QStringLiteral("Seite0000");
+        request.MainName = QStringLiteral("Haus");
+        request.DirDat = dir;
+        pageEditor->setRequest(request);
         pageEditor->prepareToShow();
         pageEditor->show();
         QApplication::processEvents();
     }
     void close()
     {
-        pageEditor->IsChanged = false;
+        pageEditor->setUnsavedChanges(false);
         pageEditor->hide();
     }
     void showPreview(bool on) { pageEditor->findChild<QPushButton*>(QStringLiteral("PreviewBtn"))->setChecked(on); }
@@ -150,9 +151,11 @@ void BM_ObjectFilterKeystroke(benchmark::State& state)
     TSiteDefF pageEditor(values);
     pageEditor.setPageNames([] { return QStringList{QStringLiteral("Seite0000")}; });
     setUiMessages(&messages);
-    pageEditor.SiteName = QStringLiteral("Seite0000");
-    pageEditor.MainName = QStringLiteral("Haus");
-    pageEditor.DirDat = dir;
+    PageEditorRequest request;
+    request.SiteName = QStringLiteral("Seite0000");
+    request.MainName = QStringLiteral("Haus");
+    request.DirDat = dir;
+    pageEditor.setRequest(request);
     pageEditor.prepareToShow();
     pageEditor.show();
     pageEditor.findChild<QTabWidget*>(QStringLiteral("PageControl"))->setCurrentIndex(1);
@@ -178,9 +181,9 @@ void BM_ObjectFilterKeystroke(benchmark::State& state)
         state.SetIterationTime(seconds);
         slowest = std::max(slowest, seconds);
     }
-    state.counters["entries"] = double(pageEditor.objBox().count());
+    state.counters["entries"] = double(pageEditor.objectIndex().count());
     state.counters["slowest_ms"] = slowest * 1e3;
-    pageEditor.IsChanged = false;
+    pageEditor.setUnsavedChanges(false);
     pageEditor.hide();
     setUiMessages(nullptr);
 }

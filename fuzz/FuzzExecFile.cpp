@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     buffer.open(QIODevice::ReadOnly);
     vexo::ProjectModel model;
     vexo::RecordingMessages messages;
-    vexo::readExecFile(buffer, QStringLiteral("fuzz.VEX"), model, messages);
+    vexo::ReadExecFile(buffer, QStringLiteral("fuzz.VEX"), model, messages);
     for (const auto& item : model.ObjectList)
         vexo::systemVariablePositions(*item.entry);
     return 0;

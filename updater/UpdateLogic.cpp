@@ -265,7 +265,7 @@ QString defaultUpdateQuery()
     return QString::fromUtf16(VEXO_UPDATE_QUERY_DEFAULT);
 }
 
-UpdaterSettings readUpdaterSettings(platform::SettingsStore& store)
+UpdaterSettings ReadUpdaterSettings(platform::SettingsStore& store)
 {
     UpdaterSettings s;
     const bool hostInstalled = store.keyExists(Hive::CurrentUser, QString::fromUtf16(settingskeys::OrvanisVexo))

@@ -114,7 +114,7 @@ QString defaultUpdateQuery();
 
 // RDUR, HOSTIP and NOUPDATE only when the host product is installed (one of its keys exists);
 // the addresses from the editor's key when set there, else the build's defaults.
-UpdaterSettings readUpdaterSettings(platform::SettingsStore& store);
+UpdaterSettings ReadUpdaterSettings(platform::SettingsStore& store);
 
 // Into the editor's key when it exists (never created): RDUR when not empty, NOUPDATE always.
 // False when the key is missing or a write failed.

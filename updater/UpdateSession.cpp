@@ -25,8 +25,8 @@ UpdateSession::UpdateSession(platform::SettingsStore& store, Messages& messages,
     , messages_(messages)
     , commandLine_(parseCommandLine(argument))
     , PgmDir(programDir)
+    , settings_(ReadUpdaterSettings(store))
 {
-    ReadUpdaterSettings();
     connect(&transfer_, &HttpTransfer::finished, this, &UpdateSession::transferFinished);
     connect(&transfer_, &HttpTransfer::progress, this, &UpdateSession::IdHTTPWork);
     handOverPause_.setSingleShot(true);
@@ -37,12 +37,6 @@ UpdateSession::~UpdateSession()
 {
     transfer_.cancel();
     file_.reset();
-}
-
-void UpdateSession::ReadUpdaterSettings()
-{
-    settings_ = readUpdaterSettings(store_);
-    RefreshDuration = settings_.refreshDuration;
 }
 
 bool UpdateSession::offersHintBox() const
@@ -57,7 +51,7 @@ QString UpdateSession::InfoValue(const QString& key) const
 
 bool UpdateSession::saveSettings(bool noUpdateHint)
 {
-    return writeUpdaterSettings(store_, RefreshDuration, noUpdateHint);
+    return writeUpdaterSettings(store_, settings_.refreshDuration, noUpdateHint);
 }
 
 // ---- The check ----------------------------------------------------------------------------
@@ -124,7 +118,7 @@ void UpdateSession::pageArrived(const TransferResult& result)
     offeredFiles_ = InfoValue(QStringLiteral("UFILE"));
     digests_ = InfoValue(QStringLiteral("SHA256"));
     // Empty when the page has none, so that the stored value is kept on close.
-    RefreshDuration = InfoValue(QStringLiteral("RDUR"));
+    settings_.refreshDuration = InfoValue(QStringLiteral("RDUR"));
     setState(State::Ready, QString::fromUtf16(offer_.newer ? rs::UpdateNewVersion : rs::UpdateNoNewVersion));
 }
 
@@ -308,12 +302,12 @@ void UpdateSession::setState(State state, const QString& message)
     }
 }
 
-UpdateSession::Gauge UpdateSession::emptyGauge() const
+UpdateSession::GaugeState UpdateSession::emptyGauge() const
 {
     return {false, gauge_.minimum, gauge_.maximum, gauge_.minimum};
 }
 
-void UpdateSession::setGauge(const Gauge& gauge)
+void UpdateSession::setGauge(const GaugeState& gauge)
 {
     if (gauge == gauge_)
         return;

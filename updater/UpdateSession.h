@@ -55,12 +55,12 @@ public:
         bool newer = false;
     };
 
-    struct Gauge {
+    struct GaugeState {
         bool visible = false;
         int minimum = 0;
         int maximum = 0;
         int value = 0;
-        friend bool operator==(const Gauge&, const Gauge&) = default;
+        friend bool operator==(const GaugeState&, const GaugeState&) = default;
     };
 
     // argument: the command line's one argument; programDir: the updater's folder with a trailing
@@ -87,7 +87,7 @@ public:
     State state() const { return state_; }
     QString message() const { return message_; }
     const Offer& offer() const { return offer_; }
-    const Gauge& gauge() const { return gauge_; }
+    const GaugeState& gaugeState() const { return gauge_; }
     const UpdaterSettings& settings() const { return settings_; }
     // The check box "Automatische Meldungen ... nicht anzeigen" belongs on screen: ticked in the
     // settings, or a newer version found by an automatic check.
@@ -98,14 +98,13 @@ public:
 Q_SIGNALS:
     void stateChanged(vexo::updater::UpdateSession::State state);
     void messageChanged(const QString& text);
-    void gaugeChanged(const vexo::updater::UpdateSession::Gauge& gauge);
+    void gaugeChanged(const vexo::updater::UpdateSession::GaugeState& gauge);
     // The installer has been handed to the desktop to start.
     void installerStarted(const QString& path);
 
 private:
     enum class Step { None, Page, Probe, Body };
 
-    void ReadUpdaterSettings();
     void LoadUpdateInfo(const QUrl& address);
     void DownloadUpdate();
     void IdHTTPWork(qint64 byteCount);
@@ -120,9 +119,9 @@ private:
     // Drops an unfinished installer and an update folder left empty.
     void discardDownload();
     void setState(State state, const QString& message);
-    void setGauge(const Gauge& gauge);
+    void setGauge(const GaugeState& gauge);
     // Hidden and back at its start, its range kept (an empty range would make it a busy bar).
-    Gauge emptyGauge() const;
+    GaugeState emptyGauge() const;
     TransferLimits pageLimits() const;
 
     platform::SettingsStore& store_;
@@ -138,7 +137,7 @@ private:
     Step step_ = Step::None;
     QString message_;
     Offer offer_;
-    Gauge gauge_;
+    GaugeState gauge_;
 
     // From the update information page.
     QUrl checkAddress_;
@@ -146,7 +145,6 @@ private:
     QString UpdateLink;
     QString offeredFiles_; // UFILE
     QString digests_;      // SHA256
-    QString RefreshDuration;
     qint32 Size = 0;
 
     // The download under way.

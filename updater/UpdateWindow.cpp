@@ -57,7 +57,7 @@ TOVWSVexoUpdateF::TOVWSVexoUpdateF(UpdateSession& session, QWidget* parent)
     connect(&session_, &UpdateSession::messageChanged, this, &TOVWSVexoUpdateF::showState);
     connect(&session_, &UpdateSession::gaugeChanged, this, &TOVWSVexoUpdateF::showGauge);
     showState();
-    showGauge(session_.gauge());
+    showGauge(session_.gaugeState());
 }
 
 void TOVWSVexoUpdateF::createControls()
@@ -206,7 +206,7 @@ void TOVWSVexoUpdateF::showState()
     fitHeight();
 }
 
-void TOVWSVexoUpdateF::showGauge(const UpdateSession::Gauge& gauge)
+void TOVWSVexoUpdateF::showGauge(const UpdateSession::GaugeState& gauge)
 {
     Gauge->setRange(gauge.minimum, gauge.maximum);
     Gauge->setValue(gauge.value);

@@ -35,7 +35,7 @@ protected:
 private:
     void createControls();
     void showState();
-    void showGauge(const updater::UpdateSession::Gauge& gauge);
+    void showGauge(const updater::UpdateSession::GaugeState& gauge);
     // Grows the window when a wrapped message needs more room than it has.
     void fitHeight();
 

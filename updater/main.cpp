@@ -15,7 +15,7 @@ int main(int argc, char** argv)
 
     const auto store = vexo::openEditorSettings(vexo::uiMessages());
     vexo::updater::UpdateSession session(*store, vexo::uiMessages(), QApplication::arguments().value(1),
-                                         vexo::programDir());
+                                         vexo::runningProgramDir());
     vexo::TOVWSVexoUpdateF window(session);
     if (const QScreen* screen = window.screen()) {
         QRect frame = window.frameGeometry();

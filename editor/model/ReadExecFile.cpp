@@ -97,8 +97,8 @@ private:
     bool handleVariableCode(quint32 key, QStringView value);
     bool handleObjectCode(quint32 key, QStringView value);
     void unscramble(QByteArrayView bytes);
-    bool readError();
-    bool lineTooLong(qsizetype bytes);
+    bool failAtLine();
+    bool refuseLongLine(qsizetype bytes);
 
     const QString& path_;
     ProjectModel& model_;
@@ -132,7 +132,7 @@ bool ExecFileReader::read(QIODevice& file)
         if (filled == buffer.size()) {
             // A line longer than the buffer: the buffer grows up to the longest line allowed.
             if (filled > kMaxLineBytes + 1)
-                return lineTooLong(filled);
+                return refuseLongLine(filled);
             buffer.resize(qMin(buffer.size() * 2, kMaxLineBytes + 2));
         }
         const qint64 got = file.read(buffer.data() + filled, buffer.size() - filled);
@@ -143,7 +143,7 @@ bool ExecFileReader::read(QIODevice& file)
         if (got == 0) {
             if (filled > 0) {
                 if (filled > kMaxLineBytes)
-                    return lineTooLong(filled);
+                    return refuseLongLine(filled);
                 forEachLine(QByteArrayView(buffer.constData(), filled), onLine);
             }
             break;
@@ -162,7 +162,7 @@ bool ExecFileReader::read(QIODevice& file)
     return going;
 }
 
-bool ExecFileReader::lineTooLong(qsizetype bytes)
+bool ExecFileReader::refuseLongLine(qsizetype bytes)
 {
     messages_.error(lineLimitMessage(path_, lineNumber_ + 1, bytes, std::numeric_limits<qint64>::max()));
     return false;
@@ -171,7 +171,7 @@ bool ExecFileReader::lineTooLong(qsizetype bytes)
 bool ExecFileReader::handleLine(QByteArrayView bytes)
 {
     if (bytes.size() > kMaxLineBytes)
-        return lineTooLong(bytes.size());
+        return refuseLongLine(bytes.size());
     ++lineNumber_;
     if (lineNumber_ == 1)
         return handleHeader(bytes);
@@ -329,7 +329,7 @@ bool ExecFileReader::handleVariableCode(quint32 key, QStringView value)
     }
     const auto number = parseInt32(value);
     if (!number)
-        return readError();
+        return failAtLine();
     *field = *number;
     return true;
 }
@@ -385,7 +385,7 @@ bool ExecFileReader::handleObjectCode(quint32 key, QStringView value)
 
     const auto number = parseInt32(value);
     if (!number)
-        return readError();
+        return failAtLine();
     const qint32 n = *number;
     switch (key) {
     case code(u'I', u'V'): obj.VarIdx = n; break;
@@ -402,7 +402,7 @@ bool ExecFileReader::handleObjectCode(quint32 key, QStringView value)
     return true;
 }
 
-bool ExecFileReader::readError()
+bool ExecFileReader::failAtLine()
 {
     messages_.error(QStringView(rs::ReadError).toString() + u' ' + QString::number(lineNumber_) + QStringLiteral(": ") + line_);
     return false;
@@ -425,7 +425,7 @@ bool ReadExecFile(const QString& path, ProjectModel& model, Messages& messages)
     return true;
 }
 
-bool readExecFile(QIODevice& device, const QString& name, ProjectModel& model, Messages& messages)
+bool ReadExecFile(QIODevice& device, const QString& name, ProjectModel& model, Messages& messages)
 {
     return ExecFileReader(name, model, messages).read(device);
 }

@@ -21,7 +21,7 @@ bool ReadExecFile(const QString& path, ProjectModel& model, Messages& messages);
 
 // The same from a device open for reading (a buffer in memory, say); name stands for the file in
 // messages, and ExecFileDate stays as it is.
-bool readExecFile(QIODevice& device, const QString& name, ProjectModel& model, Messages& messages);
+bool ReadExecFile(QIODevice& device, const QString& name, ProjectModel& model, Messages& messages);
 
 namespace execfile {
 

@@ -11,7 +11,7 @@ const QString kLinkSeparator = QStringLiteral(" : ");
 QList<CheckedName> defaultPagePositions()
 {
     QList<CheckedName> list;
-    const QStringList& names = defaultBlockOrder();
+    const QStringList& names = DefaultBlockOrder();
     for (qsizetype i = 0; i < names.size(); ++i)
         list.append({names[i], i < 4});
     return list;
@@ -20,7 +20,7 @@ QList<CheckedName> defaultPagePositions()
 QList<CheckedName> defaultObjectColumns()
 {
     QList<CheckedName> list;
-    for (const QString& name : defaultColumnOrder())
+    for (const QString& name : DefaultColumnOrder())
         list.append({name, true});
     return list;
 }

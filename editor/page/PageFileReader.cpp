@@ -88,8 +88,8 @@ bool PageReader::readLine(QString line, qint64 lineNumber)
     switch (section_) {
     case 1000: generalLine(line); break;
     case 3000: layoutLine(line); break;
-    case 5000: return orderLine(line, "PAGEPOS", defaultBlockOrder(), 6, page_.PagePos);
-    case 6000: return orderLine(line, "OBJCOLS", defaultColumnOrder(), 3, page_.ObjSeq);
+    case 5000: return orderLine(line, "PAGEPOS", DefaultBlockOrder(), 6, page_.PagePos);
+    case 6000: return orderLine(line, "OBJCOLS", DefaultColumnOrder(), 3, page_.ObjSeq);
     case 7000: return refreshLine(line);
     case 8000:
         if (MatchKeyValue(u"SHEAD", line))
@@ -347,8 +347,8 @@ void completeOrder(QList<CheckedName>& list, const QStringList& names)
 
 void PageReader::finish()
 {
-    completeOrder(page_.PagePos, defaultBlockOrder());
-    completeOrder(page_.ObjSeq, defaultColumnOrder());
+    completeOrder(page_.PagePos, DefaultBlockOrder());
+    completeOrder(page_.ObjSeq, DefaultColumnOrder());
 }
 
 } // namespace

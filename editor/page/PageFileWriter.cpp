@@ -178,9 +178,9 @@ QStringList pageFileLines(const PageDefinition& page, const NamedList<TStrObj>& 
 
     QList<qsizetype> blocks;
     lines << QStringLiteral("#005000")
-          << QStringLiteral("PAGEPOS=") + orderValue(page.PagePos, defaultBlockOrder(), &blocks);
+          << QStringLiteral("PAGEPOS=") + orderValue(page.PagePos, DefaultBlockOrder(), &blocks);
     lines << QStringLiteral("#006000")
-          << QStringLiteral("OBJCOLS=") + orderValue(page.ObjSeq, defaultColumnOrder(), nullptr);
+          << QStringLiteral("OBJCOLS=") + orderValue(page.ObjSeq, DefaultColumnOrder(), nullptr);
     lines << QStringLiteral("#007000") << QStringLiteral("AutoAkt=") + boolText(page.AutoAkt)
           << QStringLiteral("AutoAktSec=") + QString::number(page.AutoAktSec);
     lines << QStringLiteral("#008000") << QStringLiteral("SHEAD=") + UmlautsToEntities(page.PageHead);

@@ -124,7 +124,7 @@ public:
         if (!page_.PageHead.isEmpty())
             out_ += QStringLiteral("<p class=\"vx-headline\"><span class=\"vx-head\">%1</span></p>\n")
                         .arg(escaped(page_.PageHead));
-        const QStringList& blockNames = defaultBlockOrder();
+        const QStringList& blockNames = DefaultBlockOrder();
         for (const CheckedName& entry : page_.PagePos) {
             if (!entry.checked)
                 continue;
@@ -207,8 +207,8 @@ private:
             return;
         QList<int> columns;
         for (const CheckedName& column : page_.ObjSeq)
-            if (column.checked && defaultColumnOrder().contains(column.name))
-                columns.append(int(defaultColumnOrder().indexOf(column.name)));
+            if (column.checked && DefaultColumnOrder().contains(column.name))
+                columns.append(int(DefaultColumnOrder().indexOf(column.name)));
         if (columns.isEmpty())
             return;
         openTable("vx-objects", page_.LeftMarginObj, true);

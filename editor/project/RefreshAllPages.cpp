@@ -56,7 +56,7 @@ qsizetype changedRowLines(const QByteArray& before, const QByteArray& after)
 
 } // namespace
 
-QString refreshSummary(const RefreshReport& report)
+QString refreshSummaryText(const RefreshReport& report)
 {
     if (report.heldBack)
         return rs::format(rs::RefreshHeldBack, {QString::number(report.removedRows()), QString::number(report.rows())});

@@ -45,7 +45,7 @@ struct RefreshReport {
 
 // One line for the status area: how many pages were rewritten, how many rows were removed, and
 // the first page that could not be written, if any; or that the guard held all pages back.
-QString refreshSummary(const RefreshReport& report);
+QString refreshSummaryText(const RefreshReport& report);
 
 // Told after each page how many of the pages are done and how many there are; returns false to
 // stop there.

@@ -172,7 +172,7 @@ void CleanUpUpdate(const QString& programDir)
     QDir().rmdir(folder); // fails, as it should, while anything else is left in it
 }
 
-QString programDir()
+QString runningProgramDir()
 {
     return QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) + QDir::separator();
 }
@@ -188,7 +188,7 @@ QString defaultDataDir()
 void LoadStartSettings(EditorValues& values, SettingsStore& store)
 {
     values.ExecFileName.clear();
-    values.ProgramDir = programDir();
+    values.ProgramDir = runningProgramDir();
     ReadSettings(values, store);
     if (values.DataDir.isEmpty())
         values.DataDir = defaultDataDir();

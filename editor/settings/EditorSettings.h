@@ -34,7 +34,7 @@ void ReadCurExecFile(EditorValues& values, platform::SettingsStore& store);
 void CleanUpUpdate(const QString& programDir);
 
 // The folder of the running program, with a trailing separator.
-QString programDir();
+QString runningProgramDir();
 
 // Where the files of a group go when no settings name a data folder: "Vexo WEB-Server" in the
 // user's documents folder. Not created here; the first save creates it.

@@ -2,7 +2,7 @@
 
 namespace vexo {
 
-const QStringList& defaultBlockOrder()
+const QStringList& DefaultBlockOrder()
 {
     static const QStringList order = {
         QStringLiteral("Navigationszeile 1"), QStringLiteral("Objekte"),
@@ -12,7 +12,7 @@ const QStringList& defaultBlockOrder()
     return order;
 }
 
-const QStringList& defaultColumnOrder()
+const QStringList& DefaultColumnOrder()
 {
     static const QStringList order = {
         QStringLiteral("Bezeichnung"), QStringLiteral("Zustand/Wert"), QStringLiteral("Eingabe"),

@@ -10,8 +10,8 @@
 namespace vexo {
 
 // The six blocks of a page and the three columns of its objects table, in index order.
-const QStringList& defaultBlockOrder();
-const QStringList& defaultColumnOrder();
+const QStringList& DefaultBlockOrder();
+const QStringList& DefaultColumnOrder();
 
 struct EditorValues {
     QString GroupName;
@@ -20,8 +20,6 @@ struct EditorValues {
     QString ExecFileName;
     double StoredExecFileDate = 0.0;
     QString BrowserPath;
-    QStringList DefaultBlockOrder = defaultBlockOrder();
-    QStringList DefaultColumnOrder = defaultColumnOrder();
     ProjectModel Model;      // ObjectList, VariableList, TypeList and ExecFileDate
 };
 

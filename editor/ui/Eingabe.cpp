@@ -102,13 +102,23 @@ QString TEingabeF::shortText(const QString& text)
     return cp1252::decode(cp1252::encode(QStringView(text).left(kShortTextLength)));
 }
 
+void TEingabeF::setRequest(const InputRequest& request)
+{
+    InpStr = request.InpStr;
+    InpArt = request.InpArt;
+    InpAnz = request.InpAnz;
+    Init();
+    ACaption = request.ACaption;
+    InpBez = request.InpBez;
+}
+
 void TEingabeF::Init()
 {
     InpBez.clear();
     InpStr = shortText(InpStr);
     const auto maxLength = qint16(quint16(quint32(InpAnz) & 0xFFFFu));
-    EingFeld->Mode = InpArt;
-    EingFeld->maxcnt = maxLength;
+    EingFeld->setInputMode(InpArt);
+    EingFeld->setLengthLimit(maxLength);
     if (isEditKindWithNotices(InpArt)) {
         const FieldSettings field = fieldSettingsFor(InpArt, maxLength);
         EingFeld->Init(1, field.maxLength, field.mode, 0, this);

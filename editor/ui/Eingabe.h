@@ -16,6 +16,25 @@ namespace vexo {
 
 class TExtInpEdt;
 
+// What a caller asks: the kind of input, the length limit, the initial value, the caption and
+// the prompt. Short texts are cut when the dialog stores them.
+struct InputRequest {
+    // Input kind: 10 to 40 edit with the field's notices in the status line, 90 and above list
+    // mode, any other edit.
+    quint8 InpArt = 0;
+    qint32 InpAnz = 0;  // maximum length for the kinds that take it from the caller
+    QString InpStr;     // edit mode: the initial value
+    QString ACaption;   // the window caption in edit mode
+    QString InpBez;     // the prompt (edit mode) or the window caption (list mode)
+};
+
+// What the dialog gives back when it closes.
+struct InputAnswer {
+    quint8 InpArt = 0;   // the kind asked, 0 after a cancel
+    QString InpStr;      // edit mode: after OK the value entered, else the initial value
+    qint32 InpWert = -1; // list mode: index of the chosen entry, -1 when none
+};
+
 class TEingabeF : public QDialog {
     Q_OBJECT
 
@@ -28,22 +47,15 @@ public:
 
     explicit TEingabeF(QWidget* parent = nullptr);
 
-    // Called after the caller has set InpStr, InpArt and InpAnz; empties InpBez and gives the
-    // input field the mode and maximum length of the kind.
-    void Init();
+    // The caller's sequence: value, kind and length, Init, then caption and prompt. In list
+    // mode the caller fills UsrInpLBox afterwards.
+    void setRequest(const InputRequest& request);
+    InputRequest request() const { return {InpArt, InpAnz, InpStr, ACaption, InpBez}; }
+    InputAnswer answer() const { return {InpArt, InpStr, InpWert}; }
 
     // Short texts: at most 64 characters, each one Windows-1252 can hold ("?" for any other).
     // The caller assigns them plainly; Init, showing and OK store them in that form.
     static QString shortText(const QString& text);
-
-    // Input kind: 10 to 40 edit with the field's notices in the status line, 90 and above list
-    // mode, any other edit; 0 after a cancel.
-    quint8 InpArt = 0;
-    qint32 InpAnz = 0;   // maximum length for the kinds that take it from the caller
-    qint32 InpWert = -1; // list mode: index of the chosen entry, -1 when none
-    QString InpBez;      // the prompt (edit mode) or the window caption (list mode)
-    QString InpStr;      // edit mode: the initial value, after OK the value entered
-    QString ACaption;    // the window caption in edit mode
 
     QFrame* EingPnl = nullptr;
     QLabel* BezLb = nullptr;
@@ -70,9 +82,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Empties InpBez and gives the input field the mode and maximum length of the kind; the
+    // fields keep their values between uses, the receiver of the notices among them.
+    void Init();
     void FormShow();
     void UsrInpLBoxKeyDown(QKeyEvent* event);
     int selectedEntry() const;
+
+    quint8 InpArt = 0;
+    qint32 InpAnz = 0;
+    qint32 InpWert = -1;
+    QString InpBez;
+    QString InpStr;
+    QString ACaption;
 };
 
 } // namespace vexo

@@ -91,7 +91,7 @@ void beep() { uiMessages().beep(); }
 TExtInpEdt::TExtInpEdt(QWidget* parent)
     : QLineEdit(parent)
 {
-    connect(this, &QLineEdit::textChanged, this, &TExtInpEdt::Change);
+    connect(this, &QLineEdit::textChanged, this, &TExtInpEdt::correctText);
 }
 
 void TExtInpEdt::Init(qint16 InputID, qint16 cnt, quint8 AMode, quint8 /*CCase*/, QObject* receiver)
@@ -121,7 +121,7 @@ void TExtInpEdt::sendNotice(int code)
     Q_EMIT notice2936(InpID, code);
 }
 
-void TExtInpEdt::Change()
+void TExtInpEdt::correctText()
 {
     if (AktError)
         sendNotice(NoticeClear);

@@ -35,10 +35,12 @@ public:
     QObject* noticeReceiver() const { return receiver_; }
 
     // Input mode: 0 no character rules; 1 to 6 and 9 to 12 each a set of characters (see
-    // ExtInpEdt.cpp); every other value no rules.
-    qint16 Mode = 0;
+    // ExtInpEdt.cpp); every other value no rules. A caller may set it without Init.
+    qint16 inputMode() const { return Mode; }
+    void setInputMode(qint16 mode) { Mode = mode; }
     // Maximum number of characters; 0 or less: no limit.
-    qint16 maxcnt = 0;
+    qint16 lengthLimit() const { return maxcnt; }
+    void setLengthLimit(qint16 limit) { maxcnt = limit; }
 
 Q_SIGNALS:
     // Sent synchronously: the receiver has handled it before the field goes on.
@@ -47,9 +49,11 @@ Q_SIGNALS:
 private:
     // Runs after every change of the text, by typing, pasting or a program. Each correction
     // replaces the text, which runs this again, nested, before the outer run goes on.
-    void Change();
+    void correctText();
     void sendNotice(int code);
 
+    qint16 Mode = 0;
+    qint16 maxcnt = 0;
     bool AktError = false;
     qint16 InpID = 0;
     QPointer<QObject> receiver_;

@@ -150,7 +150,7 @@ TWEBServerDefMainF::TWEBServerDefMainF(EditorValues& values, platform::SettingsS
     };
 
     // Creation: settings, execution file, the last group, update clean-up, in this order.
-    testmode = false;
+    testMode_ = false;
     IsChanged = false;
     LoadStartSettings(values_, settings_);
     if (!values_.ExecFileName.isEmpty()
@@ -394,8 +394,8 @@ QWidget* TWEBServerDefMainF::buildGeneralTab()
 
 void TWEBServerDefMainF::loadLastGroup()
 {
-    readProjectFile(projectFilePath(values_.DataDir, values_.GroupName));
-    readUsersFile();
+    showProjectFile(projectFilePath(values_.DataDir, values_.GroupName));
+    showUsersFile();
 }
 
 // Without the host product on this machine nothing names the execution file at start-up, but
@@ -443,7 +443,7 @@ void TWEBServerDefMainF::closeEvent(QCloseEvent* event)
 {
     values_.DataDir = DirDatEdt->text();
     if (execFileChanged())
-        RefreshAllPages();
+        refreshGroupPages();
     WriteSettings(values_, settings_);
     if (!changesSavedOrDropped()) {
         event->ignore();
@@ -517,13 +517,13 @@ ProjectSettings TWEBServerDefMainF::projectSettings() const
     s.pages = pageNames();
     s.AuthMsg = AuthMsgEdt->text();
     s.StartPage = StartPageEdt->text();
-    s.FreeIPs = freeIPs();
+    s.FreeIPs = listedAddresses();
     s.DirDat = DirDatEdt->text();
     s.BrowserWidth = BrowserWidthSE->value();
     s.ExecFileName = values_.ExecFileName;
     s.AutoHandyDetect = AutoHandyDetectCB->isChecked();
     s.NoAutoScale = NoAutoScaleCB->isChecked();
-    s.TestMode = testmode;
+    s.TestMode = testMode_;
     return s;
 }
 
@@ -541,10 +541,10 @@ void TWEBServerDefMainF::setProjectSettings(const ProjectSettings& s)
     BrowserWidthSE->setValue(s.BrowserWidth);
     AutoHandyDetectCB->setChecked(s.AutoHandyDetect);
     NoAutoScaleCB->setChecked(s.NoAutoScale);
-    testmode = s.TestMode;
+    testMode_ = s.TestMode;
 }
 
-void TWEBServerDefMainF::readProjectFile(const QString& path)
+void TWEBServerDefMainF::showProjectFile(const QString& path)
 {
     ProjectSettings s = projectSettings();
     // A "VEXFile" line sets the execution file and its label; without one both stay. No file
@@ -594,18 +594,18 @@ void TWEBServerDefMainF::setUsers(const QList<WebUser>& rows)
     }
 }
 
-void TWEBServerDefMainF::readUsersFile()
+void TWEBServerDefMainF::showUsersFile()
 {
     QList<WebUser> rows = users();
     if (ReadUsersFile(values_.DataDir, values_.GroupName, rows, uiMessages()))
         setUsers(rows);
 }
 
-void TWEBServerDefMainF::clearGroupFields()
+void TWEBServerDefMainF::clearGroupControls()
 {
-    SiteBox->clear();
-    AuthMsgEdt->clear();
-    StartPageEdt->clear();
+    ProjectSettings s = projectSettings();
+    ClearGroupFields(s);
+    setProjectSettings(s);
 }
 
 void TWEBServerDefMainF::clearUserCells()

@@ -31,6 +31,7 @@ class PasswordDelegate;
 class TEingabeF;
 class TInfoF;
 class TSiteDefF;
+struct PageEditorRequest;
 
 class TWEBServerDefMainF : public QMainWindow {
     Q_OBJECT
@@ -56,13 +57,10 @@ public:
                           const QString& defaultSuffix, const QString& preset)> chooseOpenFile;
     std::function<QString(const QString& folder)> chooseFolder;
 
-private:
-    // The steps of the users grid and the address list; the saved state is its clean state.
-    QUndoStack history_;
-
-public:
-    ChangeMark IsChanged{history_}; // the group has unsaved changes
-    bool testmode = false;  // written into the project file, never read back
+    // The group has unsaved changes (IsChanged); setting it false makes the state shown the
+    // saved one.
+    bool hasUnsavedChanges() const { return IsChanged; }
+    void setUnsavedChanges(bool changed) { IsChanged = changed; }
 
     // The group as the controls hold it, and back.
     QStringList pageNames() const;
@@ -77,8 +75,9 @@ public:
     // Puts the path into the label, shortened to the label's width.
     static void ShowShortPath(const QString& path, QLabel* label);
     void StartUpdater(const QString& mode);
-    // Rewrites every page file of the group; with many pages a progress window shows how far.
-    void RefreshAllPages();
+    // Rewrites every page file of the group (RefreshAllPages); with many pages a progress
+    // window shows how far.
+    void refreshGroupPages();
 
     // "Datei" menu
     void Neu1Click();
@@ -141,10 +140,13 @@ private:
     void readGroupExecFile();
     void FormShow();
 
-    // Reads the project file into the controls; the caller has emptied the group fields.
-    void readProjectFile(const QString& path);
-    void readUsersFile();
-    void clearGroupFields();
+    // Reads the project file into the controls (ReadProjectFile); the caller has emptied the
+    // group fields.
+    void showProjectFile(const QString& path);
+    // Reads the group's users file into the grid (ReadUsersFile).
+    void showUsersFile();
+    // ClearGroupFields on the controls.
+    void clearGroupControls();
     void clearUserCells();
     void showGroupName(const QString& text);
     QString headGroupName() const;
@@ -155,8 +157,8 @@ private:
     // Where the file and folder choosers start: the data folder when it exists, else the
     // documents folder; never the working folder of the process.
     QString dialogFolder() const;
-    // The page editor's fields for opening a page of the group shown.
-    void preparePageEditor(const QString& siteName, bool newPage);
+    // What the page editor needs to open a page of the group shown.
+    PageEditorRequest pageEditorRequest(const QString& siteName, bool newPage) const;
 
     // False after telling the user of the first row the users file cannot keep.
     bool checkUsers();
@@ -167,12 +169,17 @@ private:
     void removeUserRow(int row);
     // The tab of a step taken back or done again comes to the front, so that it is seen.
     void showUsersTab();
-    QStringList freeIPs() const;
+    QStringList listedAddresses() const;
     void showFreeIPs(const QStringList& addresses);
     // Takes the address list's change since before into the history, when there is one.
     void keepAddressStep(const QString& text, const QStringList& before);
     void addTypedAddress();
     void deleteSelectedAddress();
+
+    // The steps of the users grid and the address list; the saved state is its clean state.
+    QUndoStack history_;
+    ChangeMark IsChanged{history_}; // the group has unsaved changes
+    bool testMode_ = false; // written into the project file, never read back
 
     EditorValues& values_;
     platform::SettingsStore& settings_;

@@ -85,9 +85,9 @@ void TWEBServerDefMainF::AutoHandyDetectCBClick()
 
 void TWEBServerDefMainF::FixWidthLbDblClick()
 {
-    testmode = FixWidthLb->palette().color(QPalette::Active, QPalette::WindowText) != kTestModeColor;
+    testMode_ = FixWidthLb->palette().color(QPalette::Active, QPalette::WindowText) != kTestModeColor;
     QPalette palette = FixWidthLb->palette();
-    const QColor color = testmode ? kTestModeColor : QColor(Qt::black);
+    const QColor color = testMode_ ? kTestModeColor : QColor(Qt::black);
     palette.setColor(QPalette::Active, QPalette::WindowText, color);
     palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
     FixWidthLb->setPalette(palette);

@@ -51,15 +51,16 @@ std::pair<bool, QString> TWEBServerDefMainF::AskGroupName(const QString& proposa
     if (!input_)
         return {false, QString()};
     TEingabeF& dialog = *input_;
-    dialog.InpStr = proposal.left(TEingabeF::kShortTextLength);
-    dialog.InpArt = 32;
-    dialog.InpAnz = 32;
-    dialog.Init();
-    dialog.ACaption = QStringLiteral("Eingabe");
-    dialog.InpBez = QStringLiteral("Neuer Name der Dateigruppe");
+    InputRequest request;
+    request.InpStr = proposal.left(TEingabeF::kShortTextLength);
+    request.InpArt = 32;
+    request.InpAnz = 32;
+    request.ACaption = QStringLiteral("Eingabe");
+    request.InpBez = QStringLiteral("Neuer Name der Dateigruppe");
+    dialog.setRequest(request);
     if (execInputDialog(dialog) != QDialog::Accepted)
         return {false, QString()};
-    return {true, TrimTrailingBlanks(dialog.InpStr)};
+    return {true, TrimTrailingBlanks(dialog.answer().InpStr)};
 }
 
 void TWEBServerDefMainF::Neu1Click()
@@ -71,7 +72,7 @@ void TWEBServerDefMainF::Neu1Click()
     const auto [confirmed, name] = AskGroupName(values_.GroupName);
     if (confirmed) {
         values_.GroupName = name;
-        clearGroupFields();
+        clearGroupControls();
         IsChanged = false;
     }
     if (isBlank(values_.GroupName))
@@ -105,8 +106,8 @@ bool TWEBServerDefMainF::openGroupFile(const QString& path)
         uiMessages().error(rs::format(rs::FileNotFoundNamed, {path}));
         return false;
     }
-    clearGroupFields();
-    readProjectFile(path);
+    clearGroupControls();
+    showProjectFile(path);
     readGroupExecFile();
     const QFileInfo chosen(path);
     values_.GroupName = chosen.completeBaseName();
@@ -116,7 +117,7 @@ bool TWEBServerDefMainF::openGroupFile(const QString& path)
         values_.DataDir += QDir::separator();
     DirDatEdt->setText(values_.DataDir);
     clearUserCells();
-    readUsersFile();
+    showUsersFile();
     history_.clear();
     IsChanged = false;
     return true;
@@ -149,7 +150,7 @@ bool TWEBServerDefMainF::Speichern1Click()
     IsChanged = !saved;
     WriteSettings(values_, settings_);
     if (execFileChanged())
-        RefreshAllPages();
+        refreshGroupPages();
     return saved;
 }
 
@@ -178,28 +179,32 @@ void TWEBServerDefMainF::KopierenClick()
     showGroupName(values_.GroupName);
 }
 
-void TWEBServerDefMainF::preparePageEditor(const QString& siteName, bool newPage)
+PageEditorRequest TWEBServerDefMainF::pageEditorRequest(const QString& siteName, bool newPage) const
 {
-    pageEditor_->SiteName = siteName;
-    pageEditor_->DirDat = values_.DataDir;
-    pageEditor_->MainName = headGroupName();
-    pageEditor_->NewPage = newPage;
+    PageEditorRequest request;
+    request.SiteName = siteName;
+    request.DirDat = values_.DataDir;
+    request.MainName = headGroupName();
+    request.NewPage = newPage;
+    return request;
 }
 
 void TWEBServerDefMainF::NewSiteBtnClick()
 {
     if (!pageEditor_)
         return;
-    preparePageEditor(QString(), true);
-    pageEditor_->BrowserWidthSE->setValue(BrowserWidthSE->value());
-    pageEditor_->NoAutoScaleCB->setChecked(NoAutoScaleCB->isChecked());
-    pageEditor_->AutoHandyDetectCB->setChecked(AutoHandyDetectCB->isChecked());
+    PageEditorRequest request = pageEditorRequest(QString(), true);
+    request.BrowserWidth = BrowserWidthSE->value();
+    request.NoAutoScale = NoAutoScaleCB->isChecked();
+    request.AutoHandyDetect = AutoHandyDetectCB->isChecked();
+    pageEditor_->setRequest(request);
     if (execPageEditor(*pageEditor_) != QDialog::Accepted)
         return;
-    SiteBox->addItem(pageEditor_->SiteName);
+    const QString written = pageEditor_->request().SiteName;
+    SiteBox->addItem(written);
     IsChanged = true;
     if (isBlank(StartPageEdt->text()))
-        StartPageEdt->setText(pageEditor_->SiteName);
+        StartPageEdt->setText(written);
 }
 
 void TWEBServerDefMainF::WorkSiteBtnClick()
@@ -218,11 +223,12 @@ void TWEBServerDefMainF::WorkSiteBtnClick()
     }
     if (!pageEditor_)
         return;
-    preparePageEditor(old, false);
+    pageEditor_->setRequest(pageEditorRequest(old, false));
     if (execPageEditor(*pageEditor_) != QDialog::Accepted)
         return;
-    SiteBox->item(row)->setText(pageEditor_->SiteName);
-    if (pageEditor_->SiteName != old) {
+    const QString written = pageEditor_->request().SiteName;
+    SiteBox->item(row)->setText(written);
+    if (written != old) {
         IsChanged = true;
         // The page editor has written the page under its new name.
         DeletePageFile(values_.DataDir, headGroupName(), old);
@@ -243,18 +249,18 @@ void TWEBServerDefMainF::DelSiteBtnClick()
 
 void TWEBServerDefMainF::RefreshBtClick()
 {
-    RefreshAllPages();
+    refreshGroupPages();
 }
 
-void TWEBServerDefMainF::RefreshAllPages()
+void TWEBServerDefMainF::refreshGroupPages()
 {
     if (!pageEditor_ || values_.Model.isEmpty() || values_.GroupName.isEmpty())
         return;
     const QStringList pages = pageNames();
-    const ObjectIndex& objBox = pageEditor_->objBox();
+    const ObjectIndex& objBox = pageEditor_->objectIndex();
     if (pages.size() <= kPagesWithoutProgress) {
         statusBar()->showMessage(
-            refreshSummary(vexo::RefreshAllPages(values_, pages, objBox, uiMessages())));
+            refreshSummaryText(RefreshAllPages(values_, pages, objBox, uiMessages())));
         return;
     }
     // One call for all pages: they are replaced after a single flush of the disk. Cancelled, the
@@ -263,12 +269,12 @@ void TWEBServerDefMainF::RefreshAllPages()
                              int(pages.size()), this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
-    const RefreshReport report = vexo::RefreshAllPages(
+    const RefreshReport report = RefreshAllPages(
         values_, pages, objBox, uiMessages(), QLocale(), [&progress](qsizetype done, qsizetype) {
             progress.setValue(int(done));
             return !progress.wasCanceled();
         });
-    statusBar()->showMessage(refreshSummary(report));
+    statusBar()->showMessage(refreshSummaryText(report));
 }
 
 } // namespace vexo

@@ -158,7 +158,7 @@ void TWEBServerDefMainF::AuthMsgEdtEnter()
     IsChanged = true;
 }
 
-QStringList TWEBServerDefMainF::freeIPs() const
+QStringList TWEBServerDefMainF::listedAddresses() const
 {
     QStringList addresses;
     for (int i = 0; i < FreeIPsLB->count(); ++i)
@@ -175,7 +175,7 @@ void TWEBServerDefMainF::showFreeIPs(const QStringList& addresses)
 
 void TWEBServerDefMainF::keepAddressStep(const QString& text, const QStringList& before)
 {
-    const QStringList after = freeIPs();
+    const QStringList after = listedAddresses();
     if (after == before)
         return;
     history_.push(new UndoStep(
@@ -185,14 +185,14 @@ void TWEBServerDefMainF::keepAddressStep(const QString& text, const QStringList&
 
 void TWEBServerDefMainF::AddToListBtClick()
 {
-    const QStringList before = freeIPs();
+    const QStringList before = listedAddresses();
     addTypedAddress();
     keepAddressStep(QStringLiteral("IP zufügen"), before);
 }
 
 void TWEBServerDefMainF::DeleteIPBtClick()
 {
-    const QStringList before = freeIPs();
+    const QStringList before = listedAddresses();
     deleteSelectedAddress();
     keepAddressStep(QStringLiteral("IP entfernen"), before);
 }

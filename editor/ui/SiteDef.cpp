@@ -167,7 +167,7 @@ TSiteDefF::TSiteDefF(EditorValues& values, QWidget* parent)
     resize(sizeHint().expandedTo(designed));
 
     // Creation: the fonts a page starts with; later new pages keep those of the page before.
-    fileversion = 0;
+    fileVersion_ = 0;
     const PageDefinition fresh;
     HeadFontPnl->setSample(fresh.HeadFont);
     ObjektFontPnl->setSample(fresh.ObjFont);
@@ -177,7 +177,7 @@ TSiteDefF::TSiteDefF(EditorValues& values, QWidget* parent)
     objBox_.clear();
     AutoAktCB->setEnabled(true);
     InitAll();
-    InitData();
+    clearPageContent();
     preview_->watch(this);
     history_.watch(this);
 }
@@ -245,16 +245,22 @@ void TSiteDefF::showState(const SiteDefHistory::State& state)
     markMissingObjects();
 }
 
-void TSiteDefF::InitData()
+void TSiteDefF::setRequest(const PageEditorRequest& request)
 {
+    request_ = request;
+    if (request.NewPage) {
+        BrowserWidthSE->setValue(request.BrowserWidth);
+        NoAutoScaleCB->setChecked(request.NoAutoScale);
+        AutoHandyDetectCB->setChecked(request.AutoHandyDetect);
+    }
+}
+
+void TSiteDefF::clearPageContent()
+{
+    PageDefinition p = page();
+    p.InitData();
+    setPage(p);
     SeitenLB->clear();
-    NaviLB->clear();
-    HTMLCode1MB->clear();
-    HTMLCode2MB->clear();
-    PageHeadEdt->clear();
-    BGPictEdt->clear();
-    SG->reset();
-    MG->reset();
 }
 
 void TSiteDefF::InitAll()
@@ -283,8 +289,8 @@ void TSiteDefF::FillPagePosLB()
 PageDefinition TSiteDefF::page() const
 {
     PageDefinition p;
-    p.SiteName = SiteName;
-    p.FileVersion = fileversion;
+    p.SiteName = request_.SiteName;
+    p.FileVersion = fileVersion_;
     p.AutoHandyDetect = AutoHandyDetectCB->isChecked();
     p.NoAutoScale = NoAutoScaleCB->isChecked();
     p.BrowserWidth = BrowserWidthSE->value();
@@ -375,45 +381,44 @@ void TSiteDefF::setPage(const PageDefinition& p)
         ResizeNaviPnl();
 }
 
-bool TSiteDefF::LoadHTMLSourcePage(const QString& DatNam)
+bool TSiteDefF::loadPageFile(const QString& DatNam)
 {
     PageDefinition fresh;
-    const PageReadResult result = vexo::LoadHTMLSourcePage(DatNam, fresh, objBox_, uiMessages());
+    const PageReadResult result = LoadHTMLSourcePage(DatNam, fresh, objBox_, uiMessages());
     if (result == PageReadResult::NotOpened)
         return false;
     setPage(fresh);
-    fileversion = fresh.FileVersion;
+    fileVersion_ = fresh.FileVersion;
     return result == PageReadResult::Complete;
 }
 
-bool TSiteDefF::CreateHTMLSourcePage(const QString& DatNam)
+bool TSiteDefF::writePageFile(const QString& DatNam)
 {
-    if (!CreateDataDir(DirDat, uiMessages()))
+    if (!CreateDataDir(request_.DirDat, uiMessages()))
         return false;
-    PageDefinition p = page();
-    p.SiteName = SiteName;
-    return vexo::CreateHTMLSourcePage(DatNam, p, values_.Model.TypeList, uiMessages());
+    return CreateHTMLSourcePage(DatNam, page(), values_.Model.TypeList, uiMessages());
 }
 
 void TSiteDefF::prepareToShow()
 {
-    PageNameEdt->setText(SiteName);
-    InitData();
+    const PageEditorRequest& r = request_;
+    PageNameEdt->setText(r.SiteName);
+    clearPageContent();
     if (linkEditorShown())
         CancelLinkBtnClick();
     const QStringList pages = pageNames_ ? pageNames_() : QStringList();
     for (const QString& name : pages)
-        if (name.compare(SiteName, Qt::CaseInsensitive) != 0)
+        if (name.compare(r.SiteName, Qt::CaseInsensitive) != 0)
             SeitenLB->addItem(name);
-    if (NewPage) {
+    if (r.NewPage) {
         for (SiteDefSample* sample : {HeadFontPnl, ObjektFontPnl, ValueFontPnl, NaviFontPnl})
             sample->setBackground(kWhite);
         ColBGPnl->setColor(kWhite);
         ResizeHeadPnl();
     } else {
-        LoadHTMLSourcePage(pageFilePath(DirDat, MainName, SiteName));
+        loadPageFile(pageFilePath(r.DirDat, r.MainName, r.SiteName));
     }
-    SiteNamPnl->setText(SiteName);
+    SiteNamPnl->setText(r.SiteName);
     PageControl->setCurrentIndex(LayoutTab);
     PageNameEdt->setFocus(Qt::ActiveWindowFocusReason);
     history_.start(); // each opening has a history of its own
@@ -451,7 +456,7 @@ bool TSiteDefF::CheckPageName()
         if (message.isEmpty()) {
             const QStringList pages = pageNames_ ? pageNames_() : QStringList();
             for (const QString& other : pages)
-                if (other.compare(name, Qt::CaseInsensitive) == 0 && (NewPage || name != SiteName))
+                if (other.compare(name, Qt::CaseInsensitive) == 0 && (request_.NewPage || name != request_.SiteName))
                     message = text(rs::NameTaken);
         }
     }
@@ -518,12 +523,13 @@ void TSiteDefF::OKBtnClick()
         uiMessages().error(text(rs::NoExecFileRead));
         return;
     }
-    if (!mayReplacePageFile(pageFilePath(DirDat, MainName, PageNameEdt->text()), uiMessages()))
+    const QString path = pageFilePath(request_.DirDat, request_.MainName, PageNameEdt->text());
+    if (!mayReplacePageFile(path, uiMessages()))
         return;
-    const QString previous = SiteName;
-    SiteName = PageNameEdt->text();
-    if (!CreateHTMLSourcePage(pageFilePath(DirDat, MainName, SiteName))) {
-        SiteName = previous; // the caller keeps the name it gave until a page was written
+    const QString previous = request_.SiteName;
+    request_.SiteName = PageNameEdt->text();
+    if (!writePageFile(path)) {
+        request_.SiteName = previous; // the caller keeps the name it gave until a page was written
         return;
     }
     IsChanged = false;

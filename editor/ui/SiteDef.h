@@ -35,6 +35,18 @@ class SiteDefGrid;
 class SiteDefPreview;
 class SiteDefSample;
 
+// What the main window hands the page editor to open one page of the group, and gets back.
+struct PageEditorRequest {
+    QString SiteName; // the page; empty for a new page. After OK: the name it was written under
+    QString MainName; // the group
+    QString DirDat;   // the group's data folder
+    bool NewPage = false;
+    // A new page starts with the main window's settings of the same names.
+    qint32 BrowserWidth = 0;
+    bool NoAutoScale = false;
+    bool AutoHandyDetect = false;
+};
+
 class TSiteDefF : public QDialog {
     Q_OBJECT
 public:
@@ -44,37 +56,24 @@ public:
     // The main window's page list (SiteBox): name checks and the pages to link to.
     void setPageNames(std::function<QStringList()> source);
 
-    QString SiteName;
-    QString MainName;
-    QString DirDat;
-    bool NewPage = false;
+    // The page to open next; a new page takes its settings from the request at once.
+    void setRequest(const PageEditorRequest& request);
+    const PageEditorRequest& request() const { return request_; }
 
-private:
-    SiteDefHistory history_; // the steps since the opening; clean at the opening state
+    // The page differs from its opening state (IsChanged).
+    bool hasUnsavedChanges() const { return IsChanged; }
+    void setUnsavedChanges(bool changed) { IsChanged = changed; }
 
-public:
-    ChangeMark IsChanged{history_.stack(), [this] { history_.settle(); }}; // the page differs from its opening state
-    int fileversion = 0;
-    bool ExtLink = false;
-    bool NewLink = false;
-
-    // Empties the per-page content: other pages, links, HTML inserts, headline, background
-    // picture, both grids.
-    void InitData();
+    // Empties the per-page content (InitData) and the list of other pages.
+    void clearPageContent();
     // Resets the samples and refills the object list from the project model. Every reference
     // into the model that the grids hold is taken anew by name, so none outlives a clearing.
     void InitAll();
     // Default build order and column order.
     void FillPagePosLB();
 
-    // Reads the page file into the controls, starting from a fresh page definition. Returns true
-    // when the whole file was read; when it could not be opened the controls stay as they were.
-    bool LoadHTMLSourcePage(const QString& DatNam);
-    // Writes the page the controls hold under SiteName; false when the file could not be written
-    // (the user has been told).
-    bool CreateHTMLSourcePage(const QString& DatNam);
-
-    const ObjectIndex& objBox() const { return objBox_; }
+    // The project's entries as the object list ObjBox shows them.
+    const ObjectIndex& objectIndex() const { return objBox_; }
     const QUndoStack& history() const { return history_.stack(); }
 
     PageDefinition page() const;
@@ -108,6 +107,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Reads the page file into the controls (LoadHTMLSourcePage), starting from a fresh page
+    // definition. Returns true when the whole file was read; when it could not be opened the
+    // controls stay as they were.
+    bool loadPageFile(const QString& DatNam);
+    // Writes the page the controls hold under SiteName (CreateHTMLSourcePage); false when the
+    // file could not be written (the user has been told).
+    bool writePageFile(const QString& DatNam);
+
     // Tabs, each built and handled in its own file.
     QWidget* buildLayoutTab();
     QWidget* buildObjectsTab();
@@ -170,6 +177,13 @@ private:
 
     // HTML-Einfügungen
     void HTMLTabEnter();
+
+    PageEditorRequest request_;
+    SiteDefHistory history_; // the steps since the opening; clean at the opening state
+    ChangeMark IsChanged{history_.stack(), [this] { history_.settle(); }};
+    int fileVersion_ = 0;  // of the page file last read
+    bool extLink_ = false; // the link being edited leads outside the group
+    bool newLink_ = false; // the link being edited is a new one
 
     EditorValues& values_;
     ObjectIndex objBox_;

@@ -197,8 +197,8 @@ void TSiteDefF::NewLinkBtnClick()
     LinkTargetEdt->clear();
     LinkNamPnl->show();
     LinkNamPnl->raise();
-    NewLink = true;
-    ExtLink = true;
+    newLink_ = true;
+    extLink_ = true;
     LinkTargetEdt->setEnabled(true);
     LinkNamEdt->setFocus();
 }
@@ -211,7 +211,7 @@ void TSiteDefF::LinkNamBtnClick()
         uiMessages().error(QString::fromUtf16(rs::NothingSelected));
         return;
     }
-    NewLink = false;
+    newLink_ = false;
     editedLinkRow_ = NaviLB->row(link);
     LinkNamPnl->show();
     LinkNamPnl->raise();
@@ -221,11 +221,11 @@ void TSiteDefF::LinkNamBtnClick()
     LinkNamEdt->setText(trimControl(name).toString());
     target = trimControl(target).toString();
     if (!target.startsWith(u'>')) {
-        ExtLink = false;
+        extLink_ = false;
         LinkTargetEdt->setText(target);
         LinkTargetEdt->setEnabled(false);
     } else {
-        ExtLink = true;
+        extLink_ = true;
         LinkTargetEdt->setText(target.mid(1));
         LinkTargetEdt->setEnabled(true);
         SelectLinkBt->setEnabled(!values_.BrowserPath.isEmpty());
@@ -249,8 +249,8 @@ void TSiteDefF::OKLinkBtnClick()
         return;
     }
     LinkNamPnl->hide();
-    const QString item = linkShownForm(name, ExtLink ? QString(u'>' + target) : target);
-    if (NewLink) {
+    const QString item = linkShownForm(name, extLink_ ? QString(u'>' + target) : target);
+    if (newLink_) {
         NaviLB->addItem(item);
         NaviLB->setCurrentRow(NaviLB->count() - 1);
     } else if (QListWidgetItem* edited = NaviLB->item(editedLinkRow_)) {
@@ -258,7 +258,7 @@ void TSiteDefF::OKLinkBtnClick()
         NaviLBClick();
     }
     LinkTargetEdt->setEnabled(true);
-    ExtLink = false;
+    extLink_ = false;
     NaviLB->setFocus();
 }
 

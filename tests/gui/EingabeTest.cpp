@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+using vexo::InputRequest;
 using vexo::TEingabeF;
 
 namespace {
@@ -26,20 +27,14 @@ protected:
     void SetUp() override { vexo::setUiMessages(&messages); }
     void TearDown() override { vexo::setUiMessages(nullptr); }
 
-    // The caller's sequence: value, kind and length, Init, then caption and prompt, then show.
-    void ask(quint8 kind, qint32 length, const QString& initial)
+    void ask(quint8 kind, qint32 length, const QString& initial,
+             const QString& caption = QStringLiteral("Neue Dateigruppe"))
     {
-        dlg.InpStr = initial;
-        dlg.InpArt = kind;
-        dlg.InpAnz = length;
-        dlg.Init();
-        dlg.ACaption = QStringLiteral("Neue Dateigruppe");
-        dlg.InpBez = QStringLiteral("Name der Dateigruppe:");
+        dlg.setRequest({kind, length, initial, caption, QStringLiteral("Name der Dateigruppe:")});
     }
     void askList(quint8 kind, const QStringList& entries)
     {
-        ask(kind, 0, QString());
-        dlg.InpBez = QStringLiteral("Seite wählen");
+        dlg.setRequest({kind, 0, {}, {}, QStringLiteral("Seite wählen")});
         dlg.UsrInpLBox->clear();
         dlg.UsrInpLBox->addItems(entries);
     }
@@ -65,18 +60,9 @@ TEST_F(InputDialog, EachKindGivesTheFieldItsModeAndLength)
     };
     for (const auto& c : cases) {
         ask(c.kind, c.length, QString());
-        EXPECT_EQ(dlg.EingFeld->Mode, c.mode) << int(c.kind);
-        EXPECT_EQ(dlg.EingFeld->maxcnt, c.maxcnt) << int(c.kind);
-        EXPECT_EQ(dlg.InpBez, QStringLiteral("Name der Dateigruppe:")) << "set after Init";
+        EXPECT_EQ(dlg.EingFeld->inputMode(), c.mode) << int(c.kind);
+        EXPECT_EQ(dlg.EingFeld->lengthLimit(), c.maxcnt) << int(c.kind);
     }
-}
-
-TEST_F(InputDialog, InitEmptiesThePromptSoItIsSetAfterwards)
-{
-    dlg.InpBez = QStringLiteral("alt");
-    dlg.InpArt = 32;
-    dlg.Init();
-    EXPECT_EQ(dlg.InpBez, QString());
 }
 
 TEST_F(InputDialog, EditModeShowsCaptionPromptAndSelectedValue)
@@ -95,7 +81,7 @@ TEST_F(InputDialog, EditModeShowsCaptionPromptAndSelectedValue)
     EXPECT_EQ(dlg.EingFeld->text(), QStringLiteral("Garten")) << "typing replaces the value";
     dlg.OKBt->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(dlg.InpStr, QStringLiteral("Garten"));
+    EXPECT_EQ(dlg.answer().InpStr, QStringLiteral("Garten"));
     EXPECT_FALSE(dlg.isVisible());
 }
 
@@ -127,8 +113,8 @@ TEST_F(InputDialog, OkWithEmptyFieldGivesEmptyValue)
     dlg.EingFeld->clear();
     dlg.OKBt->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(dlg.InpStr, QString());
-    EXPECT_EQ(dlg.InpArt, 32);
+    EXPECT_EQ(dlg.answer().InpStr, QString());
+    EXPECT_EQ(dlg.answer().InpArt, 32);
 }
 
 TEST_F(InputDialog, CancelAndEscapeGiveNoAnswer)
@@ -138,8 +124,8 @@ TEST_F(InputDialog, CancelAndEscapeGiveNoAnswer)
     vexo::test::typeText(dlg.EingFeld, QStringLiteral("Garten"));
     dlg.CancelBtn->click();
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
-    EXPECT_EQ(dlg.InpArt, 0);
-    EXPECT_EQ(dlg.InpStr, QStringLiteral("Haus"));
+    EXPECT_EQ(dlg.answer().InpArt, 0);
+    EXPECT_EQ(dlg.answer().InpStr, QStringLiteral("Haus"));
 
     ask(32, 32, QStringLiteral("Haus"));
     QTimer::singleShot(0, &dlg, [this] {
@@ -147,8 +133,8 @@ TEST_F(InputDialog, CancelAndEscapeGiveNoAnswer)
         QTest::keyClick(dlg.EingFeld, Qt::Key_Escape);
     });
     EXPECT_EQ(dlg.exec(), QDialog::Rejected);
-    EXPECT_EQ(dlg.InpArt, 0);
-    EXPECT_EQ(dlg.InpStr, QStringLiteral("Haus"));
+    EXPECT_EQ(dlg.answer().InpArt, 0);
+    EXPECT_EQ(dlg.answer().InpStr, QStringLiteral("Haus"));
 }
 
 TEST_F(InputDialog, EnterInTheFieldIsOk)
@@ -159,28 +145,39 @@ TEST_F(InputDialog, EnterInTheFieldIsOk)
         QTest::keyClick(dlg.EingFeld, Qt::Key_Return);
     });
     EXPECT_EQ(dlg.exec(), QDialog::Accepted);
-    EXPECT_EQ(dlg.InpStr, QStringLiteral("Keller"));
+    EXPECT_EQ(dlg.answer().InpStr, QStringLiteral("Keller"));
 }
 
 TEST_F(InputDialog, ShortTextsHold64WindowsCharacters)
 {
     const QString longValue = QStringLiteral("Łódź") + QString(70, u'x');
-    ask(15, 100, longValue);
-    EXPECT_EQ(dlg.InpStr, QStringLiteral("?ód?") + QString(60, u'x')) << "stored by Init";
-    dlg.ACaption = QString(80, u'c');
+    ask(15, 100, longValue, QString(80, u'c'));
+    EXPECT_EQ(dlg.answer().InpStr, QStringLiteral("?ód?") + QString(60, u'x')) << "stored by Init";
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), QString(64, u'c'));
 
     dlg.EingFeld->setText(QStringLiteral("€ und ✓") + QString(70, u'y'));
     dlg.OKBt->click();
-    EXPECT_EQ(dlg.InpStr, QStringLiteral("€ und ?") + QString(57, u'y'));
+    EXPECT_EQ(dlg.answer().InpStr, QStringLiteral("€ und ?") + QString(57, u'y'));
 }
 
 TEST_F(InputDialog, ListModeChoosesAnEntry)
 {
     const QStringList pages{QStringLiteral("Start"), QStringLiteral("Licht"), QStringLiteral("Heizung")};
+    askList(100, pages);
+    dlg.show();
+    dlg.UsrInpLBox->setCurrentRow(2);
+    dlg.OKBt->click();
+    EXPECT_EQ(dlg.answer().InpWert, 2);
+
+    // Kinds other than 90 and 100 store nothing on OK.
+    askList(95, pages);
+    dlg.show();
+    dlg.UsrInpLBox->setCurrentRow(1);
+    dlg.OKBt->click();
+    EXPECT_EQ(dlg.answer().InpWert, 2);
+
     askList(90, pages);
-    dlg.InpWert = 5;
     dlg.show();
     EXPECT_TRUE(dlg.EingFeld->isHidden());
     EXPECT_TRUE(dlg.BezLb->isHidden());
@@ -189,21 +186,7 @@ TEST_F(InputDialog, ListModeChoosesAnEntry)
     EXPECT_TRUE(dlg.UsrInpLBox->selectedItems().isEmpty());
     dlg.OKBt->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(dlg.InpWert, -1) << "nothing chosen";
-
-    askList(100, pages);
-    dlg.show();
-    dlg.UsrInpLBox->setCurrentRow(2);
-    dlg.OKBt->click();
-    EXPECT_EQ(dlg.InpWert, 2);
-
-    // Kinds other than 90 and 100 store nothing on OK.
-    askList(95, pages);
-    dlg.InpWert = 7;
-    dlg.show();
-    dlg.UsrInpLBox->setCurrentRow(1);
-    dlg.OKBt->click();
-    EXPECT_EQ(dlg.InpWert, 7);
+    EXPECT_EQ(dlg.answer().InpWert, -1) << "nothing chosen";
 }
 
 TEST_F(InputDialog, DoubleClickAndEnterOnTheListChooseAndKeepTheDialogOpen)
@@ -216,12 +199,12 @@ TEST_F(InputDialog, DoubleClickAndEnterOnTheListChooseAndKeepTheDialogOpen)
     // A double click as the window system delivers it: a click, then the double click.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
-    EXPECT_EQ(dlg.InpWert, 1);
+    EXPECT_EQ(dlg.answer().InpWert, 1);
     EXPECT_TRUE(dlg.isVisible());
 
     list->setCurrentRow(2);
     QTest::keyClick(list, Qt::Key_Return);
-    EXPECT_EQ(dlg.InpWert, 2);
+    EXPECT_EQ(dlg.answer().InpWert, 2);
     EXPECT_TRUE(dlg.isVisible());
 }
 
@@ -230,20 +213,14 @@ TEST(InputDialogNotices, ReachTheStatusLineOnlyAfterAKindFrom10To40)
     vexo::RecordingMessages messages;
     vexo::setUiMessages(&messages);
     TEingabeF dlg;
-    dlg.InpArt = 5;
-    dlg.InpAnz = 32;
-    dlg.InpStr = QStringLiteral("1ab");
-    dlg.Init();
+    dlg.setRequest({5, 32, QStringLiteral("1ab"), {}, {}});
     dlg.show();
     EXPECT_EQ(dlg.EingFeld->text(), QStringLiteral("ab")) << "mode 5 still applies";
     EXPECT_EQ(dlg.StatusBar->currentMessage(), QString());
     dlg.hide();
 
-    dlg.InpArt = 11;
-    dlg.Init();
-    dlg.InpArt = 5;
-    dlg.InpStr = QStringLiteral("2cd");
-    dlg.Init();
+    dlg.setRequest({11, 32, {}, {}, {}});
+    dlg.setRequest({5, 32, QStringLiteral("2cd"), {}, {}});
     dlg.show();
     EXPECT_EQ(dlg.EingFeld->text(), QStringLiteral("cd"));
     EXPECT_EQ(dlg.StatusBar->currentMessage(), kInvalid) << "the receiver of the earlier Init";

@@ -22,8 +22,8 @@ public:
     explicit Field(qint16 mode, qint16 maxcnt = 0)
     {
         vexo::setUiMessages(&messages);
-        edit.Mode = mode;
-        edit.maxcnt = maxcnt;
+        edit.setInputMode(mode);
+        edit.setLengthLimit(maxcnt);
         QObject::connect(&edit, &TExtInpEdt::notice2936, [this](qint16 id, int code) {
             notices.append(code);
             ids.append(id);
@@ -274,8 +274,8 @@ TEST(ExtInpEdt, InitSetsTheFieldsAndTheReceiverOfTheNotices)
     EXPECT_EQ(edit.text(), QStringLiteral("9")) << "mode 0 before Init";
 
     edit.Init(7, 4, 3, 1, &first);
-    EXPECT_EQ(edit.Mode, 3);
-    EXPECT_EQ(edit.maxcnt, 4);
+    EXPECT_EQ(edit.inputMode(), 3);
+    EXPECT_EQ(edit.lengthLimit(), 4);
     EXPECT_EQ(edit.inputId(), 7);
     edit.setText(QStringLiteral("ab-c"));
     EXPECT_EQ(first.received, (QList<QPair<qint16, int>>{{7, 1}}));

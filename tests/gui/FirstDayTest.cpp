@@ -252,7 +252,7 @@ TEST_F(FirstDay, NothingIsLostFromTheFirstStartToTheSecond)
 
     // Save with Ctrl+S, quit from the menu.
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(window.IsChanged);
+    EXPECT_FALSE(window.hasUnsavedChanges());
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
     QFile usersFile(dataDir() + QStringLiteral("/Haus_WEBUSERS.USR"));
     ASSERT_TRUE(usersFile.open(QIODevice::ReadOnly));

@@ -136,19 +136,23 @@ protected:
         info = std::make_unique<TInfoF>(window.get());
         window->setDialogs(input.get(), pageEditor.get(), info.get());
         window->execInputDialog = [this](TEingabeF& dialog) {
-            proposals.append(dialog.InpStr);
-            prompts.append(dialog.ACaption + u'|' + dialog.InpBez);
+            InputRequest asked = dialog.request();
+            proposals.append(asked.InpStr);
+            prompts.append(asked.ACaption + u'|' + asked.InpBez);
             if (nameAnswers.isEmpty())
                 return int(QDialog::Rejected);
-            dialog.InpStr = nameAnswers.takeFirst();
+            asked.InpStr = nameAnswers.takeFirst(); // as OK gives it back
+            dialog.setRequest(asked);
             return int(QDialog::Accepted);
         };
         window->execPageEditor = [this](TSiteDefF& editor) {
-            opened.append(editor.SiteName + u'|' + editor.MainName + u'|' + editor.DirDat + u'|'
-                          + (editor.NewPage ? u'N' : u'E'));
+            PageEditorRequest request = editor.request();
+            opened.append(request.SiteName + u'|' + request.MainName + u'|' + request.DirDat + u'|'
+                          + (request.NewPage ? u'N' : u'E'));
             if (pageAnswer.isNull())
                 return int(QDialog::Rejected);
-            editor.SiteName = pageAnswer;
+            request.SiteName = pageAnswer; // as OK gives it back
+            editor.setRequest(request);
             return int(QDialog::Accepted);
         };
         window->chooseOpenFile = [this](const QString& folder, const QString& filter,
@@ -236,7 +240,7 @@ TEST_F(MainWindowTest, FirstRunAsksForAGroupAndClosingWritesTheSettings)
         EXPECT_EQ(prompts, QStringList{QStringLiteral("Eingabe|Neuer Name der Dateigruppe")});
         EXPECT_EQ(values.GroupName, QString::fromLatin1(c.group));
         EXPECT_EQ(find<QLabel>("HeadPnl")->text(), QString::fromLatin1(c.group));
-        EXPECT_FALSE(window->IsChanged);
+        EXPECT_FALSE(window->hasUnsavedChanges());
 
         EXPECT_TRUE(window->close());
         EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
@@ -270,8 +274,8 @@ TEST_F(HausGroup, StartUpReadsTheExecutionFileAndTheLastGroup)
     EXPECT_TRUE(find<QCheckBox>("AutoHandyDetectCB")->isChecked());
     EXPECT_FALSE(find<QSpinBox>("BrowserWidthSE")->isEnabled());
     EXPECT_FALSE(find<QLabel>("FixWidthLb")->isEnabled());
-    EXPECT_FALSE(window->testmode); // never read back
-    EXPECT_FALSE(window->IsChanged);
+    EXPECT_FALSE(window->projectSettings().TestMode); // never read back
+    EXPECT_FALSE(window->hasUnsavedChanges());
 
     const QList<WebUser> users = window->users();
     ASSERT_EQ(users.size(), 6);
@@ -328,7 +332,7 @@ TEST_F(HausGroup, ExecutionFileOfTheGroupIsReadWhenNoneWasRead)
             }
             const std::string label = std::string(c.vexFile) + (byOpen ? " open" : " start");
             EXPECT_EQ(values.Model.ObjectList.count(), c.objects) << label;
-            EXPECT_EQ(pageEditor->objBox().count(), c.objects) << label;
+            EXPECT_EQ(pageEditor->objectIndex().count(), c.objects) << label;
             EXPECT_EQ(values.ExecFileName, path) << label;
             EXPECT_EQ(find<QLabel>("VEXFileLb")->text().endsWith(QStringLiteral("Haus.VEX")), c.objects > 0)
                 << label;
@@ -360,12 +364,12 @@ TEST_F(HausGroup, SaveWritesTheProjectAndUsersFiles)
     find<QLineEdit>("AuthMsgEdt")->setText(QStringLiteral("  Hallo  "));
     find<QTableWidget>("UG")->item(2, 0)->setText(QStringLiteral("Cleo"));
     find<QTableWidget>("UG")->item(2, 1)->setText(QStringLiteral("a\"b;c\""));
-    ASSERT_TRUE(window->IsChanged);
+    ASSERT_TRUE(window->hasUnsavedChanges());
 
     trigger("Speichern1");
 
     EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
-    EXPECT_FALSE(window->IsChanged);
+    EXPECT_FALSE(window->hasUnsavedChanges());
     EXPECT_EQ(find<QLineEdit>("AuthMsgEdt")->text(), QStringLiteral("Hallo"));
     QFile project(folder + QStringLiteral("/Haus.VWS"));
     ASSERT_TRUE(project.open(QIODevice::ReadOnly));
@@ -386,12 +390,12 @@ TEST_F(HausGroup, FailedSaveKeepsTheGroupUnsaved)
     data.write("Datei", "kein Ordner");
     values.DataDir = data.file("Datei");
     find<QLineEdit>("DirDatEdt")->setText(values.DataDir);
-    window->IsChanged = false;
+    window->setUnsavedChanges(false);
     trigger("Speichern1");
     ASSERT_EQ(messages.entries.size(), 1);
     EXPECT_TRUE(messages.texts()[0].startsWith(rs::format(rs::FolderNotCreated, {values.DataDir, {}})))
         << messages.texts()[0].toStdString();
-    EXPECT_TRUE(window->IsChanged);
+    EXPECT_TRUE(window->hasUnsavedChanges());
 
     // Closing asks, Yes saves again, and a save that fails keeps the window open.
     messages.clear();
@@ -418,7 +422,7 @@ TEST_F(HausGroup, OpenAndNewAskBeforeDroppingChanges)
         data.write("Haus.VWS", "FILEVERS=140\r\n*Site=Start\r\n");
         restart();
         find<QLineEdit>("StartPageEdt")->setText(QStringLiteral("Ungespeichert"));
-        window->IsChanged = true;
+        window->setUnsavedChanges(true);
         messages.clear();
         messages.answers = {c.answer};
         chosenFile = data.file("Garten.VWS");
@@ -428,7 +432,7 @@ TEST_F(HausGroup, OpenAndNewAskBeforeDroppingChanges)
         EXPECT_EQ(messages.texts().value(0), QString::fromUtf16(rs::UnsavedGroup)) << label;
         EXPECT_EQ(data.read("Haus.VWS").contains("STARTPAGE=Ungespeichert"), c.saved) << label;
         EXPECT_EQ(find<QLabel>("HeadPnl")->text() != QStringLiteral("Haus"), c.replaced) << label;
-        EXPECT_EQ(window->IsChanged, !c.replaced) << label;
+        EXPECT_EQ(window->hasUnsavedChanges(), !c.replaced) << label;
     }
     // Nothing unsaved: no question.
     restart();
@@ -453,7 +457,7 @@ TEST_F(MainWindowTest, DataFolderIsCreatedByTheFirstSave)
     EXPECT_NE(startedIn, QDir::currentPath());
     EXPECT_TRUE(QFileInfo(startedIn).isDir()) << startedIn.toStdString();
 
-    window->IsChanged = true;
+    window->setUnsavedChanges(true);
     EXPECT_TRUE(window->Speichern1Click());
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Haus.VWS")).isFile());
     click("SearchDirBtn");
@@ -473,7 +477,7 @@ TEST_F(HausGroup, ClosingQuestionHasThreeAnswers)
         restart();
         const QString startPage = QStringLiteral("Neu") + QString::number(int(c.answer));
         find<QLineEdit>("StartPageEdt")->setText(startPage);
-        window->IsChanged = true;
+        window->setUnsavedChanges(true);
         messages.clear();
         messages.answers = {c.answer};
         EXPECT_EQ(window->close(), c.closes);
@@ -520,7 +524,7 @@ TEST_F(HausGroup, RefreshingManyPages)
     for (int i = 1; i <= 25; ++i)
         EXPECT_NE(data.read(QStringLiteral("Haus_P%1.SHT").arg(i)), page) << i;
     EXPECT_EQ(values.StoredExecFileDate, toDateTimeValue(kExecStamp));
-    EXPECT_FALSE(window->IsChanged);
+    EXPECT_FALSE(window->hasUnsavedChanges());
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Seiten aktualisiert: 25, entfernte Zeilen: 0"));
 }
 
@@ -583,13 +587,13 @@ TEST_F(HausGroup, OpenReplacesTheGroupShown)
     test::TempDir other;
     other.write("Garten.VWS", "FILEVERS=140\r\n*Site=Beet\r\n");
     other.write("Garten_WEBUSERS.USR", "Zoe;pw;Beet\r\n");
-    window->IsChanged = true;
+    window->setUnsavedChanges(true);
     messages.answers = {Answer::No, Answer::No}; // the changes are dropped
 
     chosenFile.clear();
     trigger("ffnen1");
     EXPECT_EQ(values.GroupName, QStringLiteral("Haus")); // cancelled
-    EXPECT_TRUE(window->IsChanged);
+    EXPECT_TRUE(window->hasUnsavedChanges());
 
     chosenFile = other.file("Garten.VWS");
     trigger("ffnen1");
@@ -605,7 +609,7 @@ TEST_F(HausGroup, OpenReplacesTheGroupShown)
     const QList<WebUser> users = window->users();
     EXPECT_EQ(users[0], (WebUser{"Zoe", "pw", "Beet"}));
     EXPECT_EQ(users[1], WebUser{});
-    EXPECT_FALSE(window->IsChanged); // the group shown is as stored
+    EXPECT_FALSE(window->hasUnsavedChanges()); // the group shown is as stored
 }
 
 TEST_F(HausGroup, NewEmptiesTheGroupOnlyWhenConfirmed)
@@ -629,7 +633,7 @@ TEST_F(HausGroup, NewEmptiesTheGroupOnlyWhenConfirmed)
     EXPECT_TRUE(find<QLineEdit>("StartPageEdt")->text().isEmpty());
     EXPECT_EQ(window->users(), QList<WebUser>(6));
     EXPECT_EQ(window->projectSettings().FreeIPs.size(), 1); // the addresses stay
-    EXPECT_FALSE(window->IsChanged);
+    EXPECT_FALSE(window->hasUnsavedChanges());
     EXPECT_FALSE(data.exists("Garten.VWS")); // nothing on disk before a save
 }
 
@@ -641,20 +645,20 @@ TEST_F(HausGroup, RenameMovesTheFilesAndMarksTheGroupChanged)
     EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
     EXPECT_EQ(values.GroupName, QStringLiteral("Villa"));
     EXPECT_EQ(find<QLabel>("HeadPnl")->text(), QStringLiteral("Villa"));
-    EXPECT_TRUE(window->IsChanged);
+    EXPECT_TRUE(window->hasUnsavedChanges());
     for (const QString& name : {QStringLiteral("Villa.VWS"), QStringLiteral("Villa_Start.SHT"),
                                 QString::fromUtf8("Villa_Küche.SHT"), QStringLiteral("Villa_WEBUSERS.USR")})
         EXPECT_TRUE(data.exists(name)) << name.toStdString();
     EXPECT_FALSE(data.exists("Haus.VWS"));
 
     // Onto an existing group: refused, nothing changes.
-    window->IsChanged = false;
+    window->setUnsavedChanges(false);
     data.write("Haus.VWS", "FILEVERS=140\r\n");
     nameAnswers = {QStringLiteral("Haus")};
     trigger("ChangeName");
     EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::FileExists, {data.file("Haus.VWS")})});
     EXPECT_EQ(values.GroupName, QStringLiteral("Villa"));
-    EXPECT_FALSE(window->IsChanged);
+    EXPECT_FALSE(window->hasUnsavedChanges());
 
     // A blank answer or a cancel does nothing.
     messages.clear();
@@ -678,7 +682,7 @@ TEST_F(HausGroup, CopyWorksOnTheStoredFiles)
     EXPECT_TRUE(data.exists("Kopie.VWS"));
     EXPECT_TRUE(data.exists("Kopie_Start.SHT"));
     EXPECT_TRUE(data.exists("Haus.VWS"));
-    EXPECT_FALSE(window->IsChanged);
+    EXPECT_FALSE(window->hasUnsavedChanges());
 
     messages.clear();
     nameAnswers = {QStringLiteral("Haus")};
@@ -699,7 +703,7 @@ TEST_F(MainWindowTest, PageButtonsWithNothingSelected)
         EXPECT_EQ(messages.entries[0].text, nothing) << button;
     }
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_FALSE(window->IsChanged);
+    EXPECT_FALSE(window->hasUnsavedChanges());
 }
 
 TEST_F(HausGroup, PageButtons)
@@ -715,10 +719,10 @@ TEST_F(HausGroup, PageButtons)
     EXPECT_EQ(pages(), (QStringList{QStringLiteral("Eingang"), QString::fromUtf8("Küche")}));
     EXPECT_FALSE(data.exists("Haus_Start.SHT"));
     EXPECT_EQ(find<QLineEdit>("StartPageEdt")->text(), QStringLiteral("Start")); // not followed
-    EXPECT_TRUE(window->IsChanged);
+    EXPECT_TRUE(window->hasUnsavedChanges());
 
     // A new page takes the group's display settings and becomes the start page when there is none.
-    window->IsChanged = false;
+    window->setUnsavedChanges(false);
     find<QLineEdit>("StartPageEdt")->setText(QStringLiteral(" "));
     find<QCheckBox>("AutoHandyDetectCB")->setChecked(false);
     find<QCheckBox>("NoAutoScaleCB")->setChecked(true);
@@ -731,27 +735,27 @@ TEST_F(HausGroup, PageButtons)
     EXPECT_FALSE(pageEditor->AutoHandyDetectCB->isChecked());
     EXPECT_EQ(pages().last(), QStringLiteral("Bad"));
     EXPECT_EQ(find<QLineEdit>("StartPageEdt")->text(), QStringLiteral("Bad"));
-    EXPECT_TRUE(window->IsChanged);
+    EXPECT_TRUE(window->hasUnsavedChanges());
 
     // Cancel in the page editor changes nothing.
-    window->IsChanged = false;
+    window->setUnsavedChanges(false);
     pageAnswer = QString();
     click("NewSiteBtn");
     siteBox->setCurrentRow(1);
     click("WorkSiteBtn");
     EXPECT_EQ(pages().size(), 3);
-    EXPECT_FALSE(window->IsChanged);
+    EXPECT_FALSE(window->hasUnsavedChanges());
 
     // "->" takes the selected page; delete removes the page and its file at once.
     click("TakePage");
     EXPECT_EQ(find<QLineEdit>("StartPageEdt")->text(), QString::fromUtf8("Küche"));
-    EXPECT_TRUE(window->IsChanged);
+    EXPECT_TRUE(window->hasUnsavedChanges());
     data.write(QString::fromUtf8("Haus_Küche.SHT"), "x");
-    window->IsChanged = false;
+    window->setUnsavedChanges(false);
     click("DelSiteBtn");
     EXPECT_EQ(pages(), (QStringList{QStringLiteral("Eingang"), QStringLiteral("Bad")}));
     EXPECT_FALSE(data.exists(QString::fromUtf8("Haus_Küche.SHT")));
-    EXPECT_TRUE(window->IsChanged);
+    EXPECT_TRUE(window->hasUnsavedChanges());
     EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
 }
 
@@ -787,9 +791,9 @@ TEST_F(MainWindowTest, FocusRulesOfTheChangeMark)
         {find<QLineEdit>("StartPageEdt"), QEvent::FocusIn, Qt::TabFocusReason, false},
     };
     for (const auto& c : cases) {
-        window->IsChanged = false;
+        window->setUnsavedChanges(false);
         focus(c.widget, c.type, c.reason);
-        EXPECT_EQ(window->IsChanged, c.marks) << c.widget->objectName().toStdString() << ' ' << c.reason;
+        EXPECT_EQ(window->hasUnsavedChanges(), c.marks) << c.widget->objectName().toStdString() << ' ' << c.reason;
     }
 
     // Leaving the folder field drops one trailing separator.
@@ -834,11 +838,11 @@ TEST_F(MainWindowTest, AddressListRules)
         list->addItems(c.before);
         edit->setText(QString::fromLatin1(c.typed));
         messages.clear();
-        window->IsChanged = false;
+        window->setUnsavedChanges(false);
         click("AddToListBt");
         EXPECT_EQ(listed(), c.after) << c.typed;
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.fieldAfter)) << c.typed;
-        EXPECT_EQ(window->IsChanged, c.after != c.before) << c.typed; // only a changed list marks
+        EXPECT_EQ(window->hasUnsavedChanges(), c.after != c.before) << c.typed; // only a changed list marks
         if (c.message.isEmpty())
             EXPECT_TRUE(messages.entries.isEmpty()) << c.typed;
         else if (c.message == QStringLiteral("beep"))
@@ -849,12 +853,12 @@ TEST_F(MainWindowTest, AddressListRules)
 
     list->clearSelection();
     messages.clear();
-    window->IsChanged = false;
+    window->setUnsavedChanges(false);
     click("DeleteIPBt");
     ASSERT_EQ(messages.entries.size(), 1);
     EXPECT_EQ(messages.entries[0].kind, RecordingMessages::Entry::Warning);
     EXPECT_EQ(messages.entries[0].text, QString::fromUtf16(rs::NothingSelected));
-    EXPECT_FALSE(window->IsChanged);
+    EXPECT_FALSE(window->hasUnsavedChanges());
     list->setCurrentRow(0);
     click("DeleteIPBt");
     EXPECT_EQ(list->count(), 0);
@@ -894,7 +898,7 @@ TEST_F(MainWindowTest, UsersGridRows)
     click("DeleteUserBt");
     EXPECT_EQ(grid->rowCount(), 3);
     EXPECT_TRUE(grid->item(0, 0)->text().isEmpty());
-    EXPECT_TRUE(window->IsChanged);
+    EXPECT_TRUE(window->hasUnsavedChanges());
 }
 
 // Typing into the grid as a user does: the key events go where the focus is.
@@ -984,12 +988,12 @@ TEST_F(UsersGridTest, SaveRefusesAUserTheFileCannotKeep)
     enter(1, 1, QStringLiteral("a;b\"c"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     messages.clear();
-    window->IsChanged = true;
+    window->setUnsavedChanges(true);
     EXPECT_FALSE(window->Speichern1Click());
     EXPECT_EQ(messages.texts(),
               QStringList{rs::format(rs::CharacterNotAllowed,
                                      {QStringLiteral("\";\""), QStringLiteral("Kennwort")})});
-    EXPECT_TRUE(window->IsChanged);
+    EXPECT_TRUE(window->hasUnsavedChanges());
     EXPECT_EQ(data.read("Haus_WEBUSERS.USR"), before);
 }
 
@@ -1020,7 +1024,7 @@ TEST_F(UsersGridTest, UndoAllThenSaveWritesTheUsersFileAsItWas)
 {
     const QByteArray before = data.read("Haus_WEBUSERS.USR");
     const QList<WebUser> stored = window->users();
-    ASSERT_FALSE(window->IsChanged);
+    ASSERT_FALSE(window->hasUnsavedChanges());
 
     enter(1, 0, QStringLiteral("Bert"));
     enter(1, 1, QStringLiteral("pw"));
@@ -1033,22 +1037,22 @@ TEST_F(UsersGridTest, UndoAllThenSaveWritesTheUsersFileAsItWas)
     ASSERT_EQ(edited.size(), 6);
     EXPECT_EQ(edited[0].name, QStringLiteral("Bert"));
     EXPECT_EQ(edited[5].startPage, QStringLiteral("Garten"));
-    EXPECT_TRUE(window->IsChanged);
+    EXPECT_TRUE(window->hasUnsavedChanges());
     EXPECT_EQ(window->history().count(), 5);
 
     for (int step = 0; step < 5; ++step) {
-        ASSERT_TRUE(window->IsChanged) << step;
+        ASSERT_TRUE(window->hasUnsavedChanges()) << step;
         pressCtrl(Qt::Key_Z);
     }
     EXPECT_FALSE(window->history().canUndo());
     EXPECT_EQ(window->users(), stored);
-    EXPECT_FALSE(window->IsChanged);
+    EXPECT_FALSE(window->hasUnsavedChanges());
     pressCtrl(Qt::Key_Z); // nothing left to take back
     EXPECT_EQ(window->users(), stored);
 
     pressCtrl(Qt::Key_Y);
     pressCtrl(Qt::Key_Z, Qt::ShiftModifier);
-    EXPECT_TRUE(window->IsChanged);
+    EXPECT_TRUE(window->hasUnsavedChanges());
     EXPECT_EQ(window->users()[1].password, QStringLiteral("pw"));
     for (int step = 2; step < 5; ++step)
         pressCtrl(Qt::Key_Y);
@@ -1063,9 +1067,9 @@ TEST_F(UsersGridTest, UndoAllThenSaveWritesTheUsersFileAsItWas)
 
     // Saving keeps the history; the saved state is the unchanged one from now on.
     pressCtrl(Qt::Key_Y);
-    EXPECT_TRUE(window->IsChanged);
+    EXPECT_TRUE(window->hasUnsavedChanges());
     pressCtrl(Qt::Key_Z);
-    EXPECT_FALSE(window->IsChanged);
+    EXPECT_FALSE(window->hasUnsavedChanges());
 }
 
 // In a text field Ctrl+Z takes back the typing there; the window's steps stay as they are.
@@ -1104,7 +1108,7 @@ TEST_F(UsersGridTest, AddressesAddedAndDeletedAreTakenBack)
     typeIntoFocus(QStringLiteral("ALL"));
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(listed(), QStringList{QStringLiteral("ALL")});
-    ASSERT_TRUE(window->IsChanged);
+    ASSERT_TRUE(window->hasUnsavedChanges());
 
     const QRect first = list->visualItemRect(list->item(0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
@@ -1118,10 +1122,10 @@ TEST_F(UsersGridTest, AddressesAddedAndDeletedAreTakenBack)
     EXPECT_EQ(listed(), QStringList{QStringLiteral("10.0.0.7")});
     pressCtrl(Qt::Key_Z);
     EXPECT_EQ(listed(), QStringList());
-    EXPECT_FALSE(window->IsChanged);
+    EXPECT_FALSE(window->hasUnsavedChanges());
     pressCtrl(Qt::Key_Y);
     EXPECT_EQ(listed(), QStringList{QStringLiteral("10.0.0.7")});
-    EXPECT_TRUE(window->IsChanged);
+    EXPECT_TRUE(window->hasUnsavedChanges());
 }
 
 // Opening a group starts its history afresh: no step of the group before reaches it.
@@ -1131,7 +1135,7 @@ TEST_F(UsersGridTest, OpeningAGroupStartsAnEmptyHistory)
     ASSERT_TRUE(window->history().canUndo());
     ASSERT_TRUE(window->openGroupFile(data.file("Haus.VWS")));
     EXPECT_FALSE(window->history().canUndo());
-    EXPECT_FALSE(window->IsChanged);
+    EXPECT_FALSE(window->hasUnsavedChanges());
 }
 
 TEST_F(MainWindowTest, PasswordsAreMaskedUntilShown)
@@ -1158,14 +1162,14 @@ TEST_F(HausGroup, TestModeSwitch)
     EXPECT_EQ(color(), QColor(Qt::black));
 
     QTest::mouseDClick(label, Qt::LeftButton);
-    EXPECT_TRUE(window->testmode);
+    EXPECT_TRUE(window->projectSettings().TestMode);
     EXPECT_EQ(color(), QColor(Qt::red));
-    EXPECT_FALSE(window->IsChanged);
+    EXPECT_FALSE(window->hasUnsavedChanges());
     trigger("Speichern1");
     EXPECT_TRUE(data.read("Haus.VWS").endsWith("TESTMODE=1\r\n"));
 
     QTest::mouseDClick(label, Qt::LeftButton);
-    EXPECT_FALSE(window->testmode);
+    EXPECT_FALSE(window->projectSettings().TestMode);
     EXPECT_EQ(color(), QColor(Qt::black));
 }
 
@@ -1203,8 +1207,8 @@ TEST_F(MainWindowTest, ReadingAnExecutionFile)
     EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
     EXPECT_EQ(values.ExecFileName, chosenFile);
     EXPECT_EQ(values.Model.ObjectList.count(), 1);
-    EXPECT_EQ(pageEditor->objBox().count(), 1);
-    EXPECT_FALSE(window->IsChanged);
+    EXPECT_EQ(pageEditor->objectIndex().count(), 1);
+    EXPECT_FALSE(window->hasUnsavedChanges());
 
     const QString label = find<QLabel>("VEXFileLb")->text();
     chosenFile = data.file("Fehlt.VEX");
@@ -1213,7 +1217,7 @@ TEST_F(MainWindowTest, ReadingAnExecutionFile)
     EXPECT_EQ(values.ExecFileName, data.file("Neu.VEX"));
     EXPECT_EQ(find<QLabel>("VEXFileLb")->text(), label);
     EXPECT_EQ(values.Model.ObjectList.count(), 0);
-    EXPECT_EQ(pageEditor->objBox().count(), 0);
+    EXPECT_EQ(pageEditor->objectIndex().count(), 0);
 }
 
 TEST_F(MainWindowTest, WindowAndShortcuts)

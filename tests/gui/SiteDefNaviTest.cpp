@@ -33,8 +33,8 @@ protected:
         pages = {QStringLiteral("Start"), QStringLiteral("Garten"), QStringLiteral("Keller")};
         values.BrowserPath = QStringLiteral("/opt/browser/bin/browser");
         dir.write(QStringLiteral("Haus_Start.SHT"), encodeLines({QStringLiteral("#001000=Start")}));
-        window->SiteName = QStringLiteral("Start");
-        window->NewPage = false;
+        request.SiteName = QStringLiteral("Start");
+        request.NewPage = false;
         show();
         find<QTabWidget>("PageControl")->setCurrentIndex(2);
         navi = find<QListWidget>("NaviLB");
@@ -70,14 +70,12 @@ TEST_F(SiteDefNaviTest, PageLinksNameTheOtherPages)
               (QStringList{QStringLiteral("Garten"), QStringLiteral("Keller")})); // sorted, without itself
     addPageLink("Garten");
     EXPECT_EQ(itemsOf(navi), QStringList{QStringLiteral("Garten : Garten")});
-    EXPECT_TRUE(window->IsChanged);
+    EXPECT_TRUE(window->hasUnsavedChanges());
 
     navi->setCurrentRow(0);
     EXPECT_EQ(find<QLabel>("NaviFontPnl")->text(), QStringLiteral("Garten "));
     click("LinkNamBtn");
     EXPECT_FALSE(panel->isHidden());
-    EXPECT_FALSE(window->NewLink);
-    EXPECT_FALSE(window->ExtLink);
     EXPECT_EQ(name->text(), QStringLiteral("Garten"));
     EXPECT_EQ(target->text(), QStringLiteral("Garten"));
     EXPECT_FALSE(target->isEnabled());
@@ -101,11 +99,9 @@ TEST_F(SiteDefNaviTest, ExternalLinksKeepTheirMarkAndOpenInTheBrowser)
     ScopedDesktop scoped(desktop);
     newExternalLink(QStringLiteral("Wetter"), QStringLiteral("https://example.org/wetter?ort=a b"));
     EXPECT_EQ(itemsOf(navi), QStringList{QStringLiteral("Wetter : >https://example.org/wetter?ort=a b")});
-    EXPECT_FALSE(window->ExtLink);
 
     navi->setCurrentRow(0);
     click("LinkNamBtn");
-    EXPECT_TRUE(window->ExtLink);
     EXPECT_EQ(target->text(), QStringLiteral("https://example.org/wetter?ort=a b"));
     EXPECT_TRUE(target->isEnabled());
     ASSERT_TRUE(find<QPushButton>("SelectLinkBt")->isEnabled());
@@ -124,15 +120,13 @@ TEST_F(SiteDefNaviTest, ExternalLinksKeepTheirMarkAndOpenInTheBrowser)
 
 TEST_F(SiteDefNaviTest, NewExternalLinkOpensAnEmptyEditor)
 {
-    window->IsChanged = false;
+    window->setUnsavedChanges(false);
     click("NewLinkBtn");
     EXPECT_FALSE(panel->isHidden());
-    EXPECT_TRUE(window->NewLink);
-    EXPECT_TRUE(window->ExtLink);
     EXPECT_TRUE(name->text().isEmpty());
     EXPECT_TRUE(target->text().isEmpty());
     EXPECT_TRUE(target->isEnabled());
-    EXPECT_FALSE(window->IsChanged); // the page changes with the link's OK
+    EXPECT_FALSE(window->hasUnsavedChanges()); // the page changes with the link's OK
 }
 
 TEST_F(SiteDefNaviTest, LeavingTheTabCancelsTheLinkEditor)
@@ -179,7 +173,7 @@ TEST_F(SiteDefNaviTest, LinksMoveAndDelete)
     addPageLink("Keller");
     newExternalLink(QStringLiteral("Wetter"), QStringLiteral("wetter.example"));
     const QStringList three = itemsOf(navi);
-    window->IsChanged = false;
+    window->setUnsavedChanges(false);
     navi->setCurrentRow(0);
     click("NavMoveUpBt");
     navi->setCurrentRow(2);
@@ -188,11 +182,11 @@ TEST_F(SiteDefNaviTest, LinksMoveAndDelete)
     click("NavMoveUpBt");
     EXPECT_EQ(itemsOf(navi)[1], QStringLiteral("Wetter : >wetter.example"));
     EXPECT_EQ(navi->currentRow(), 1);
-    EXPECT_TRUE(window->IsChanged);
-    window->IsChanged = false;
+    EXPECT_TRUE(window->hasUnsavedChanges());
+    window->setUnsavedChanges(false);
     click("DelLinkBtn");
     EXPECT_EQ(itemsOf(navi), (QStringList{QStringLiteral("Garten : Garten"), QStringLiteral("Keller : Keller")}));
-    EXPECT_TRUE(window->IsChanged);
+    EXPECT_TRUE(window->hasUnsavedChanges());
 }
 
 TEST_F(SiteDefNaviTest, LinkTextsThePageFileCannotKeepAreRefused)

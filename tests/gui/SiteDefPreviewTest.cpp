@@ -114,7 +114,7 @@ TEST_F(SiteDefPreviewTest, PaneLeavesThePageAsItIs)
     EXPECT_TRUE(paneShows(QStringLiteral("<td class=\"vx-field\" width=\"40\">")));
     find<QPushButton>("PreviewBtn")->setChecked(false);
     EXPECT_FALSE(pane()->isVisible());
-    EXPECT_FALSE(window->IsChanged);
+    EXPECT_FALSE(window->hasUnsavedChanges());
     const PageDefinition after = window->page();
     EXPECT_EQ(after.PageHead, before.PageHead);
     ASSERT_EQ(after.Objects.size(), 2);

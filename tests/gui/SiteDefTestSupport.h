@@ -80,8 +80,8 @@ protected:
         setUiMessages(&messages);
         window = std::make_unique<TSiteDefF>(values);
         window->setPageNames([this] { return pages; });
-        window->MainName = QStringLiteral("Haus");
-        window->DirDat = dir.path();
+        request.MainName = QStringLiteral("Haus");
+        request.DirDat = dir.path();
         window->chooseFont = [this](FontSample& font) {
             if (!fontAnswer)
                 return false;
@@ -114,24 +114,26 @@ protected:
         return w;
     }
 
-    void openNew()
-    {
-        window->SiteName.clear();
-        window->NewPage = true;
-        show();
-    }
+    void openNew() { openAs(QString(), true); }
 
     void openExisting(const QString& site, const QByteArray& file)
     {
         dir.write(QStringLiteral("Haus_") + site + QStringLiteral(".SHT"), file);
-        window->SiteName = site;
-        window->NewPage = false;
+        openAs(site, false);
+    }
+
+    // The page, then the opening sequence and the window shown without its modal loop.
+    void openAs(const QString& site, bool newPage)
+    {
+        request.SiteName = site;
+        request.NewPage = newPage;
         show();
     }
 
-    // The opening sequence, then the window shown without its modal loop.
+    // The opening sequence with the request as it stands.
     void show()
     {
+        window->setRequest(request);
         window->prepareToShow();
         window->show();
         window->activateWindow();
@@ -197,6 +199,7 @@ protected:
     RecordingMessages messages;
     TempDir dir;
     QStringList pages;
+    PageEditorRequest request; // of the next opening
     std::optional<FontSample> fontAnswer;
     qint32 colorAnswer = -1;
     std::unique_ptr<TSiteDefF> window;

@@ -132,7 +132,7 @@ TEST_F(SiteDefUndoTest, EachKindOfChangeIsOneStepBackAndForth)
         const auto after = shown();
         ASSERT_NE(after, before);
         EXPECT_EQ(window->history().count(), prepared + 1);
-        EXPECT_TRUE(window->IsChanged);
+        EXPECT_TRUE(window->hasUnsavedChanges());
         auto* undo = find<QPushButton>("UndoBtn");
         EXPECT_TRUE(undo->isEnabled());
         if (c.step) {
@@ -151,9 +151,9 @@ TEST_F(SiteDefUndoTest, EachKindOfChangeIsOneStepBackAndForth)
         while (undo->isEnabled())
             press(Qt::Key_Z);
         EXPECT_EQ(shown(), opened);
-        EXPECT_FALSE(window->IsChanged);
+        EXPECT_FALSE(window->hasUnsavedChanges());
         press(Qt::Key_Y);
-        EXPECT_TRUE(window->IsChanged);
+        EXPECT_TRUE(window->hasUnsavedChanges());
         window->reject(); // Yes: closes
         messages.clear();
     }
@@ -187,8 +187,8 @@ TEST_F(SiteDefUndoTest, UndoToTheOpeningStateWritesTheSamePageFile)
     ASSERT_FALSE(written.isEmpty());
     const QByteArray stored = dir.read(QStringLiteral("Haus_Alt.SHT"));
 
-    window->SiteName = QStringLiteral("Alt");
-    window->NewPage = false;
+    request.SiteName = QStringLiteral("Alt");
+    request.NewPage = false;
     show();
     mouse("PreviewBtn");
     auto* preview = find<QTextBrowser>("PreviewView");
@@ -206,7 +206,7 @@ TEST_F(SiteDefUndoTest, UndoToTheOpeningStateWritesTheSamePageFile)
 
     while (find<QWidget>("UndoBtn")->isEnabled())
         mouse("UndoBtn");
-    EXPECT_FALSE(window->IsChanged);
+    EXPECT_FALSE(window->hasUnsavedChanges());
     EXPECT_TRUE(QTest::qWaitFor([&] { return preview->toHtml() == openedHtml; }));
     mouse("OKBtn");
     EXPECT_EQ(window->result(), QDialog::Accepted);

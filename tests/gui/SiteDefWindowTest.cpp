@@ -44,11 +44,12 @@ QByteArray minimalPage(const QString& name, const QStringList& more = {})
 
 TEST_F(SiteDefTest, NewPageThroughExecWritesTheDefaultPageAndReturnsItsName)
 {
-    window->SiteName.clear();
-    window->NewPage = true;
+    request.SiteName.clear();
+    request.NewPage = true;
+    window->setRequest(request);
     bool openedClean = false;
     QTimer::singleShot(0, window.get(), [this, &openedClean] {
-        openedClean = !window->IsChanged && find<QTabWidget>("PageControl")->currentIndex() == 0
+        openedClean = !window->hasUnsavedChanges() && find<QTabWidget>("PageControl")->currentIndex() == 0
                       && find<QLineEdit>("PageNameEdt")->text().isEmpty();
         find<QLineEdit>("PageNameEdt")->setText(QStringLiteral("Küche"));
         click("OKBtn");
@@ -58,8 +59,8 @@ TEST_F(SiteDefTest, NewPageThroughExecWritesTheDefaultPageAndReturnsItsName)
 
     ASSERT_EQ(window->exec(), QDialog::Accepted) << messages.texts().join(u'|').toStdString();
     EXPECT_TRUE(openedClean);
-    EXPECT_EQ(window->SiteName, QStringLiteral("Küche"));
-    EXPECT_FALSE(window->IsChanged);
+    EXPECT_EQ(window->request().SiteName, QStringLiteral("Küche"));
+    EXPECT_FALSE(window->hasUnsavedChanges());
     const QStringList lines = fileLines(QStringLiteral("Küche"));
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines[1], QStringLiteral("#001000=Küche"));
@@ -99,8 +100,8 @@ TEST_F(SiteDefTest, PageNameIsCheckedOnConfirming)
     dir.write(QStringLiteral("Haus_Garten.SHT"), minimalPage(QStringLiteral("Garten")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        window->SiteName = QString::fromUtf8(c.site);
-        window->NewPage = c.newPage;
+        request.SiteName = QString::fromUtf8(c.site);
+        request.NewPage = c.newPage;
         show();
         find<QTabWidget>("PageControl")->setCurrentIndex(2);
         messages.clear();
@@ -109,7 +110,7 @@ TEST_F(SiteDefTest, PageNameIsCheckedOnConfirming)
         click("OKBtn");
         if (c.message.isEmpty()) {
             EXPECT_TRUE(messages.entries.isEmpty());
-            EXPECT_EQ(window->SiteName, typed.trimmed());
+            EXPECT_EQ(window->request().SiteName, typed.trimmed());
             EXPECT_EQ(window->result(), QDialog::Accepted);
             EXPECT_TRUE(dir.exists(QStringLiteral("Haus_") + typed.trimmed() + QStringLiteral(".SHT")));
             EXPECT_FALSE(window->isVisible());
@@ -117,9 +118,9 @@ TEST_F(SiteDefTest, PageNameIsCheckedOnConfirming)
             EXPECT_EQ(messages.texts(), QStringList{c.message});
             EXPECT_TRUE(window->isVisible());
             EXPECT_EQ(find<QTabWidget>("PageControl")->currentIndex(), 0);
-            EXPECT_EQ(window->SiteName, QString::fromUtf8(c.site));
+            EXPECT_EQ(window->request().SiteName, QString::fromUtf8(c.site));
             EXPECT_EQ(find<QLineEdit>("PageNameEdt")->text(), typed.trimmed()); // kept for correction
-            window->IsChanged = false;
+            window->setUnsavedChanges(false);
             window->reject();
         }
     }
@@ -156,8 +157,8 @@ TEST_F(SiteDefTest, ExistingPageIsReadFromAFreshDefinition)
     EXPECT_EQ(find<QLineEdit>("PageHeadEdt")->text(), QStringLiteral("Grüße"));
     EXPECT_EQ(find<QLabel>("HeadFontPnl")->text(), QStringLiteral("Grüße"));
     EXPECT_EQ(find<QLabel>("SiteNamPnl")->text(), QStringLiteral("A"));
-    EXPECT_EQ(window->fileversion, 140);
-    EXPECT_FALSE(window->IsChanged);
+    EXPECT_EQ(window->page().FileVersion, 140);
+    EXPECT_FALSE(window->hasUnsavedChanges());
 
     window->reject();
     openExisting(QStringLiteral("B"), minimalPage(QStringLiteral("B")));
@@ -175,7 +176,7 @@ TEST_F(SiteDefTest, UnreadablePageOpensEmptiedWithTheOtherSettingsKept)
     find<QLineEdit>("PageHeadEdt")->setText(QStringLiteral("Alt"));
     window->reject(); // asked, and answered Yes
     messages.clear();
-    window->SiteName = QStringLiteral("Fehlt");
+    request.SiteName = QStringLiteral("Fehlt");
     show();
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_TRUE(messages.texts()[0].startsWith(res(rs::FileNotFound) + QStringLiteral(": ")));
@@ -254,7 +255,7 @@ TEST_F(SiteDefTest, FontsAndColoursReachTheWrittenFile)
     }
     colorAnswer = 0x336699;
     click("ColBGPnl");
-    EXPECT_TRUE(window->IsChanged); // confirmed fonts and colours change the page
+    EXPECT_TRUE(window->hasUnsavedChanges()); // confirmed fonts and colours change the page
 
     const QStringList lines = confirm(QStringLiteral("Bunt"));
     for (const Sample& s : samples) {
@@ -371,7 +372,7 @@ TEST_F(SiteDefTest, AnsweringNoKeepsTheWindowOpen)
     messages.answers = {Messages::Answer::No};
     click("CancelBtn");
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->IsChanged);
+    EXPECT_TRUE(window->hasUnsavedChanges());
     QTest::keyClick(window.get(), Qt::Key_Escape); // Yes now
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(messages.texts().size(), 2);
@@ -451,15 +452,15 @@ TEST_F(SiteDefTest, BuildOrderEntriesMoveWithTheirCheckMarks)
     EXPECT_EQ(order->item(0)->text(), QStringLiteral("Navigationszeile 1"));
     EXPECT_EQ(order->item(5)->text(), QStringLiteral("HTML-Einfügung 2"));
     order->item(2)->setCheckState(Qt::Unchecked); // "Objekte"
-    EXPECT_TRUE(window->IsChanged);
+    EXPECT_TRUE(window->hasUnsavedChanges());
 
     const QStringList lines = confirm(QStringLiteral("Ohne"));
     EXPECT_TRUE(lines.contains(QStringLiteral("PAGEPOS=0x;2x;1;3x;4;5;")));
     EXPECT_FALSE(lines.contains(QStringLiteral("#010000")));
 
     // Reopened: the entry unchecked in its place, the objects grid empty.
-    window->SiteName = QStringLiteral("Ohne");
-    window->NewPage = false;
+    request.SiteName = QStringLiteral("Ohne");
+    request.NewPage = false;
     show();
     EXPECT_EQ(order->item(2)->text(), QStringLiteral("Objekte"));
     EXPECT_EQ(order->item(2)->checkState(), Qt::Unchecked);
@@ -522,23 +523,23 @@ TEST_F(SiteDefTest, AccessKeysAreUniqueOnEveryTab)
 TEST_F(SiteDefTest, FailedWriteKeepsTheWindowOpenAndTheCallersName)
 {
     dir.write(QStringLiteral("Datei"), "kein Ordner");
-    window->DirDat = dir.file(QStringLiteral("Datei"));
+    request.DirDat = dir.file(QStringLiteral("Datei"));
     openNew();
     confirm(QStringLiteral("Garage"));
     ASSERT_EQ(messages.texts().size(), 1);
-    EXPECT_TRUE(messages.texts()[0].startsWith(rs::format(rs::FolderNotCreated, {window->DirDat, {}})))
+    EXPECT_TRUE(messages.texts()[0].startsWith(rs::format(rs::FolderNotCreated, {request.DirDat, {}})))
         << messages.texts()[0].toStdString();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->SiteName.isEmpty());
+    EXPECT_TRUE(window->request().SiteName.isEmpty());
 }
 
 // The first page of a new installation: the proposed data folder is created with its parents.
 TEST_F(SiteDefTest, FirstPageCreatesTheDataFolder)
 {
-    window->DirDat = dir.file(QStringLiteral("Dokumente/Vexo WEB-Server"));
+    request.DirDat = dir.file(QStringLiteral("Dokumente/Vexo WEB-Server"));
     openNew();
     confirm(QStringLiteral("Garage"));
-    EXPECT_TRUE(QFileInfo(window->DirDat + QStringLiteral("/Haus_Garage.SHT")).isFile());
+    EXPECT_TRUE(QFileInfo(request.DirDat + QStringLiteral("/Haus_Garage.SHT")).isFile());
     EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
     EXPECT_FALSE(window->isVisible());
 }
@@ -549,7 +550,7 @@ TEST_F(SiteDefTest, FileThatIsNoPageIsReplacedOnlyOnRequest)
 {
     const QByteArray crOnly = "@V=HTM100\r#001000=Keller\rBW=640\r";
     dir.write(QStringLiteral("Haus_Keller.SHT"), crOnly);
-    window->SiteName = QStringLiteral("Keller");
+    request.SiteName = QStringLiteral("Keller");
     show();
     messages.clear();
     messages.answers = {Messages::Answer::No};

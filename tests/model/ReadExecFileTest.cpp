@@ -459,7 +459,7 @@ TEST_F(ReadExecFileTest, ManyEntriesAcrossChunks)
     ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
     Reading fromMemory;
     RecordingMessages messages;
-    fromMemory.ok = readExecFile(buffer, QStringLiteral("Haus.VEX"), fromMemory.model, messages);
+    fromMemory.ok = ReadExecFile(buffer, QStringLiteral("Haus.VEX"), fromMemory.model, messages);
     EXPECT_EQ(fromMemory.model.ExecFileDate, 0.0);
     for (const Reading* reading : {&r, static_cast<const Reading*>(&fromMemory)}) {
         ASSERT_TRUE(reading->ok);

@@ -273,7 +273,7 @@ TEST(UpdaterSettingsValues, ReadOnlyWhenTheHostProductIsInstalled)
         editor->writeDWord(q("NOUPDATE"), 1);
         if (!c.hostKey.isEmpty())
             store.openKey(Hive::CurrentUser, c.hostKey, true);
-        const UpdaterSettings s = readUpdaterSettings(store);
+        const UpdaterSettings s = ReadUpdaterSettings(store);
         EXPECT_EQ(s.refreshDuration, c.read ? q("30") : QString()) << c.hostKey.toStdString();
         EXPECT_EQ(s.pcMode, c.read) << c.hostKey.toStdString();
         EXPECT_EQ(s.noUpdateHint, c.read) << c.hostKey.toStdString();
@@ -285,7 +285,7 @@ TEST_F(UpdaterSettingsStore, HostIpOfAnyTypeCountsAndNoUpdateZeroIsUnticked)
     store.openKey(Hive::CurrentUser, kOrvanis, true);
     putNumber(kEditor, q("HOSTIP"), 0);
     putNumber(kEditor, q("NOUPDATE"), 0);
-    const UpdaterSettings s = readUpdaterSettings(store);
+    const UpdaterSettings s = ReadUpdaterSettings(store);
     EXPECT_TRUE(s.pcMode);
     EXPECT_FALSE(s.noUpdateHint);
     EXPECT_EQ(s.refreshDuration, QString());
@@ -293,7 +293,7 @@ TEST_F(UpdaterSettingsStore, HostIpOfAnyTypeCountsAndNoUpdateZeroIsUnticked)
 
 TEST_F(UpdaterSettingsStore, AddressesFromTheEditorsKeyElseTheBuildDefaults)
 {
-    UpdaterSettings s = readUpdaterSettings(store);
+    UpdaterSettings s = ReadUpdaterSettings(store);
     EXPECT_EQ(s.updateUrl, defaultUpdateUrl());
     EXPECT_EQ(s.downloadPage, defaultDownloadPage());
     EXPECT_EQ(s.updateQuery, defaultUpdateQuery());
@@ -303,7 +303,7 @@ TEST_F(UpdaterSettingsStore, AddressesFromTheEditorsKeyElseTheBuildDefaults)
     put(kEditor, q("UPDATEURL"), q("https://mirror.example.net"));
     put(kEditor, q("DOWNLOADURL"), q("  "));
     put(kEditor, q("UPDATEQUERY"), q("v={version}"));
-    s = readUpdaterSettings(store);
+    s = ReadUpdaterSettings(store);
     EXPECT_EQ(s.updateUrl, q("https://mirror.example.net"));
     EXPECT_EQ(s.downloadPage, defaultDownloadPage());
     EXPECT_EQ(s.updateQuery, q("v={version}"));

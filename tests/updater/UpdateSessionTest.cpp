@@ -91,7 +91,7 @@ TEST_F(UpdateSessionTest, CheckReadsTheOfferAndNamesTheInstallation)
     EXPECT_EQ(offer.installedVersion, q("2.2 / 200910"));
     EXPECT_EQ(offer.availableVersion, q("2.3 / 200910"));
     EXPECT_EQ(offer.shownSize, q("4,2 MB"));
-    EXPECT_FALSE(session->gauge().visible);
+    EXPECT_FALSE(session->gaugeState().visible);
 
     ASSERT_EQ(server.requests.size(), 1);
     EXPECT_EQ(server.requests[0].target,
@@ -150,17 +150,17 @@ TEST_F(UpdateSessionTest, DownloadFetchesVerifiesThenClosesOthersAndHandsOver)
     offerOne(bytes);
     desktop.windows = {{q("Web-Server Vexo"), 7}, {q("Lumbrix-Server"), 9}};
     const auto session = checked();
-    QList<UpdateSession::Gauge> gauges;
+    QList<UpdateSession::GaugeState> gauges;
     QObject::connect(session.get(), &UpdateSession::gaugeChanged,
-                     [&](const UpdateSession::Gauge& g) { gauges.append(g); });
+                     [&](const UpdateSession::GaugeState& g) { gauges.append(g); });
     QStringList started;
     QObject::connect(session.get(), &UpdateSession::installerStarted, [&](const QString& p) { started.append(p); });
     qsizetype requestsAtClose = -1;
     bool installerWholeAtHandOver = false;
-    UpdateSession::Gauge gaugeAtHandOver;
+    UpdateSession::GaugeState gaugeAtHandOver;
     desktop.onOpenFile = [&] {
         requestsAtClose = server.requests.size();
-        gaugeAtHandOver = session->gauge();
+        gaugeAtHandOver = session->gaugeState();
         installerWholeAtHandOver = QFile(updateFolder() + u'/' + kInstaller).size() == bytes.size();
     };
 
@@ -183,7 +183,7 @@ TEST_F(UpdateSessionTest, DownloadFetchesVerifiesThenClosesOthersAndHandsOver)
     EXPECT_EQ(folderContents(), QStringList{kInstaller});
 
     ASSERT_FALSE(gauges.isEmpty());
-    EXPECT_EQ(gauges.first(), (UpdateSession::Gauge{true, 0, int(bytes.size()), 0}));
+    EXPECT_EQ(gauges.first(), (UpdateSession::GaugeState{true, 0, int(bytes.size()), 0}));
     EXPECT_EQ(gaugeAtHandOver.value, bytes.size()); // moved there by the progress, not by the end
     EXPECT_EQ(session->state(), State::HandedOver);
     EXPECT_EQ(session->message(), q("Download erfolgreich abgeschlossen"));
@@ -324,7 +324,7 @@ TEST_F(UpdateSessionTest, FailedTransferLeavesNoFileAndAnEmptyGauge)
         EXPECT_EQ(session->message(), q("Fehler beim Download: ") + c.reason);
         EXPECT_EQ(session->state(), State::Ready); // "Update starten" can be pressed again
         EXPECT_FALSE(QFileInfo::exists(updateFolder())) << folderContents().join(u',').toStdString();
-        EXPECT_EQ(session->gauge(), (UpdateSession::Gauge{false, 0, 4000, 0}));
+        EXPECT_EQ(session->gaugeState(), (UpdateSession::GaugeState{false, 0, 4000, 0}));
         EXPECT_TRUE(desktop.closeRequests.isEmpty());
         EXPECT_TRUE(desktop.opened.isEmpty());
     }
@@ -390,10 +390,10 @@ TEST_F(UpdateSessionTest, GaugeFollowsSize)
         SCOPED_TRACE(c.size);
         offer(kInstaller, sha(bytes), q(c.size));
         const auto session = checked();
-        UpdateSession::Gauge atHandOver;
-        desktop.onOpenFile = [&] { atHandOver = session->gauge(); };
+        UpdateSession::GaugeState atHandOver;
+        desktop.onOpenFile = [&] { atHandOver = session->gaugeState(); };
         update(*session);
-        EXPECT_EQ(atHandOver, (UpdateSession::Gauge{true, 0, c.maximum, c.positionAtHandOver}));
+        EXPECT_EQ(atHandOver, (UpdateSession::GaugeState{true, 0, c.maximum, c.positionAtHandOver}));
         desktop.onOpenFile = nullptr;
     }
 }
@@ -518,7 +518,7 @@ TEST_F(UpdateSessionTest, HostileServersEndInAClearStateAndCancelAtAnyMoment)
                 EXPECT_EQ(session->message(), c.message);
             }
             EXPECT_FALSE(QFileInfo::exists(updateFolder())) << folderContents().join(u',').toStdString();
-            EXPECT_FALSE(session->gauge().visible);
+            EXPECT_FALSE(session->gaugeState().visible);
             EXPECT_TRUE(desktop.lookedUp.isEmpty());
             EXPECT_TRUE(desktop.closeRequests.isEmpty());
             EXPECT_TRUE(desktop.opened.isEmpty());
@@ -532,7 +532,7 @@ TEST_F(UpdateSessionTest, CancelDuringADownloadRemovesThePartialFile)
     const auto session = checked();
     messages.answers = {Messages::Answer::Ok};
     session->startUpdate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session->gauge().value > 0; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->gaugeState().value > 0; }, 3000));
     // The unfinished installer lies in the update folder (on Linux without a name of its own).
     EXPECT_TRUE(QFileInfo::exists(updateFolder()));
     session->cancel();

@@ -4,17 +4,13 @@
 
 namespace vexo::cli {
 
-int usageError(const char* command, const QString& problem)
+int usageError(const QString& command, const QString& problem)
 {
-    for (const auto& c : commands()) {
-        if (qstrcmp(c.name, command) == 0) {
-            std::fprintf(stderr, "vexoweb %s: %s\nAufruf: vexoweb %s %s\n", command,
-                         problem.toLocal8Bit().constData(), c.name, c.usage);
-            return 2;
-        }
-    }
-    std::fprintf(stderr, "vexoweb %s: %s\n", command, problem.toLocal8Bit().constData());
-    return 2;
+    const auto& table = commands();
+    const auto it = std::find_if(table.begin(), table.end(), [&](const Command& c) { return c.name == command; });
+    const QString text = usageErrorText(it == table.end() ? nullptr : &*it, problem);
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    return kExitUsage;
 }
 
 void printOut(const QByteArray& utf8)

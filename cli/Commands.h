@@ -1,25 +1,30 @@
-// The commands of vexoweb. Each takes the arguments after its name and returns the exit code:
-// 0 done, 1 a failed read or write (or, for check, findings), 2 a usage error.
+// The commands of vexoweb. Each takes its parsed arguments and returns the exit code (see
+// CommandLine.h).
 #pragma once
 
-#include <QStringList>
+#include "cli/CommandLine.h"
 
-#include <functional>
+#include <QByteArray>
 
 namespace vexo::cli {
-
-struct Command {
-    const char* name;
-    const char* usage;   // one line: arguments and options
-    const char* summary; // one line: what it does
-    std::function<int(const QStringList& args)> run;
-};
 
 // Every command, in the order the help lists them.
 const QList<Command>& commands();
 
-// Shared by the commands: prints a usage error for the command on stderr and returns 2.
-int usageError(const char* command, const QString& problem);
+int runExecDump(const Arguments& args);    // ExecDumpCommand.cpp
+int runPageDump(const Arguments& args);    // PageCommands.cpp
+int runPageWrite(const Arguments& args);   // PageCommands.cpp
+int runRefresh(const Arguments& args);     // GroupCommands.cpp
+int runCheck(const Arguments& args);       // GroupCommands.cpp
+int runProjectDump(const Arguments& args); // ProjectCommands.cpp
+int runProjectWrite(const Arguments& args); // ProjectCommands.cpp
+int runUsersDump(const Arguments& args);   // ProjectCommands.cpp
+int runUsersWrite(const Arguments& args);  // ProjectCommands.cpp
+int runPreview(const Arguments& args);     // PreviewCommand.cpp
+
+// A value the command line gave that the command cannot use: the same form as the parser's
+// errors on stderr; returns kExitUsage.
+int usageError(const QString& command, const QString& problem);
 
 // Writes text to stdout as UTF-8.
 void printOut(const QByteArray& utf8);

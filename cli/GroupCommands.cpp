@@ -1,6 +1,6 @@
 // vexoweb refresh and check: whole file groups, given by their project file.
-#include "cli/Arguments.h"
 #include "cli/Commands.h"
+#include "cli/JsonWriter.h"
 
 #include "editor/model/ReadExecFile.h"
 #include "editor/project/GroupCheck.h"
@@ -8,9 +8,6 @@
 #include "shared/ExtFuncs.h"
 
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace vexo::cli {
 
@@ -36,8 +33,8 @@ bool readGroup(const QString& projectPath, GroupOnDisk& group, Messages& message
 
 QString execFileOf(const Arguments& arguments, const GroupOnDisk& group)
 {
-    return arguments.values.contains(QStringLiteral("--exec")) ? arguments.value(QStringLiteral("--exec"))
-                                                               : group.project.ExecFileName;
+    return arguments.has(QStringLiteral("--exec")) ? arguments.value(QStringLiteral("--exec"))
+                                                   : group.project.ExecFileName;
 }
 
 QByteArray utf8Line(const QString& text)
@@ -47,41 +44,36 @@ QByteArray utf8Line(const QString& text)
 
 } // namespace
 
-int runRefresh(const QStringList& args)
+int runRefresh(const Arguments& arguments)
 {
-    int exitCode = 0;
-    const auto arguments = parseArguments("refresh", args, {QStringLiteral("--exec"), QStringLiteral("--locale")},
-                                          {QStringLiteral("--dry-run"), QStringLiteral("--force")}, 1, exitCode);
-    if (!arguments)
-        return exitCode;
-    if (!applyLocaleOption(*arguments))
-        return usageError("refresh", QStringLiteral("unbekannte Regionaleinstellung"));
+    if (!applyLocaleOption(arguments))
+        return usageError(QStringLiteral("refresh"), QStringLiteral("unbekannte Regionaleinstellung"));
     StderrMessages messages;
     GroupOnDisk group;
-    if (!readGroup(arguments->positional[0], group, messages))
-        return 1;
-    const QString execPath = execFileOf(*arguments, group);
+    if (!readGroup(arguments.positional[0], group, messages))
+        return kExitFailed;
+    const QString execPath = execFileOf(arguments, group);
     if (isBlank(execPath)) {
         messages.error(QStringLiteral("Keine Ausführungsdatei: weder --exec noch die Zeile \"VEXFile\" der Projektdatei nennt eine."));
-        return 1;
+        return kExitFailed;
     }
     ObjectIndex objBox;
     if (!readModelForPages(execPath, group.values.Model, objBox, messages))
-        return 1;
-    const bool dryRun = arguments->has(QStringLiteral("--dry-run"));
+        return kExitFailed;
+    const bool dryRun = arguments.has(QStringLiteral("--dry-run"));
     const RefreshMode mode = dryRun ? RefreshMode::DryRun
-                                    : (arguments->has(QStringLiteral("--force")) ? RefreshMode::Forced : RefreshMode::Guarded);
+                                    : (arguments.has(QStringLiteral("--force")) ? RefreshMode::Forced : RefreshMode::Guarded);
     const RefreshReport report = RefreshAllPages(group.values, group.project.pages, objBox, messages, QLocale(), {}, mode);
     if (!report.ran) {
         messages.error(QStringLiteral("Die Ausführungsdatei %1 enthält keine Objekte; es wurde nichts neu geschrieben.").arg(execPath));
-        return 1;
+        return kExitFailed;
     }
     if (report.heldBack) {
         messages.error(QStringLiteral("Es wurde nichts geschrieben: %1 von %2 Zeilen wären entfernt worden. "
                                       "Ist die Ausführungsdatei vollständig? --force schreibt trotzdem.")
                            .arg(report.removedRows())
                            .arg(report.rows()));
-        return 1;
+        return kExitFailed;
     }
     QByteArray out;
     bool allDone = true;
@@ -112,19 +104,15 @@ int runRefresh(const QStringList& args)
                                            "(--force schreibt trotzdem)."));
     }
     printOut(out);
-    return allDone ? 0 : 1;
+    return allDone ? kExitDone : kExitFailed;
 }
 
-int runCheck(const QStringList& args)
+int runCheck(const Arguments& arguments)
 {
-    int exitCode = 0;
-    const auto arguments = parseArguments("check", args, {QStringLiteral("--exec")}, {QStringLiteral("--json")}, 1, exitCode);
-    if (!arguments)
-        return exitCode;
     StderrMessages messages;
     GroupOnDisk disk;
-    if (!readGroup(arguments->positional[0], disk, messages))
-        return 1;
+    if (!readGroup(arguments.positional[0], disk, messages))
+        return kExitFailed;
 
     GroupToCheck group;
     group.dataDir = disk.values.DataDir;
@@ -135,7 +123,7 @@ int runCheck(const QStringList& args)
 
     ObjectIndex objBox;
     RecordingMessages execMessages;
-    const QString execPath = execFileOf(*arguments, disk);
+    const QString execPath = execFileOf(arguments, disk);
     bool execRead = false;
     if (isBlank(execPath))
         messages.warning(QStringLiteral("Ohne Ausführungsdatei werden Objekte und Makros nicht geprüft."));
@@ -151,11 +139,12 @@ int runCheck(const QStringList& args)
         findings.append({QStringLiteral("unreadable-exec"), {}, execMessages.texts().value(0)});
     findings += CheckGroup(group);
 
-    if (arguments->has(QStringLiteral("--json"))) {
-        QJsonArray list;
+    if (arguments.has(QStringLiteral("--json"))) {
+        JsonWriter out;
+        out.beginObject().key("findings").beginArray();
         for (const GroupFinding& f : findings)
-            list.append(QJsonObject{{"kind", f.kind}, {"page", f.page}, {"message", f.message}});
-        printOut(QJsonDocument(QJsonObject{{"findings", list}}).toJson(QJsonDocument::Indented));
+            out.beginObject().member("kind", f.kind).member("message", f.message).member("page", f.page).end();
+        out.end().end();
     } else {
         QByteArray out;
         for (const GroupFinding& f : findings)
@@ -164,7 +153,7 @@ int runCheck(const QStringList& args)
             out += utf8Line(QStringLiteral("Keine Auffälligkeiten."));
         printOut(out);
     }
-    return findings.isEmpty() ? 0 : 1;
+    return findings.isEmpty() ? kExitDone : kExitFailed;
 }
 
 } // namespace vexo::cli

@@ -1,6 +1,7 @@
 // vexoweb page-dump and page-write: a page file as JSON and back.
-#include "cli/Arguments.h"
 #include "cli/Commands.h"
+#include "cli/JsonInput.h"
+#include "cli/JsonWriter.h"
 #include "cli/PageJson.h"
 
 #include "editor/model/ReadExecFile.h"
@@ -11,7 +12,7 @@
 #include "shared/ResourceStrings.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace vexo::cli {
 
@@ -66,7 +67,7 @@ bool readModelForPages(const QString& execPath, ProjectModel& model, ObjectIndex
 
 bool applyLocaleOption(const Arguments& arguments)
 {
-    if (!arguments.values.contains(QStringLiteral("--locale")))
+    if (!arguments.has(QStringLiteral("--locale")))
         return true;
     const QLocale locale(arguments.value(QStringLiteral("--locale")));
     if (locale.language() == QLocale::C && arguments.value(QStringLiteral("--locale")) != u"C")
@@ -75,70 +76,57 @@ bool applyLocaleOption(const Arguments& arguments)
     return true;
 }
 
-int runPageDump(const QStringList& args)
+int runPageDump(const Arguments& arguments)
 {
-    int exitCode = 0;
-    const auto arguments = parseArguments("page-dump", args, {QStringLiteral("--exec")}, {}, 1, exitCode);
-    if (!arguments)
-        return exitCode;
     StderrMessages messages;
     ProjectModel model;
     ObjectIndex objBox;
-    if (!readModelForPages(arguments->value(QStringLiteral("--exec")), model, objBox, messages))
-        return 1;
+    if (!readModelForPages(arguments.value(QStringLiteral("--exec")), model, objBox, messages))
+        return kExitFailed;
     PageDefinition page;
-    const PageReadResult result = LoadHTMLSourcePage(arguments->positional[0], page, objBox, messages);
+    const PageReadResult result = LoadHTMLSourcePage(arguments.positional[0], page, objBox, messages);
     if (result == PageReadResult::NotOpened)
-        return 1;
+        return kExitFailed;
     page.SiteName = page.FileSiteName;
-    printOut(QJsonDocument(pageToJson(page)).toJson(QJsonDocument::Indented));
-    return result == PageReadResult::Complete ? 0 : 1;
+    JsonWriter().value(pageToJson(page));
+    return result == PageReadResult::Complete ? kExitDone : kExitFailed;
 }
 
-int runPageWrite(const QStringList& args)
+int runPageWrite(const Arguments& arguments)
 {
-    int exitCode = 0;
-    const auto arguments = parseArguments("page-write", args,
-                                          {QStringLiteral("--exec"), QStringLiteral("--site"), QStringLiteral("--locale")},
-                                          {}, 2, exitCode);
-    if (!arguments)
-        return exitCode;
-    if (!applyLocaleOption(*arguments))
-        return usageError("page-write", QStringLiteral("unbekannte Regionaleinstellung"));
+    if (!applyLocaleOption(arguments))
+        return usageError(QStringLiteral("page-write"), QStringLiteral("unbekannte Regionaleinstellung"));
     StderrMessages messages;
 
-    const QString input = arguments->positional[0];
-    QByteArray bytes;
-    if (const int err = platform::readWholeFile(input, bytes, kMaxTextFileBytes)) {
-        messages.error(readFailureMessage(err, input, rs::FileNotFoundNamed, kMaxTextFileBytes));
-        return 1;
+    const QString input = arguments.positional[0];
+    const auto json = readJsonFile(input, messages);
+    if (!json)
+        return kExitFailed;
+    if (!json->isObject()) {
+        messages.error(rs::format(rs::JsonExpectedObject, {input}));
+        return kExitFailed;
     }
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
-    if (!doc.isObject()) {
-        messages.error(QStringLiteral("Ungültige Datei %1: %2").arg(input, parseError.errorString()));
-        return 1;
-    }
+    const QJsonObject given = json->toObject();
     PageDefinition page;
-    QStringList problems = pageFromJson(doc.object(), page);
-    if (arguments->values.contains(QStringLiteral("--site")))
-        page.SiteName = arguments->value(QStringLiteral("--site"));
+    QStringList problems = pageFromJson(given, page);
+    if (arguments.has(QStringLiteral("--site")))
+        page.SiteName = arguments.value(QStringLiteral("--site"));
     problems += unstorableTexts(page);
     if (!problems.isEmpty()) {
         for (const QString& problem : problems)
             messages.error(problem);
-        return 1;
+        return kExitFailed;
     }
 
     ProjectModel model;
     ObjectIndex objBox;
-    if (!readModelForPages(arguments->value(QStringLiteral("--exec")), model, objBox, messages))
-        return 1;
+    if (!readModelForPages(arguments.value(QStringLiteral("--exec")), model, objBox, messages))
+        return kExitFailed;
     // Rows resolve against the project; what the JSON leaves out is filled as the page editor
     // fills a row it adds: the entry's description (its name when it has none) and the input
     // off where input is possible.
     const auto resolve = [&](QList<PageObjectRow>& rows, const char* key, const char* what) {
-        const QJsonArray given = doc.object().value(QString::fromLatin1(key)).toArray();
+        const QJsonArray listed = given.value(QString::fromLatin1(key)).toArray();
         for (qsizetype i = 0; i < rows.size(); ++i) {
             PageObjectRow& row = rows[i];
             row.entry = objBox.find(row.name);
@@ -147,7 +135,7 @@ int runPageWrite(const QStringList& args)
                                      .arg(QString::fromLatin1(what), row.name));
                 continue;
             }
-            const QJsonObject fields = given.at(i).toObject();
+            const QJsonObject fields = listed.at(i).toObject();
             if (!fields.contains(QStringLiteral("description")))
                 row.description = row.entry->ObjDescr.isEmpty() ? row.entry->ObjName : row.entry->ObjDescr;
             if (&rows == &page.Objects && !fields.contains(QStringLiteral("input")))
@@ -156,7 +144,7 @@ int runPageWrite(const QStringList& args)
     };
     resolve(page.Objects, "objects", "Objekt");
     resolve(page.Macros, "macros", "Makro");
-    return CreateHTMLSourcePage(arguments->positional[1], page, model.TypeList, messages) ? 0 : 1;
+    return CreateHTMLSourcePage(arguments.positional[1], page, model.TypeList, messages) ? kExitDone : kExitFailed;
 }
 
 } // namespace vexo::cli

@@ -1,5 +1,4 @@
 // vexoweb preview: the whole site of a file group as HTML files in a folder.
-#include "cli/Arguments.h"
 #include "cli/Commands.h"
 
 #include "editor/preview/SitePreview.h"
@@ -14,38 +13,31 @@ bool readModelForPages(const QString& execPath, ProjectModel& model, ObjectIndex
                        Messages& messages); // PageCommands.cpp
 bool applyLocaleOption(const Arguments& arguments); // PageCommands.cpp
 
-int runPreview(const QStringList& args)
+int runPreview(const Arguments& arguments)
 {
-    int exitCode = 0;
-    const auto arguments = parseArguments("preview", args,
-                                          {QStringLiteral("--exec"), QStringLiteral("--out"), QStringLiteral("--locale")},
-                                          {}, 1, exitCode);
-    if (!arguments)
-        return exitCode;
-    if (!applyLocaleOption(*arguments))
-        return usageError("preview", QStringLiteral("unbekannte Regionaleinstellung"));
-    const QString outDir = arguments->value(QStringLiteral("--out"));
+    if (!applyLocaleOption(arguments))
+        return usageError(QStringLiteral("preview"), QStringLiteral("unbekannte Regionaleinstellung"));
+    const QString outDir = arguments.value(QStringLiteral("--out"));
     if (isBlank(outDir))
-        return usageError("preview", QStringLiteral("--out ORDNER fehlt"));
+        return usageError(QStringLiteral("preview"), QStringLiteral("--out ORDNER ist leer"));
 
     StderrMessages messages;
-    const QFileInfo projectFile(arguments->positional[0]);
+    const QFileInfo projectFile(arguments.positional[0]);
     SiteSource site;
     site.dataDir = projectFile.absolutePath();
     site.groupName = projectFile.completeBaseName();
     if (!ReadProjectFile(projectFile.filePath(), site.project, messages))
-        return 1;
-    const QString execPath = arguments->values.contains(QStringLiteral("--exec"))
-                                 ? arguments->value(QStringLiteral("--exec"))
-                                 : site.project.ExecFileName;
+        return kExitFailed;
+    const QString execPath = arguments.has(QStringLiteral("--exec")) ? arguments.value(QStringLiteral("--exec"))
+                                                                      : site.project.ExecFileName;
     if (isBlank(execPath)) {
         messages.error(QStringLiteral("Keine Ausführungsdatei: weder --exec noch die Zeile \"VEXFile\" der Projektdatei nennt eine."));
-        return 1;
+        return kExitFailed;
     }
     ProjectModel model;
     ObjectIndex objBox;
     if (!readModelForPages(execPath, model, objBox, messages))
-        return 1;
+        return kExitFailed;
     site.objBox = &objBox;
     site.typeList = &model.TypeList;
     RecordingMessages usersMessages;
@@ -67,7 +59,7 @@ int runPreview(const QStringList& args)
     else
         messages.error(result.indexProblem);
     printOut(out);
-    return result.complete() ? 0 : 1;
+    return result.complete() ? kExitDone : kExitFailed;
 }
 
 } // namespace vexo::cli

@@ -1,6 +1,8 @@
 // vexoweb project-dump, project-write, users-dump, users-write: the project file and the users
 // file of a group as JSON and back.
 #include "cli/Commands.h"
+#include "cli/JsonInput.h"
+#include "cli/JsonWriter.h"
 
 #include "editor/project/ProjectFile.h"
 #include "editor/project/UsersFile.h"
@@ -12,7 +14,6 @@
 #include "shared/ResourceStrings.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cmath>
@@ -40,28 +41,6 @@ QString entryLabel(const QString& key, qsizetype index)
 QString userFieldLabel(qsizetype index, const QString& key)
 {
     return rs::format(rs::JsonUserFieldLabel, {QString::number(index + 1), key});
-}
-
-// The top-level value of a JSON file, or nothing after a reported error.
-std::optional<QJsonValue> readJsonFile(const QString& path, Messages& messages)
-{
-    QByteArray bytes;
-    if (const int err = platform::readWholeFile(path, bytes, kMaxTextFileBytes)) {
-        messages.error(readFailureMessage(err, path, rs::FileNotFoundNamed, kMaxTextFileBytes));
-        return std::nullopt;
-    }
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        messages.error(rs::format(rs::JsonInvalid, {path, parseError.errorString(),
-                                                    QString::number(parseError.offset)}));
-        return std::nullopt;
-    }
-    if (doc.isArray())
-        return QJsonValue(doc.array());
-    if (doc.isObject())
-        return QJsonValue(doc.object());
-    return QJsonValue();
 }
 
 // Takes values out of the JSON input and reports every value that the file cannot hold, so that
@@ -238,36 +217,33 @@ void checkProjectReadsBack(const ProjectSettings& s, InputCheck& check)
 
 } // namespace
 
-int runProjectDump(const QStringList& args)
+int runProjectDump(const Arguments& args)
 {
-    if (args.size() != 1)
-        return usageError("project-dump", QStringLiteral("genau eine Projektdatei erwartet"));
     StderrMessages messages;
     ProjectSettings settings;
-    if (!ReadProjectFile(args[0], settings, messages, ServerLines::Read))
-        return 1;
-    printOut(QJsonDocument(projectToJson(settings)).toJson(QJsonDocument::Indented));
-    return 0;
+    if (!ReadProjectFile(args.positional[0], settings, messages, ServerLines::Read))
+        return kExitFailed;
+    JsonWriter().value(projectToJson(settings));
+    return kExitDone;
 }
 
-int runProjectWrite(const QStringList& args)
+int runProjectWrite(const Arguments& args)
 {
-    if (args.size() != 2)
-        return usageError("project-write", QStringLiteral("JSON-Datei und Projektdatei erwartet"));
     StderrMessages messages;
-    const auto json = readJsonFile(args[0], messages);
+    const QString& input = args.positional[0];
+    const auto json = readJsonFile(input, messages);
     if (!json)
-        return 1;
+        return kExitFailed;
     InputCheck check(messages);
     if (!json->isObject()) {
-        check.fail(rs::format(rs::JsonExpectedObject, {args[0]}));
-        return 1;
+        check.fail(rs::format(rs::JsonExpectedObject, {input}));
+        return kExitFailed;
     }
     ProjectSettings settings = projectFromJson(json->toObject(), check);
     checkProjectReadsBack(settings, check);
     if (!check.ok())
-        return 1;
-    return writeProjectFileAt(args[1], settings, messages) ? 0 : 1;
+        return kExitFailed;
+    return writeProjectFileAt(args.positional[1], settings, messages) ? kExitDone : kExitFailed;
 }
 
 namespace {
@@ -333,45 +309,32 @@ QList<WebUser> usersFromJson(const QJsonArray& array, InputCheck& check)
 
 } // namespace
 
-int runUsersDump(const QStringList& args)
+int runUsersDump(const Arguments& args)
 {
-    bool withPasswords = false;
-    QStringList files;
-    for (const QString& arg : args) {
-        if (arg == u"--with-passwords")
-            withPasswords = true;
-        else if (arg.startsWith(u"--"))
-            return usageError("users-dump", QStringLiteral("unbekannte Option %1").arg(arg));
-        else
-            files.append(arg);
-    }
-    if (files.size() != 1)
-        return usageError("users-dump", QStringLiteral("genau eine Benutzerdatei erwartet"));
     StderrMessages messages;
     QList<WebUser> users;
-    if (!readUsersFileAt(files[0], users, messages))
-        return 1;
-    printOut(QJsonDocument(usersToJson(users, withPasswords)).toJson(QJsonDocument::Indented));
-    return 0;
+    if (!readUsersFileAt(args.positional[0], users, messages))
+        return kExitFailed;
+    JsonWriter().value(usersToJson(users, args.has(QStringLiteral("--with-passwords"))));
+    return kExitDone;
 }
 
-int runUsersWrite(const QStringList& args)
+int runUsersWrite(const Arguments& args)
 {
-    if (args.size() != 2)
-        return usageError("users-write", QStringLiteral("JSON-Datei und Benutzerdatei erwartet"));
     StderrMessages messages;
-    const auto json = readJsonFile(args[0], messages);
+    const QString& input = args.positional[0];
+    const auto json = readJsonFile(input, messages);
     if (!json)
-        return 1;
+        return kExitFailed;
     InputCheck check(messages);
     if (!json->isArray()) {
-        check.fail(rs::format(rs::JsonExpectedList, {args[0]}));
-        return 1;
+        check.fail(rs::format(rs::JsonExpectedList, {input}));
+        return kExitFailed;
     }
     const QList<WebUser> users = usersFromJson(json->toArray(), check);
     if (!check.ok())
-        return 1;
-    return writeUsersFileAt(args[1], users, messages) ? 0 : 1;
+        return kExitFailed;
+    return writeUsersFileAt(args.positional[1], users, messages) ? kExitDone : kExitFailed;
 }
 
 } // namespace vexo::cli

@@ -4,37 +4,22 @@
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <cstring>
-
-namespace {
-
-void printHelp(FILE* to)
-{
-    std::fprintf(to, "Aufruf: vexoweb BEFEHL [ARGUMENTE]\n\nBefehle:\n");
-    for (const auto& command : vexo::cli::commands())
-        std::fprintf(to, "  %s %s\n      %s\n", command.name, command.usage, command.summary);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
+    using namespace vexo::cli;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vexoweb"));
-    QStringList args = app.arguments().mid(1);
-    if (args.isEmpty()) {
-        printHelp(stderr);
-        return 2;
+    const Invocation invocation = parseCommandLine(commands(), app.arguments().mid(1));
+    switch (invocation.kind) {
+    case Invocation::Kind::Run:
+        return invocation.command->run(invocation.arguments);
+    case Invocation::Kind::Help:
+        printOut(invocation.text.toUtf8());
+        return kExitDone;
+    case Invocation::Kind::UsageError:
+        std::fputs(invocation.text.toLocal8Bit().constData(), stderr);
+        return kExitUsage;
     }
-    const QString name = args.takeFirst();
-    if (name == u"--help" || name == u"-h" || name == u"help") {
-        printHelp(stdout);
-        return 0;
-    }
-    for (const auto& command : vexo::cli::commands())
-        if (name == QLatin1String(command.name))
-            return command.run(args);
-    std::fprintf(stderr, "vexoweb: unbekannter Befehl \"%s\"\n\n", name.toLocal8Bit().constData());
-    printHelp(stderr);
-    return 2;
+    return kExitUsage;
 }

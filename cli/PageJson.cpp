@@ -1,5 +1,6 @@
 #include "cli/PageJson.h"
 
+#include "editor/page/PageFileFormat.h"
 #include "editor/settings/ColorText.h"
 
 #include <QJsonArray>
@@ -9,51 +10,42 @@ namespace vexo::cli {
 
 namespace {
 
+namespace key = pagefile::key;
+
 struct IntField {
-    const char* key;
+    const char16_t* key;
     int PageDefinition::*member;
 };
 
-const IntField kIntFields[] = {
-    {"BW", &PageDefinition::BrowserWidth},
-    {"OBWIDTH", &PageDefinition::ObjBreite},
-    {"OWWIDTH", &PageDefinition::WertBreite},
-    {"OPWIDTH", &PageDefinition::Bildbreite},
-    {"LMHL", &PageDefinition::LeftMarginHeadline},
-    {"LMOBJ", &PageDefinition::LeftMarginObj},
-    {"LMMAC", &PageDefinition::LeftMarginMacro},
-    {"PW", &PageDefinition::PageWidth},
-    {"RHM", &PageDefinition::RowHeightMacro},
-    {"FW", &PageDefinition::Rahmenbreite},
-    {"CELLD", &PageDefinition::Zellenabstand},
-    {"TXD", &PageDefinition::Textabstand},
-    {"INPW", &PageDefinition::InputWidth},
-    {"AutoAktSec", &PageDefinition::AutoAktSec},
-};
+// The page file's whole numbers: its width, the sizes of the Layout section, the refresh time.
+const QList<IntField>& intFields()
+{
+    static const QList<IntField> fields = [] {
+        QList<IntField> list{{key::BrowserWidth, &PageDefinition::BrowserWidth}};
+        for (const pagefile::SizeKey& size : pagefile::kSizes)
+            list.append({size.key, size.value});
+        list.append({key::AutoRefreshSeconds, &PageDefinition::AutoAktSec});
+        return list;
+    }();
+    return fields;
+}
 
 struct BoolField {
-    const char* key;
+    const char16_t* key;
     bool PageDefinition::*member;
 };
 
 const BoolField kBoolFields[] = {
-    {"AUTOWIDTH", &PageDefinition::AutoHandyDetect},
-    {"NOAUTOSCALE", &PageDefinition::NoAutoScale},
-    {"PICSTR", &PageDefinition::PictStretch},
-    {"AutoAkt", &PageDefinition::AutoAkt},
+    {key::AutoWidth, &PageDefinition::AutoHandyDetect},
+    {key::NoAutoScale, &PageDefinition::NoAutoScale},
+    {key::PictureStretch, &PageDefinition::PictStretch},
+    {key::AutoRefresh, &PageDefinition::AutoAkt},
 };
 
-struct FontField {
-    const char* key;
-    FontSample PageDefinition::*member;
-};
-
-const FontField kFontFields[] = {
-    {"HEAD", &PageDefinition::HeadFont},
-    {"OBJ", &PageDefinition::ObjFont},
-    {"VAL", &PageDefinition::ValueFont},
-    {"NAV", &PageDefinition::NaviFont},
-};
+QString keyText(const char16_t* key)
+{
+    return QString::fromUtf16(key);
+}
 
 QJsonArray orderToJson(const QList<CheckedName>& list)
 {
@@ -196,26 +188,26 @@ QJsonObject pageToJson(const PageDefinition& page)
 {
     QJsonObject json;
     json.insert(QStringLiteral("SiteName"), page.SiteName);
-    json.insert(QStringLiteral("FILEVERS"), page.FileVersion);
+    json.insert(keyText(key::FileVersion), page.FileVersion);
     for (const auto& f : kBoolFields)
-        json.insert(QString::fromLatin1(f.key), page.*f.member);
-    for (const auto& f : kIntFields)
-        json.insert(QString::fromLatin1(f.key), page.*f.member);
-    json.insert(QStringLiteral("BG"), ColorToHexRGB(page.Background));
-    json.insert(QStringLiteral("BGPIC"), page.BGPict);
-    json.insert(QStringLiteral("SHEAD"), page.PageHead);
+        json.insert(keyText(f.key), page.*f.member);
+    for (const auto& f : intFields())
+        json.insert(keyText(f.key), page.*f.member);
+    json.insert(keyText(key::Background), ColorToHexRGB(page.Background));
+    json.insert(keyText(key::BackgroundPicture), page.BGPict);
+    json.insert(keyText(key::Headline), page.PageHead);
 
     QJsonObject fonts;
-    for (const auto& f : kFontFields) {
-        const FontSample& font = page.*f.member;
-        fonts.insert(QString::fromLatin1(f.key),
+    for (const auto& f : pagefile::kFonts) {
+        const FontSample& font = page.*f.font;
+        fonts.insert(keyText(f.suffix),
                      QJsonObject{{"name", font.name}, {"size", font.size}, {"style", font.style},
                                  {"color", ColorToHexRGB(font.color)},
                                  {"background", ColorToHexRGB(font.background)}});
     }
     json.insert(QStringLiteral("fonts"), fonts);
-    json.insert(QStringLiteral("PAGEPOS"), orderToJson(page.PagePos));
-    json.insert(QStringLiteral("OBJCOLS"), orderToJson(page.ObjSeq));
+    json.insert(keyText(key::BuildOrder), orderToJson(page.PagePos));
+    json.insert(keyText(key::ColumnOrder), orderToJson(page.ObjSeq));
 
     QJsonArray links;
     for (const QString& shown : page.Links) {
@@ -236,8 +228,8 @@ QJsonObject pageToJson(const PageDefinition& page)
         macros.append(QJsonObject{{"name", row.name}, {"description", row.description},
                                   {"resolved", row.entry != nullptr}});
     json.insert(QStringLiteral("macros"), macros);
-    json.insert(QStringLiteral("HTML1"), linesToJson(page.Html1));
-    json.insert(QStringLiteral("HTML2"), linesToJson(page.Html2));
+    json.insert(keyText(key::Html1), linesToJson(page.Html1));
+    json.insert(keyText(key::Html2), linesToJson(page.Html2));
     return json;
 }
 
@@ -245,30 +237,32 @@ QStringList pageFromJson(const QJsonObject& json, PageDefinition& page)
 {
     QStringList problems;
     JsonReader r(problems);
-    QStringList known = {"SiteName", "FILEVERS", "BG", "BGPIC", "SHEAD", "fonts", "PAGEPOS",
-                         "OBJCOLS", "links", "objects", "macros", "HTML1", "HTML2"};
+    QStringList known = {QStringLiteral("SiteName"), keyText(key::FileVersion), keyText(key::Background),
+                         keyText(key::BackgroundPicture), keyText(key::Headline), QStringLiteral("fonts"),
+                         keyText(key::BuildOrder), keyText(key::ColumnOrder), QStringLiteral("links"),
+                         QStringLiteral("objects"), QStringLiteral("macros"), keyText(key::Html1), keyText(key::Html2)};
     r.text(json, QStringLiteral("SiteName"), page.SiteName, {});
     for (const auto& f : kBoolFields) {
-        r.boolean(json, QString::fromLatin1(f.key), page.*f.member, {});
-        known.append(QString::fromLatin1(f.key));
+        r.boolean(json, keyText(f.key), page.*f.member, {});
+        known.append(keyText(f.key));
     }
-    for (const auto& f : kIntFields) {
-        r.integer(json, QString::fromLatin1(f.key), page.*f.member, {});
-        known.append(QString::fromLatin1(f.key));
+    for (const auto& f : intFields()) {
+        r.integer(json, keyText(f.key), page.*f.member, {});
+        known.append(keyText(f.key));
     }
     r.onlyKnownKeys(json, known, {});
-    r.colour(json, QStringLiteral("BG"), page.Background, {});
-    r.text(json, QStringLiteral("BGPIC"), page.BGPict, {});
-    r.text(json, QStringLiteral("SHEAD"), page.PageHead, {});
+    r.colour(json, keyText(key::Background), page.Background, {});
+    r.text(json, keyText(key::BackgroundPicture), page.BGPict, {});
+    r.text(json, keyText(key::Headline), page.PageHead, {});
 
     const QJsonObject fonts = json.value(QStringLiteral("fonts")).toObject();
-    for (const auto& f : kFontFields) {
-        const QString key = QString::fromLatin1(f.key);
-        if (!fonts.contains(key))
+    for (const auto& f : pagefile::kFonts) {
+        const QString sample = keyText(f.suffix);
+        if (!fonts.contains(sample))
             continue;
-        FontSample& font = page.*f.member;
-        const QJsonObject o = fonts.value(key).toObject();
-        const QString where = QStringLiteral("fonts.") + key + u'.';
+        FontSample& font = page.*f.font;
+        const QJsonObject o = fonts.value(sample).toObject();
+        const QString where = QStringLiteral("fonts.") + sample + u'.';
         r.onlyKnownKeys(o, {"name", "size", "style", "color", "background"}, where);
         r.text(o, QStringLiteral("name"), font.name, where);
         r.integer(o, QStringLiteral("size"), font.size, where);
@@ -277,8 +271,8 @@ QStringList pageFromJson(const QJsonObject& json, PageDefinition& page)
         r.colour(o, QStringLiteral("color"), font.color, where);
         r.colour(o, QStringLiteral("background"), font.background, where);
     }
-    r.order(json, QStringLiteral("PAGEPOS"), defaultPagePositions(), page.PagePos);
-    r.order(json, QStringLiteral("OBJCOLS"), defaultObjectColumns(), page.ObjSeq);
+    r.order(json, keyText(key::BuildOrder), defaultPagePositions(), page.PagePos);
+    r.order(json, keyText(key::ColumnOrder), defaultObjectColumns(), page.ObjSeq);
 
     if (json.contains(QStringLiteral("links"))) {
         page.Links.clear();
@@ -309,8 +303,8 @@ QStringList pageFromJson(const QJsonObject& json, PageDefinition& page)
     };
     rows("objects", page.Objects, true);
     rows("macros", page.Macros, false);
-    r.lines(json, QStringLiteral("HTML1"), page.Html1);
-    r.lines(json, QStringLiteral("HTML2"), page.Html2);
+    r.lines(json, keyText(key::Html1), page.Html1);
+    r.lines(json, keyText(key::Html2), page.Html2);
     return problems;
 }
 

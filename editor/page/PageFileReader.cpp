@@ -1,6 +1,8 @@
 // Reading the page file: section lines switch the meaning of the key lines that follow.
 #include "editor/page/PageFile.h"
 
+#include "editor/page/PageFileFormat.h"
+
 #include "editor/settings/ColorText.h"
 #include "editor/settings/EditorValues.h"
 #include "editor/settings/Entities.h"
@@ -19,12 +21,11 @@ namespace vexo {
 
 namespace {
 
-constexpr QChar kLinkNameEnd(3);
-constexpr QChar kLinkEnd(11);
+using namespace pagefile;
 
-// The number of a section line (the text after "#"), without its first digit: "009000" is
-// section 9000. The header after "=" goes to header.
-std::optional<qint32> sectionNumber(QStringView rest, QStringView* header = nullptr)
+// The section of a section line (the text after "#"), its number without its first digit:
+// "009000" is section 9000. The header after "=" goes to header.
+std::optional<Section> sectionOf(QStringView rest, QStringView* header = nullptr)
 {
     QStringView numberText = rest;
     const qsizetype eq = rest.indexOf(u'=');
@@ -35,7 +36,8 @@ std::optional<qint32> sectionNumber(QStringView rest, QStringView* header = null
     }
     if (numberText.isEmpty())
         return std::nullopt;
-    return parseInt32(numberText.mid(1));
+    const auto number = parseInt32(numberText.mid(1));
+    return number ? std::optional<Section>(Section(*number)) : std::nullopt;
 }
 
 class PageReader {
@@ -61,8 +63,7 @@ private:
     bool sectionLine(QStringView rest);
     void generalLine(QString& line);
     void layoutLine(QString& line);
-    bool orderLine(QString& line, const char* key, const QStringList& names, int fields,
-                   QList<CheckedName>& list);
+    bool orderLine(QString& line, QStringView key, const QStringList& names, QList<CheckedName>& list);
     bool refreshLine(QString& line);
     void naviLine(QString& line);
     void objectLine(QString& line);
@@ -72,7 +73,7 @@ private:
     PageDefinition& page_;
     const ObjectIndex& objBox_;
     Messages& messages_;
-    int section_ = 0;
+    Section section_ = Section::None;
     int linkCount_ = 0;
     int fileVersion_ = 0;
     qint64 lineNumber_ = 0;
@@ -86,25 +87,25 @@ bool PageReader::readLine(QString line, qint64 lineNumber)
     if (line.startsWith(u'#'))
         return sectionLine(QStringView(line).mid(1));
     switch (section_) {
-    case 1000: generalLine(line); break;
-    case 3000: layoutLine(line); break;
-    case 5000: return orderLine(line, "PAGEPOS", DefaultBlockOrder(), 6, page_.PagePos);
-    case 6000: return orderLine(line, "OBJCOLS", DefaultColumnOrder(), 3, page_.ObjSeq);
-    case 7000: return refreshLine(line);
-    case 8000:
-        if (MatchKeyValue(u"SHEAD", line))
+    case Section::General: generalLine(line); break;
+    case Section::Layout: layoutLine(line); break;
+    case Section::BuildOrder: return orderLine(line, key::BuildOrder, DefaultBlockOrder(), page_.PagePos);
+    case Section::ColumnOrder: return orderLine(line, key::ColumnOrder, DefaultColumnOrder(), page_.ObjSeq);
+    case Section::AutoRefresh: return refreshLine(line);
+    case Section::Headline:
+        if (MatchKeyValue(key::Headline, line))
             page_.PageHead = EntitiesToUmlauts(line);
         break;
-    case 9000:
-    case 9001: naviLine(line); break;
-    case 10000: objectLine(line); break;
-    case 11000: macroLine(line); break;
-    case 20000:
-        if (MatchKeyValue(u"HTML1", line))
+    case Section::Navigation1:
+    case Section::Navigation2: naviLine(line); break;
+    case Section::Objects: objectLine(line); break;
+    case Section::Macros: macroLine(line); break;
+    case Section::Html1:
+        if (MatchKeyValue(key::Html1, line))
             page_.Html1.append(line);
         break;
-    case 21000:
-        if (MatchKeyValue(u"HTML2", line))
+    case Section::Html2:
+        if (MatchKeyValue(key::Html2, line))
             page_.Html2.append(line);
         break;
     default: break;
@@ -115,14 +116,14 @@ bool PageReader::readLine(QString line, qint64 lineNumber)
 bool PageReader::sectionLine(QStringView rest)
 {
     QStringView header;
-    const auto number = sectionNumber(rest, &header);
-    if (!number)
+    const auto section = sectionOf(rest, &header);
+    if (!section)
         return fail(rest.toString());
-    if (section_ == 0 && *number == 1000)
+    if (section_ == Section::None && *section == Section::General)
         page_.FileSiteName = header.toString();
-    section_ = *number;
-    sawGeneral_ = sawGeneral_ || section_ == 1000;
-    if ((section_ == 9000 || section_ == 9001) && !header.isEmpty()) {
+    section_ = *section;
+    sawGeneral_ = sawGeneral_ || section_ == Section::General;
+    if ((section_ == Section::Navigation1 || section_ == Section::Navigation2) && !header.isEmpty()) {
         const auto count = parseInt32(header);
         if (!count)
             return fail(header.toString());
@@ -133,102 +134,81 @@ bool PageReader::sectionLine(QStringView rest)
         }
         linkCount_ = *count;
     }
-    if (section_ == 11000)
+    if (section_ == Section::Macros)
         page_.Macros.clear();
     return true;
 }
 
 void PageReader::generalLine(QString& line)
 {
-    if (MatchKeyValue(u"FILEVERS", line)) {
+    if (MatchKeyValue(key::FileVersion, line)) {
         fileVersion_ = parseInt32(line).value_or(0);
         page_.FileVersion = fileVersion_;
-    } else if (MatchKeyValue(u"BW", line)) {
+    } else if (MatchKeyValue(key::BrowserWidth, line)) {
         if (const auto v = parseInt32(line))
             page_.BrowserWidth = *v;
-    } else if (MatchKeyValue(u"AUTOWIDTH", line)) {
+    } else if (MatchKeyValue(key::AutoWidth, line)) {
         page_.AutoHandyDetect = true;
-    } else if (MatchKeyValue(u"NOAUTOSCALE", line)) {
+    } else if (MatchKeyValue(key::NoAutoScale, line)) {
         page_.NoAutoScale = true;
-    } else if (MatchKeyValue(u"BGPIC", line)) {
+    } else if (MatchKeyValue(key::BackgroundPicture, line)) {
         page_.BGPict = line;
-    } else if (MatchKeyValue(u"BG", line)) {
+    } else if (MatchKeyValue(key::Background, line)) {
         page_.Background = HexRGBToColor(line);
     }
 }
 
 void PageReader::layoutLine(QString& line)
 {
-    struct FontKeys {
-        const char16_t* suffix;
-        FontSample* font;
-    };
-    const FontKeys fonts[] = {{u"HEAD", &page_.HeadFont}, {u"OBJ", &page_.ObjFont},
-                              {u"VAL", &page_.ValueFont}, {u"NAV", &page_.NaviFont}};
-    for (const auto& f : fonts) {
-        const QString suffix = QString::fromUtf16(f.suffix);
-        if (MatchKeyValue(QString(QStringLiteral("FN") + suffix), line)) {
-            f.font->name = line;
+    for (const FontKey& f : kFonts) {
+        FontSample& font = page_.*f.font;
+        const auto matches = [&](QStringView property) {
+            return MatchKeyValue(f.of(property), line);
+        };
+        if (matches(key::FontName)) {
+            font.name = line;
             return;
         }
-        if (MatchKeyValue(QString(QStringLiteral("FS") + suffix), line)) {
+        if (matches(key::FontSize)) {
             if (const auto v = parseInt32(line))
-                f.font->size = *v;
+                font.size = *v;
             return;
         }
-        if (MatchKeyValue(QString(QStringLiteral("FST") + suffix), line)) {
-            f.font->style = 0;
+        if (matches(key::FontStyle)) {
+            font.style = 0;
             if (const auto v = parseInt32(line))
-                f.font->style = *v & (StyleBold | StyleItalic | StyleUnderline | StyleStrikeOut);
+                font.style = *v & (StyleBold | StyleItalic | StyleUnderline | StyleStrikeOut);
             return;
         }
-        if (MatchKeyValue(QString(QStringLiteral("FC") + suffix), line)) {
-            f.font->color = HexRGBToColor(line);
+        if (matches(key::FontColor)) {
+            font.color = HexRGBToColor(line);
             return;
         }
-        if (MatchKeyValue(QString(QStringLiteral("FCB") + suffix), line)) {
-            f.font->background = HexRGBToColor(line);
+        if (matches(key::FontBackground)) {
+            font.background = HexRGBToColor(line);
             return;
         }
     }
-    struct SizeKey {
-        const char16_t* key;
-        int* value;
-        SpinLimits limits;
-    };
-    const SizeKey sizes[] = {
-        {u"OBWIDTH", &page_.ObjBreite, limits::ObjBreite},
-        {u"OWWIDTH", &page_.WertBreite, {}},
-        {u"OPWIDTH", &page_.Bildbreite, limits::Bildbreite},
-        {u"LMHL", &page_.LeftMarginHeadline, {}},
-        {u"LMOBJ", &page_.LeftMarginObj, {}},
-        {u"LMMAC", &page_.LeftMarginMacro, {}},
-        {u"PW", &page_.PageWidth, {}},
-        {u"RHM", &page_.RowHeightMacro, limits::RowHeightMacro},
-        {u"FW", &page_.Rahmenbreite, limits::Rahmenbreite},
-        {u"CELLD", &page_.Zellenabstand, limits::Zellenabstand},
-        {u"TXD", &page_.Textabstand, limits::Textabstand},
-        {u"INPW", &page_.InputWidth, limits::InputWidth},
-    };
-    for (const auto& s : sizes) {
-        if (MatchKeyValue(QStringView(s.key), line)) {
+    for (const SizeKey& s : kSizes) {
+        if (MatchKeyValue(s.key, line)) {
             if (const auto v = parseInt32(line))
-                *s.value = s.limits.clamp(*v);
+                page_.*s.value = s.limits.clamp(*v);
             return;
         }
     }
-    if (MatchKeyValue(u"PICSTR", line))
+    if (MatchKeyValue(key::PictureStretch, line))
         page_.PictStretch = line != u"0";
 }
 
-bool PageReader::orderLine(QString& line, const char* key, const QStringList& names, int fields,
+bool PageReader::orderLine(QString& line, QStringView key, const QStringList& names,
                            QList<CheckedName>& list)
 {
     // Any line of the section empties the list, whether it names the order or not.
     list.clear();
-    if (!MatchKeyValue(QString::fromLatin1(key), line))
+    if (!MatchKeyValue(key, line))
         return true;
-    for (int n = 1; n <= fields; ++n) {
+    // Only as many fields as there are blocks or columns are read.
+    for (int n = 1; n <= names.size(); ++n) {
         const QString field = SemicolonField(n, line);
         if (field.isEmpty())
             continue;
@@ -242,12 +222,12 @@ bool PageReader::orderLine(QString& line, const char* key, const QStringList& na
 
 bool PageReader::refreshLine(QString& line)
 {
-    if (MatchKeyValue(u"AutoAktSec", line)) {
+    if (MatchKeyValue(key::AutoRefreshSeconds, line)) {
         const auto v = parseInt32(line);
         if (!v)
             return fail(line);
         page_.AutoAktSec = limits::AutoAktSec.clamp(*v);
-    } else if (MatchKeyValue(u"AutoAkt", line)) {
+    } else if (MatchKeyValue(key::AutoRefresh, line)) {
         // A truth value: a number (0 is false) or the words true and false.
         if (const auto v = parseInt32(line))
             page_.AutoAkt = *v != 0;
@@ -263,12 +243,12 @@ bool PageReader::refreshLine(QString& line)
 
 void PageReader::naviLine(QString& line)
 {
-    if (!MatchKeyValue(u"NAVI", line) || linksRead_)
+    if (!MatchKeyValue(key::Navigation, line) || linksRead_)
         return;
     linksRead_ = true;
-    const bool current = fileVersion_ > 130;
-    const QChar linkSep = current ? kLinkEnd : QChar(u'@');
-    const QChar nameSep = current ? kLinkNameEnd : QChar(u':');
+    const bool current = fileVersion_ > kControlSeparatorsAbove;
+    const QChar linkSep = current ? kLinkEnd : kOldLinkEnd;
+    const QChar nameSep = current ? kLinkNameEnd : kOldLinkNameEnd;
     // The count of the section line decides; links it does not count are not read, and
     // missing ones are empty.
     const auto addLink = [&](QStringView fieldText) {
@@ -291,7 +271,7 @@ void PageReader::naviLine(QString& line)
 
 void PageReader::objectLine(QString& line)
 {
-    if (!MatchKeyValue(u"OBJROW", line))
+    if (!MatchKeyValue(key::ObjectRow, line))
         return;
     qsizetype at = line.indexOf(u'@');
     const QString name = trimControl(at < 0 ? QStringView(line) : QStringView(line).left(at)).toString();
@@ -305,9 +285,7 @@ void PageReader::objectLine(QString& line)
     rest = at < 0 ? QString() : rest.mid(at + 1);
     at = rest.indexOf(u'@');
     if (at >= 0) {
-        const QStringView flag = QStringView(rest).left(at);
-        row.input = flag == u"1" ? QStringLiteral("ja")
-                                 : (flag == u"0" ? QStringLiteral("nein") : QStringLiteral("###"));
+        row.input = shownRowInput(QStringView(rest).left(at));
     } else {
         row.input = rest;
     }
@@ -320,7 +298,7 @@ void PageReader::objectLine(QString& line)
 
 void PageReader::macroLine(QString& line)
 {
-    if (!MatchKeyValue(u"MACRO", line))
+    if (!MatchKeyValue(key::MacroRow, line))
         return;
     PageObjectRow row;
     row.name = SeparatedField(1, line, u'@');
@@ -388,7 +366,7 @@ bool mayReplacePageFile(const QString& path, Messages& messages)
     bool pageFile = false;
     if (platform::readWholeFile(path, bytes, kMaxTextFileBytes) == 0) {
         forEachLine(bytes, [&](QByteArrayView line) {
-            pageFile = line.startsWith('#') && sectionNumber(cp1252::decode(line.sliced(1))) == 1000;
+            pageFile = line.startsWith('#') && sectionOf(cp1252::decode(line.sliced(1))) == Section::General;
             return !pageFile;
         });
     }

@@ -2,6 +2,7 @@
 #include "editor/page/PageFile.h"
 
 #include "editor/page/NumberFormat.h"
+#include "editor/page/PageFileFormat.h"
 #include "editor/settings/ColorText.h"
 #include "editor/settings/EditorValues.h"
 #include "editor/settings/Entities.h"
@@ -15,17 +16,7 @@ namespace vexo {
 
 namespace {
 
-constexpr QChar kLinkNameEnd(3);
-constexpr QChar kLinkEnd(11);
-
-QString inputFlag(const QString& input)
-{
-    if (input == u"ja")
-        return QStringLiteral("1");
-    if (input == u"nein")
-        return QStringLiteral("0");
-    return QStringLiteral("3");
-}
+using namespace pagefile;
 
 // The numbers by which the web server reaches the object's value in the host project.
 QString objectReference(const TPSObj& obj, const NamedList<TStrObj>& typeList,
@@ -66,54 +57,59 @@ bool isWritten(const PageObjectRow& row)
     return row.entry && !isBlank(row.name);
 }
 
-// The PAGEPOS/OBJCOLS value; `enabled` receives, per position, the index of a checked entry.
+// The PAGEPOS/OBJCOLS value; `shown` receives, in order, the index of each checked entry.
 QString orderValue(const QList<CheckedName>& list, const QStringList& defaults,
-                   QList<qsizetype>* enabled)
+                   QList<qsizetype>* shown)
 {
     QString value;
     for (const CheckedName& entry : list) {
         const qsizetype index = defaults.indexOf(entry.name);
         if (index < 0)
             continue;
-        value += QString::number(index) + (entry.checked ? QStringLiteral("x;") : QStringLiteral(";"));
-        if (enabled && entry.checked)
-            enabled->append(index);
+        value += QString::number(index);
+        if (entry.checked)
+            value += kShownMark;
+        value += u';';
+        if (shown && entry.checked)
+            shown->append(index);
     }
     return value;
 }
 
-void addFont(QStringList& lines, const FontSample& font, const char* suffix)
+void addFont(QStringList& lines, const PageDefinition& page, const FontKey& sample)
 {
-    const QString s = QString::fromLatin1(suffix);
-    lines << QStringLiteral("FN") + s + u'=' + font.name
-          << QStringLiteral("FS") + s + u'=' + QString::number(font.size)
-          << QStringLiteral("FST") + s + u'=' + QString::number(font.style)
-          << QStringLiteral("FC") + s + u'=' + ColorToHexRGB(font.color)
-          << QStringLiteral("FCB") + s + u'=' + ColorToHexRGB(font.background);
+    const FontSample& font = page.*sample.font;
+    const auto line = [&](QStringView property, const QString& value) {
+        return keyLine(sample.of(property), value);
+    };
+    lines << line(key::FontName, font.name) << line(key::FontSize, QString::number(font.size))
+          << line(key::FontStyle, QString::number(font.style))
+          << line(key::FontColor, ColorToHexRGB(font.color))
+          << line(key::FontBackground, ColorToHexRGB(font.background));
 }
 
-void addNavi(QStringList& lines, const PageDefinition& page, const char* section)
+void addNavi(QStringList& lines, const PageDefinition& page, Section section)
 {
-    lines << QString::fromLatin1(section) + u'=' + QString::number(page.Links.size());
+    lines << sectionLine(section, QString::number(page.Links.size()));
     QString value;
     QString name, target;
     for (const QString& link : page.Links) {
         splitLink(link, name, target);
         value += name + kLinkNameEnd + target + kLinkEnd;
     }
-    lines << UmlautsToEntities(QStringLiteral("NAVI=") + value);
+    lines << UmlautsToEntities(keyLine(key::Navigation, value));
 }
 
 void addObjects(QStringList& lines, const PageDefinition& page,
                 const NamedList<TStrObj>& typeList, const QLocale& locale)
 {
-    lines << QStringLiteral("#010000");
+    lines << sectionLine(Section::Objects);
     for (const PageObjectRow& row : page.Objects) {
         if (!isWritten(row))
             continue;
-        lines << QStringLiteral("OBJROW=") + row.name + u'@' + UmlautsToEntities(row.description)
-                     + u'@' + inputFlag(row.input) + u'@'
-                     + objectReference(*row.entry, typeList, locale);
+        lines << keyLine(key::ObjectRow, row.name + u'@' + UmlautsToEntities(row.description) + u'@'
+                                             + QString::number(int(rowInputOf(row.input))) + u'@'
+                                             + objectReference(*row.entry, typeList, locale));
     }
 }
 
@@ -124,19 +120,18 @@ void addMacros(QStringList& lines, const PageDefinition& page)
         if (!isWritten(row))
             continue;
         if (first)
-            lines << QStringLiteral("#011000");
+            lines << sectionLine(Section::Macros);
         first = false;
-        lines << QStringLiteral("MACRO=") + row.name + u'@' + UmlautsToEntities(row.description)
-                     + u'@' + QString::number(row.entry->ObjIdx);
+        lines << keyLine(key::MacroRow, row.name + u'@' + UmlautsToEntities(row.description) + u'@'
+                                            + QString::number(row.entry->ObjIdx));
     }
 }
 
-void addHtml(QStringList& lines, const QStringList& html, const char* section, const char* key)
+void addHtml(QStringList& lines, const QStringList& html, Section section, QStringView key)
 {
-    lines << QString::fromLatin1(section);
-    const QString prefix = QString::fromLatin1(key) + u'=';
+    lines << sectionLine(section);
     for (const QString& line : html)
-        lines << prefix + line;
+        lines << keyLine(key, line);
 }
 
 QString boolText(bool on)
@@ -150,53 +145,43 @@ QStringList pageFileLines(const PageDefinition& page, const NamedList<TStrObj>& 
                           const QLocale& locale)
 {
     QStringList lines;
-    lines << QStringLiteral("@V=HTM100") << QStringLiteral("#001000=") + page.SiteName
-          << QStringLiteral("FILEVERS=140");
+    lines << QString::fromUtf16(kFormatLine) << sectionLine(Section::General, page.SiteName)
+          << keyLine(key::FileVersion, QString::number(kWrittenVersion));
     if (page.AutoHandyDetect)
-        lines << QStringLiteral("AUTOWIDTH=1");
+        lines << keyLine(key::AutoWidth, boolText(true));
     if (page.NoAutoScale)
-        lines << QStringLiteral("NOAUTOSCALE=1");
-    lines << QStringLiteral("BW=") + QString::number(page.BrowserWidth)
-          << QStringLiteral("BG=") + ColorToHexRGB(page.Background)
-          << QStringLiteral("BGPIC=") + page.BGPict;
+        lines << keyLine(key::NoAutoScale, boolText(true));
+    lines << keyLine(key::BrowserWidth, QString::number(page.BrowserWidth))
+          << keyLine(key::Background, ColorToHexRGB(page.Background))
+          << keyLine(key::BackgroundPicture, page.BGPict);
 
-    lines << QStringLiteral("#003000");
-    addFont(lines, page.HeadFont, "HEAD");
-    addFont(lines, page.ObjFont, "OBJ");
-    addFont(lines, page.ValueFont, "VAL");
-    addFont(lines, page.NaviFont, "NAV");
-    const std::pair<const char*, int> sizes[] = {
-        {"OBWIDTH", page.ObjBreite}, {"OWWIDTH", page.WertBreite},
-        {"OPWIDTH", page.Bildbreite}, {"LMHL", page.LeftMarginHeadline},
-        {"LMOBJ", page.LeftMarginObj}, {"LMMAC", page.LeftMarginMacro},
-        {"PW", page.PageWidth}, {"RHM", page.RowHeightMacro}, {"FW", page.Rahmenbreite},
-        {"CELLD", page.Zellenabstand}, {"TXD", page.Textabstand}, {"INPW", page.InputWidth},
-    };
-    for (const auto& [key, value] : sizes)
-        lines << QString::fromLatin1(key) + u'=' + QString::number(value);
-    lines << QStringLiteral("PICSTR=") + boolText(page.PictStretch);
+    lines << sectionLine(Section::Layout);
+    for (const FontKey& sample : kFonts)
+        addFont(lines, page, sample);
+    for (const SizeKey& size : kSizes)
+        lines << keyLine(size.key, QString::number(page.*size.value));
+    lines << keyLine(key::PictureStretch, boolText(page.PictStretch));
 
     QList<qsizetype> blocks;
-    lines << QStringLiteral("#005000")
-          << QStringLiteral("PAGEPOS=") + orderValue(page.PagePos, DefaultBlockOrder(), &blocks);
-    lines << QStringLiteral("#006000")
-          << QStringLiteral("OBJCOLS=") + orderValue(page.ObjSeq, DefaultColumnOrder(), nullptr);
-    lines << QStringLiteral("#007000") << QStringLiteral("AutoAkt=") + boolText(page.AutoAkt)
-          << QStringLiteral("AutoAktSec=") + QString::number(page.AutoAktSec);
-    lines << QStringLiteral("#008000") << QStringLiteral("SHEAD=") + UmlautsToEntities(page.PageHead);
+    lines << sectionLine(Section::BuildOrder)
+          << keyLine(key::BuildOrder, orderValue(page.PagePos, DefaultBlockOrder(), &blocks));
+    lines << sectionLine(Section::ColumnOrder)
+          << keyLine(key::ColumnOrder, orderValue(page.ObjSeq, DefaultColumnOrder(), nullptr));
+    lines << sectionLine(Section::AutoRefresh) << keyLine(key::AutoRefresh, boolText(page.AutoAkt))
+          << keyLine(key::AutoRefreshSeconds, QString::number(page.AutoAktSec));
+    lines << sectionLine(Section::Headline) << keyLine(key::Headline, UmlautsToEntities(page.PageHead));
 
     for (const qsizetype block : blocks) {
-        switch (block) {
-        case 0: addNavi(lines, page, "#009000"); break;
-        case 1: addObjects(lines, page, typeList, locale); break;
-        case 2: addMacros(lines, page); break;
-        case 3: addNavi(lines, page, "#009001"); break;
-        case 4: addHtml(lines, page.Html1, "#020000", "HTML1"); break;
-        case 5: addHtml(lines, page.Html2, "#021000", "HTML2"); break;
-        default: break;
+        switch (Block(block)) {
+        case Block::Navigation1: addNavi(lines, page, Section::Navigation1); break;
+        case Block::Objects: addObjects(lines, page, typeList, locale); break;
+        case Block::Macros: addMacros(lines, page); break;
+        case Block::Navigation2: addNavi(lines, page, Section::Navigation2); break;
+        case Block::Html1: addHtml(lines, page.Html1, Section::Html1, key::Html1); break;
+        case Block::Html2: addHtml(lines, page.Html2, Section::Html2, key::Html2); break;
         }
     }
-    lines << QStringLiteral("#099000");
+    lines << sectionLine(Section::End);
     return lines;
 }
 

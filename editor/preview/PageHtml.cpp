@@ -1,5 +1,6 @@
 #include "editor/preview/PageHtml.h"
 
+#include "editor/page/PageFileFormat.h"
 #include "editor/preview/SampleValue.h"
 #include "editor/settings/ColorText.h"
 #include "editor/settings/EditorValues.h"
@@ -12,8 +13,8 @@ namespace vexo {
 
 namespace {
 
-enum Block { Navi1 = 0, Objects = 1, Macros = 2, Navi2 = 3, Html1 = 4, Html2 = 5 };
-enum Column { Description = 0, Value = 1, Input = 2 };
+using pagefile::Block;
+using pagefile::Column;
 
 QString escaped(const QString& text)
 {
@@ -128,14 +129,16 @@ public:
         for (const CheckedName& entry : page_.PagePos) {
             if (!entry.checked)
                 continue;
-            switch (blockNames.indexOf(entry.name)) {
-            case Navi1:
-            case Navi2: navigation(); break;
-            case Objects: objects(); break;
-            case Macros: macros(); break;
-            case Html1: insert(page_.Html1); break;
-            case Html2: insert(page_.Html2); break;
-            default: break;
+            const qsizetype block = blockNames.indexOf(entry.name);
+            if (block < 0)
+                continue;
+            switch (Block(block)) {
+            case Block::Navigation1:
+            case Block::Navigation2: navigation(); break;
+            case Block::Objects: objects(); break;
+            case Block::Macros: macros(); break;
+            case Block::Html1: insert(page_.Html1); break;
+            case Block::Html2: insert(page_.Html2); break;
             }
         }
         out_ += QStringLiteral("</div>\n</body>\n</html>\n");
@@ -205,10 +208,10 @@ private:
     {
         if (page_.Objects.isEmpty())
             return;
-        QList<int> columns;
+        QList<Column> columns;
         for (const CheckedName& column : page_.ObjSeq)
             if (column.checked && DefaultColumnOrder().contains(column.name))
-                columns.append(int(DefaultColumnOrder().indexOf(column.name)));
+                columns.append(Column(DefaultColumnOrder().indexOf(column.name)));
         if (columns.isEmpty())
             return;
         openTable("vx-objects", page_.LeftMarginObj, true);
@@ -218,11 +221,11 @@ private:
         for (qsizetype i = 0; i < shown; ++i) {
             const PageObjectRow& row = page_.Objects[i];
             out_ += row.entry ? QStringLiteral("<tr>") : QStringLiteral("<tr class=\"vx-missing\">");
-            for (const int column : columns) {
+            for (const Column column : columns) {
                 switch (column) {
-                case Description: descriptionCell(row); break;
-                case Value: valueCell(row); break;
-                case Input: inputCell(row); break;
+                case Column::Description: descriptionCell(row); break;
+                case Column::Value: valueCell(row); break;
+                case Column::Input: inputCell(row); break;
                 }
             }
             out_ += QStringLiteral("</tr>\n");

@@ -3,6 +3,7 @@
 #include "tools/execwriter/ExecFileWriter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -86,6 +87,41 @@ TEST(PageCommands, WriteResolvesAgainstTheProjectAndDumpReadsBack)
     EXPECT_EQ(runVexoweb({QStringLiteral("page-write"), again, copy, QStringLiteral("--exec"), g.exec,
                           QStringLiteral("--locale"), QStringLiteral("de_DE")}).exitCode, 0);
     EXPECT_EQ(g.dir.read(QStringLiteral("copy.SHT")), bytes);
+}
+
+QByteArray testData(const char* name)
+{
+    QFile file(QStringLiteral(VEXO_TEST_DATA "/") + QString::fromLatin1(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A page with every section and key, each block shown, rows of every kind (a number in the
+// regional form, states, a device, variables with and without a type, an input on, off and not
+// possible): its file is the one the writer wrote before the sections and keys were named in one
+// table (data/every-section.SHT), and reading it and writing it again gives it back.
+TEST(PageCommands, EverySectionAndKeyAsTheFileHasAlwaysHeldThem)
+{
+    test::TempDir dir;
+    const QString exec = dir.file(QStringLiteral("Haus.VEX"));
+    const QStringList project = QString::fromUtf8(testData("every-section-project.txt")).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_TRUE(execwriter::ExecFileWriter(7).write(exec, project).isEmpty());
+    const QByteArray expected = testData("every-section.SHT");
+    ASSERT_FALSE(expected.isEmpty());
+
+    const QString written = dir.file(QStringLiteral("Haus_Küche.SHT"));
+    const QStringList options = {QStringLiteral("--exec"), exec, QStringLiteral("--locale"), QStringLiteral("de_DE")};
+    const auto run = runVexoweb(QStringList{QStringLiteral("page-write"), QStringLiteral(VEXO_TEST_DATA "/every-section.json"), written} + options);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(dir.read(QStringLiteral("Haus_Küche.SHT")), expected);
+
+    dir.write(QStringLiteral("Alt.SHT"), expected);
+    const auto dumped = runVexoweb({QStringLiteral("page-dump"), dir.file(QStringLiteral("Alt.SHT")), QStringLiteral("--exec"), exec});
+    ASSERT_EQ(dumped.exitCode, 0) << dumped.err.toStdString();
+    dir.write(QStringLiteral("alt.json"), dumped.out);
+    const auto again = runVexoweb(QStringList{QStringLiteral("page-write"), dir.file(QStringLiteral("alt.json")),
+                                              dir.file(QStringLiteral("Neu.SHT"))} + options);
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(dir.read(QStringLiteral("Neu.SHT")), expected);
 }
 
 TEST(PageCommands, WriteRefusesTextsTheFileCannotKeep)

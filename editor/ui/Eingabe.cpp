@@ -19,24 +19,22 @@ namespace vexo {
 namespace {
 
 struct FieldSettings {
-    quint8 mode;
+    InputMode mode;
     qint16 maxLength;
 };
 
-// What Init gives the input field for a kind from 10 to 40.
-FieldSettings fieldSettingsFor(quint8 kind, qint16 callerLength)
+// What Init gives the input field for a kind that takes notices.
+FieldSettings fieldSettingsFor(InputKind kind, qint16 callerLength)
 {
     switch (kind) {
-    case 11: return {3, 32};
-    case 20: return {6, 32};
-    case 30: return {9, callerLength};
-    case 31: return {1, 32};
-    case 32: return {2, callerLength};
-    default: return {0, callerLength};
+    case InputKind::Alphanumeric: return {InputMode::LettersDigits, 32};
+    case InputKind::Integer: return {InputMode::Integer, 32};
+    case InputKind::Decimal: return {InputMode::Decimal, callerLength};
+    case InputKind::Name: return {InputMode::LetterThenWords, 32};
+    case InputKind::GroupName: return {InputMode::LettersDigitsUmlauts, callerLength};
+    default: return {InputMode::Free, callerLength};
     }
 }
-
-bool isEditKindWithNotices(quint8 kind) { return kind >= 10 && kind <= 40; }
 
 } // namespace
 
@@ -117,9 +115,10 @@ void TEingabeF::Init()
     InpBez.clear();
     InpStr = shortText(InpStr);
     const auto maxLength = qint16(quint16(quint32(InpAnz) & 0xFFFFu));
-    EingFeld->setInputMode(InpArt);
+    // Outside the kinds that take notices, the kind's number is the field's mode.
+    EingFeld->setInputMode(InputMode(quint8(InpArt)));
     EingFeld->setLengthLimit(maxLength);
-    if (isEditKindWithNotices(InpArt)) {
+    if (takesNotices(InpArt)) {
         const FieldSettings field = fieldSettingsFor(InpArt, maxLength);
         EingFeld->Init(1, field.maxLength, field.mode, 0, this);
     }
@@ -166,16 +165,16 @@ void TEingabeF::FormShow()
 
 void TEingabeF::OKBtClick()
 {
-    if (isEditKindWithNotices(InpArt))
+    if (takesNotices(InpArt))
         InpStr = shortText(EingFeld->text());
-    else if (InpArt == 90 || InpArt == 100)
+    else if (InpArt == InputKind::List || InpArt == InputKind::ListToo)
         InpWert = selectedEntry();
     accept();
 }
 
 void TEingabeF::CancelBtnClick()
 {
-    InpArt = 0;
+    InpArt = InputKind::Cancelled;
     reject();
 }
 
@@ -198,9 +197,9 @@ void TEingabeF::EingAnf()
     activateWindow();
 }
 
-void TEingabeF::onNotice2936(qint16 /*inpId*/, int code)
+void TEingabeF::onInputNotice(qint16 /*inpId*/, InputNotice code)
 {
-    if (code != 0)
+    if (code != InputNotice::Clear)
         StatusBar->showMessage(QString::fromUtf16(rs::InvalidCharacter));
     else
         StatusBar->clearMessage();

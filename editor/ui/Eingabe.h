@@ -2,6 +2,8 @@
 // input field, or in list mode the choice of one entry of a list.
 #pragma once
 
+#include "editor/ui/InputKinds.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -19,9 +21,7 @@ class TExtInpEdt;
 // What a caller asks: the kind of input, the length limit, the initial value, the caption and
 // the prompt. Short texts are cut when the dialog stores them.
 struct InputRequest {
-    // Input kind: 10 to 40 edit with the field's notices in the status line, 90 and above list
-    // mode, any other edit.
-    quint8 InpArt = 0;
+    InputKind InpArt = InputKind::Cancelled;
     qint32 InpAnz = 0;  // maximum length for the kinds that take it from the caller
     QString InpStr;     // edit mode: the initial value
     QString ACaption;   // the window caption in edit mode
@@ -30,7 +30,7 @@ struct InputRequest {
 
 // What the dialog gives back when it closes.
 struct InputAnswer {
-    quint8 InpArt = 0;   // the kind asked, 0 after a cancel
+    InputKind InpArt = InputKind::Cancelled; // the kind asked, Cancelled after a cancel
     QString InpStr;      // edit mode: after OK the value entered, else the initial value
     qint32 InpWert = -1; // list mode: index of the chosen entry, -1 when none
 };
@@ -65,7 +65,7 @@ public:
     QStatusBar* StatusBar = nullptr;
     QListWidget* UsrInpLBox = nullptr;
 
-    bool listMode() const { return InpArt >= 90; }
+    bool listMode() const { return isListKind(InpArt); }
 
 public Q_SLOTS:
     void OKBtClick();
@@ -73,8 +73,8 @@ public Q_SLOTS:
     void UsrInpLBoxClick();
     // Shows the dialog without being modal.
     void EingAnf();
-    // The input field's notice: a code other than 0 shows "Ungültiges Zeichen", 0 clears it.
-    void onNotice2936(qint16 inpId, int code);
+    // The input field's notice: any code but Clear shows "Ungültiges Zeichen", Clear empties it.
+    void onInputNotice(qint16 inpId, vexo::InputNotice code);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -89,7 +89,7 @@ private:
     void UsrInpLBoxKeyDown(QKeyEvent* event);
     int selectedEntry() const;
 
-    quint8 InpArt = 0;
+    InputKind InpArt = InputKind::Cancelled;
     qint32 InpAnz = 0;
     qint32 InpWert = -1;
     QString InpBez;

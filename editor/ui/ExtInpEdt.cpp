@@ -15,7 +15,7 @@ bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool isUpper(char16_t c) { return c >= u'A' && c <= u'Z'; }
 bool inRange(char16_t c, char16_t from, char16_t to) { return c >= from && c <= to; }
 
-// Mode 2's extra characters: the German umlauts and ß.
+// The extra characters of LettersDigitsUmlauts: the German umlauts and ß.
 bool isGermanLetter(char16_t c)
 {
     switch (c) {
@@ -31,52 +31,52 @@ struct ModeRules {
     CharTest other;
 };
 
-// The modes with character rules. Codes 97 to 255 (modes 4, 5) take in the lower-case letters,
+// The modes with character rules. Codes 97 to 255 (LetterThenText...) take in the lower-case letters,
 // "{|}~", code 127 and all of 128 to 255; nothing above 255 is in any set.
-const ModeRules* rulesFor(qint16 mode)
+const ModeRules* rulesFor(InputMode mode)
 {
-    static const ModeRules mode1{isLetter, [](char16_t c) {
+    static const ModeRules letterThenWords{isLetter, [](char16_t c) {
                                      return c == u' ' || isDigit(c) || isLetter(c);
                                  }};
-    static const ModeRules mode2{nullptr, [](char16_t c) {
+    static const ModeRules lettersDigitsUmlauts{nullptr, [](char16_t c) {
                                      return isDigit(c) || isLetter(c) || isGermanLetter(c);
                                  }};
-    static const ModeRules mode3{nullptr, [](char16_t c) { return isDigit(c) || isLetter(c); }};
-    static const ModeRules mode4{isLetter, [](char16_t c) {
+    static const ModeRules lettersDigits{nullptr, [](char16_t c) { return isDigit(c) || isLetter(c); }};
+    static const ModeRules letterThenText{isLetter, [](char16_t c) {
                                      return c == u' ' || isDigit(c) || isUpper(c) || c == u'_'
                                          || inRange(c, 97, 255);
                                  }};
-    static const ModeRules mode5{isLetter, [](char16_t c) {
+    static const ModeRules letterThenTextHyphen{isLetter, [](char16_t c) {
                                      return c == u' ' || c == u'-' || isDigit(c) || isUpper(c)
                                          || c == u'_' || inRange(c, 97, 255);
                                  }};
-    static const ModeRules mode6{nullptr, [](char16_t c) { return c == u'-' || isDigit(c); }};
-    static const ModeRules mode9{nullptr, [](char16_t c) {
+    static const ModeRules integer{nullptr, [](char16_t c) { return c == u'-' || isDigit(c); }};
+    static const ModeRules decimal{nullptr, [](char16_t c) {
                                      return c == u',' || c == u'-' || c == u'.' || isDigit(c);
                                  }};
-    static const ModeRules mode10{isLetter, [](char16_t c) {
+    static const ModeRules identifier{isLetter, [](char16_t c) {
                                       return isDigit(c) || isLetter(c) || c == u'_';
                                   }};
-    static const ModeRules mode11{nullptr, [](char16_t c) {
+    static const ModeRules hex{nullptr, [](char16_t c) {
                                       return isDigit(c) || inRange(c, u'A', u'F') || inRange(c, u'a', u'f');
                                   }};
-    static const ModeRules mode12{[](char16_t c) {
+    static const ModeRules wideIdentifier{[](char16_t c) {
                                       return isLetter(c) || c == u'_' || inRange(c, 127, 255);
                                   },
                                   [](char16_t c) {
                                       return isDigit(c) || isLetter(c) || c == u'_' || inRange(c, 127, 255);
                                   }};
     switch (mode) {
-    case 1: return &mode1;
-    case 2: return &mode2;
-    case 3: return &mode3;
-    case 4: return &mode4;
-    case 5: return &mode5;
-    case 6: return &mode6;
-    case 9: return &mode9;
-    case 10: return &mode10;
-    case 11: return &mode11;
-    case 12: return &mode12;
+    case InputMode::LetterThenWords: return &letterThenWords;
+    case InputMode::LettersDigitsUmlauts: return &lettersDigitsUmlauts;
+    case InputMode::LettersDigits: return &lettersDigits;
+    case InputMode::LetterThenText: return &letterThenText;
+    case InputMode::LetterThenTextHyphen: return &letterThenTextHyphen;
+    case InputMode::Integer: return &integer;
+    case InputMode::Decimal: return &decimal;
+    case InputMode::Identifier: return &identifier;
+    case InputMode::Hex: return &hex;
+    case InputMode::WideIdentifier: return &wideIdentifier;
     default: return nullptr;
     }
 }
@@ -94,7 +94,7 @@ TExtInpEdt::TExtInpEdt(QWidget* parent)
     connect(this, &QLineEdit::textChanged, this, &TExtInpEdt::correctText);
 }
 
-void TExtInpEdt::Init(qint16 InputID, qint16 cnt, quint8 AMode, quint8 /*CCase*/, QObject* receiver)
+void TExtInpEdt::Init(qint16 InputID, qint16 cnt, InputMode AMode, quint8 /*CCase*/, QObject* receiver)
 {
     Mode = AMode;
     maxcnt = cnt;
@@ -108,27 +108,27 @@ void TExtInpEdt::Init(qint16 InputID, qint16 cnt, quint8 AMode, quint8 /*CCase*/
     const QMetaObject* meta = receiver->metaObject();
     for (int i = 0; i < meta->methodCount(); ++i) {
         const QMetaMethod slot = meta->method(i);
-        if (slot.methodType() == QMetaMethod::Slot && slot.name() == "onNotice2936") {
-            receiverConnection_ = connect(this, QMetaMethod::fromSignal(&TExtInpEdt::notice2936),
+        if (slot.methodType() == QMetaMethod::Slot && slot.name() == "onInputNotice") {
+            receiverConnection_ = connect(this, QMetaMethod::fromSignal(&TExtInpEdt::inputNotice),
                                           receiver, slot, Qt::DirectConnection);
             return;
         }
     }
 }
 
-void TExtInpEdt::sendNotice(int code)
+void TExtInpEdt::sendNotice(InputNotice code)
 {
-    Q_EMIT notice2936(InpID, code);
+    Q_EMIT inputNotice(InpID, code);
 }
 
 void TExtInpEdt::correctText()
 {
     if (AktError)
-        sendNotice(NoticeClear);
+        sendNotice(InputNotice::Clear);
 
     const QString current = text();
     if (maxcnt > 0 && current.size() > maxcnt) {
-        sendNotice(NoticeTooLong);
+        sendNotice(InputNotice::TextCut);
         beep();
         setText(current.left(maxcnt));
         setCursorPosition(maxcnt);
@@ -139,11 +139,12 @@ void TExtInpEdt::correctText()
     if (current.isEmpty())
         return;
 
-    if (Mode >= 1 && Mode <= 5 && isDigit(current.front().unicode())) {
+    if (Mode >= InputMode::LetterThenWords && Mode <= InputMode::LetterThenTextHyphen
+        && isDigit(current.front().unicode())) {
         setText(current.mid(1));
         setCursorPosition(0);
         beep();
-        sendNotice(NoticeBadChar);
+        sendNotice(InputNotice::CharacterRemoved);
         AktError = true;
         return;
     }
@@ -157,7 +158,7 @@ void TExtInpEdt::correctText()
         if (!rules->first(current.front().unicode())) {
             setText(current.mid(1, kTailLimit));
             beep();
-            sendNotice(NoticeBadChar);
+            sendNotice(InputNotice::CharacterRemoved);
             setCursorPosition(0);
             AktError = true;
             return;
@@ -168,7 +169,7 @@ void TExtInpEdt::correctText()
         if (rules->other(current.at(i).unicode()))
             continue;
         beep();
-        sendNotice(NoticeBadChar);
+        sendNotice(InputNotice::CharacterRemoved);
         setText(current.left(i) + current.mid(i + 1, kTailLimit));
         setCursorPosition(int(i));
         AktError = true;

@@ -53,7 +53,7 @@ std::pair<bool, QString> TWEBServerDefMainF::AskGroupName(const QString& proposa
     TEingabeF& dialog = *input_;
     InputRequest request;
     request.InpStr = proposal.left(TEingabeF::kShortTextLength);
-    request.InpArt = 32;
+    request.InpArt = InputKind::GroupName;
     request.InpAnz = 32;
     request.ACaption = QStringLiteral("Eingabe");
     request.InpBez = QStringLiteral("Neuer Name der Dateigruppe");

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+using vexo::InputKind;
 using vexo::InputRequest;
 using vexo::TEingabeF;
 
@@ -30,11 +31,11 @@ protected:
     void ask(quint8 kind, qint32 length, const QString& initial,
              const QString& caption = QStringLiteral("Neue Dateigruppe"))
     {
-        dlg.setRequest({kind, length, initial, caption, QStringLiteral("Name der Dateigruppe:")});
+        dlg.setRequest({InputKind(kind), length, initial, caption, QStringLiteral("Name der Dateigruppe:")});
     }
     void askList(quint8 kind, const QStringList& entries)
     {
-        dlg.setRequest({kind, 0, {}, {}, QStringLiteral("Seite wählen")});
+        dlg.setRequest({InputKind(kind), 0, {}, {}, QStringLiteral("Seite wählen")});
         dlg.UsrInpLBox->clear();
         dlg.UsrInpLBox->addItems(entries);
     }
@@ -60,7 +61,7 @@ TEST_F(InputDialog, EachKindGivesTheFieldItsModeAndLength)
     };
     for (const auto& c : cases) {
         ask(c.kind, c.length, QString());
-        EXPECT_EQ(dlg.EingFeld->inputMode(), c.mode) << int(c.kind);
+        EXPECT_EQ(dlg.EingFeld->inputMode(), vexo::InputMode(c.mode)) << int(c.kind);
         EXPECT_EQ(dlg.EingFeld->lengthLimit(), c.maxcnt) << int(c.kind);
     }
 }
@@ -114,7 +115,7 @@ TEST_F(InputDialog, OkWithEmptyFieldGivesEmptyValue)
     dlg.OKBt->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.answer().InpStr, QString());
-    EXPECT_EQ(dlg.answer().InpArt, 32);
+    EXPECT_EQ(dlg.answer().InpArt, InputKind::GroupName);
 }
 
 TEST_F(InputDialog, CancelAndEscapeGiveNoAnswer)
@@ -124,7 +125,7 @@ TEST_F(InputDialog, CancelAndEscapeGiveNoAnswer)
     vexo::test::typeText(dlg.EingFeld, QStringLiteral("Garten"));
     dlg.CancelBtn->click();
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
-    EXPECT_EQ(dlg.answer().InpArt, 0);
+    EXPECT_EQ(dlg.answer().InpArt, InputKind::Cancelled);
     EXPECT_EQ(dlg.answer().InpStr, QStringLiteral("Haus"));
 
     ask(32, 32, QStringLiteral("Haus"));
@@ -133,7 +134,7 @@ TEST_F(InputDialog, CancelAndEscapeGiveNoAnswer)
         QTest::keyClick(dlg.EingFeld, Qt::Key_Escape);
     });
     EXPECT_EQ(dlg.exec(), QDialog::Rejected);
-    EXPECT_EQ(dlg.answer().InpArt, 0);
+    EXPECT_EQ(dlg.answer().InpArt, InputKind::Cancelled);
     EXPECT_EQ(dlg.answer().InpStr, QStringLiteral("Haus"));
 }
 
@@ -213,14 +214,14 @@ TEST(InputDialogNotices, ReachTheStatusLineOnlyAfterAKindFrom10To40)
     vexo::RecordingMessages messages;
     vexo::setUiMessages(&messages);
     TEingabeF dlg;
-    dlg.setRequest({5, 32, QStringLiteral("1ab"), {}, {}});
+    dlg.setRequest({InputKind(5), 32, QStringLiteral("1ab"), {}, {}});
     dlg.show();
     EXPECT_EQ(dlg.EingFeld->text(), QStringLiteral("ab")) << "mode 5 still applies";
     EXPECT_EQ(dlg.StatusBar->currentMessage(), QString());
     dlg.hide();
 
-    dlg.setRequest({11, 32, {}, {}, {}});
-    dlg.setRequest({5, 32, QStringLiteral("2cd"), {}, {}});
+    dlg.setRequest({InputKind::Alphanumeric, 32, {}, {}, {}});
+    dlg.setRequest({InputKind(5), 32, QStringLiteral("2cd"), {}, {}});
     dlg.show();
     EXPECT_EQ(dlg.EingFeld->text(), QStringLiteral("cd"));
     EXPECT_EQ(dlg.StatusBar->currentMessage(), kInvalid) << "the receiver of the earlier Init";

@@ -22,10 +22,10 @@ public:
     explicit Field(qint16 mode, qint16 maxcnt = 0)
     {
         vexo::setUiMessages(&messages);
-        edit.setInputMode(mode);
+        edit.setInputMode(vexo::InputMode(mode));
         edit.setLengthLimit(maxcnt);
-        QObject::connect(&edit, &TExtInpEdt::notice2936, [this](qint16 id, int code) {
-            notices.append(code);
+        QObject::connect(&edit, &TExtInpEdt::inputNotice, [this](qint16 id, vexo::InputNotice code) {
+            notices.append(int(code));
             ids.append(id);
         });
     }
@@ -259,7 +259,7 @@ class NoticeReceiver : public QObject {
 public:
     QList<QPair<qint16, int>> received;
 public Q_SLOTS:
-    void onNotice2936(qint16 inpId, int code) { received.append({inpId, code}); }
+    void onInputNotice(qint16 inpId, vexo::InputNotice code) { received.append({inpId, int(code)}); }
 };
 
 TEST(ExtInpEdt, InitSetsTheFieldsAndTheReceiverOfTheNotices)
@@ -273,19 +273,19 @@ TEST(ExtInpEdt, InitSetsTheFieldsAndTheReceiverOfTheNotices)
     edit.setText(QStringLiteral("9"));
     EXPECT_EQ(edit.text(), QStringLiteral("9")) << "mode 0 before Init";
 
-    edit.Init(7, 4, 3, 1, &first);
-    EXPECT_EQ(edit.inputMode(), 3);
+    edit.Init(7, 4, vexo::InputMode::LettersDigits, 1, &first);
+    EXPECT_EQ(edit.inputMode(), vexo::InputMode(3));
     EXPECT_EQ(edit.lengthLimit(), 4);
     EXPECT_EQ(edit.inputId(), 7);
     edit.setText(QStringLiteral("ab-c"));
     EXPECT_EQ(first.received, (QList<QPair<qint16, int>>{{7, 1}}));
 
-    edit.Init(8, 2, 0, 0, &second);
+    edit.Init(8, 2, vexo::InputMode::Free, 0, &second);
     edit.setText(QStringLiteral("xyz"));
     EXPECT_EQ(first.received.size(), 1) << "the earlier receiver hears nothing more";
     EXPECT_EQ(second.received, (QList<QPair<qint16, int>>{{8, 0}, {8, 2}, {8, 0}}));
 
-    edit.Init(9, 0, 0, 0, nullptr);
+    edit.Init(9, 0, vexo::InputMode::Free, 0, nullptr);
     edit.setText(QStringLiteral("q"));
     EXPECT_EQ(second.received.size(), 3);
     vexo::setUiMessages(nullptr);

@@ -245,7 +245,7 @@ void BM_UndoHistory(benchmark::State& state)
             else
                 headline->setText(text);
             QApplication::processEvents();
-            benchmark::DoNotOptimize(bool(editor.pageEditor->IsChanged)); // a pending change is a step
+            benchmark::DoNotOptimize(editor.pageEditor->hasUnsavedChanges()); // a pending change is a step
         }
         step = timer.nsecsElapsed() / 1e9 / kSteps;
         heap = double(mallinfo2().uordblks - heapBefore) / kSteps;

@@ -167,7 +167,8 @@ QString programHelp(const QList<Command>& commands)
                .arg(kProgram)
         + table(rows)
         + QStringLiteral("\nHilfe zu einem Befehl: %1 BEFEHL --help\n"
-                         "Rückgabewert: 0 erledigt, 1 Lesen oder Schreiben fehlgeschlagen, 2 falscher Aufruf.\n")
+                         "Rückgabewert: 0 erledigt, 1 Lesen oder Schreiben fehlgeschlagen (bei check: Befunde), "
+                         "2 falscher Aufruf.\n")
               .arg(kProgram);
 }
 

@@ -96,10 +96,6 @@ public:
     std::function<bool(FontSample& font)> chooseFont;
     std::function<bool(qint32& color)> chooseColor;
 
-    QSpinBox* BrowserWidthSE = nullptr;
-    QCheckBox* NoAutoScaleCB = nullptr;
-    QCheckBox* AutoHandyDetectCB = nullptr;
-
 public Q_SLOTS:
     void reject() override;
 
@@ -201,6 +197,9 @@ private:
     QPushButton* RedoBtn = nullptr; // "Wiederholen", Ctrl+Y and Ctrl+Shift+Z
 
     // Seitenlayout
+    QSpinBox* BrowserWidthSE = nullptr;
+    QCheckBox* NoAutoScaleCB = nullptr;
+    QCheckBox* AutoHandyDetectCB = nullptr;
     QLineEdit* PageNameEdt = nullptr;
     SiteDefColorPanel* ColBGPnl = nullptr;
     QLineEdit* BGPictEdt = nullptr;

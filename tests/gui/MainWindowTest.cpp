@@ -730,9 +730,9 @@ TEST_F(HausGroup, PageButtons)
     pageAnswer = QStringLiteral("Bad");
     click("NewSiteBtn");
     EXPECT_EQ(opened.last(), QStringLiteral("|Haus|") + data.path() + QStringLiteral("|N"));
-    EXPECT_EQ(pageEditor->BrowserWidthSE->value(), -5);
-    EXPECT_TRUE(pageEditor->NoAutoScaleCB->isChecked());
-    EXPECT_FALSE(pageEditor->AutoHandyDetectCB->isChecked());
+    EXPECT_EQ(pageEditor->findChild<QSpinBox*>(QStringLiteral("BrowserWidthSE"))->value(), -5);
+    EXPECT_TRUE(pageEditor->findChild<QCheckBox*>(QStringLiteral("NoAutoScaleCB"))->isChecked());
+    EXPECT_FALSE(pageEditor->findChild<QCheckBox*>(QStringLiteral("AutoHandyDetectCB"))->isChecked());
     EXPECT_EQ(pages().last(), QStringLiteral("Bad"));
     EXPECT_EQ(find<QLineEdit>("StartPageEdt")->text(), QStringLiteral("Bad"));
     EXPECT_TRUE(window->hasUnsavedChanges());

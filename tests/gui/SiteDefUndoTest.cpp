@@ -170,7 +170,7 @@ TEST_F(SiteDefUndoTest, TextFieldKeepsItsOwnUndo)
     QTest::keyClicks(head, QStringLiteral("Alt"));
     QTest::keyClick(head, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(head->text(), QString());
-    EXPECT_TRUE(window->NoAutoScaleCB->isChecked());
+    EXPECT_TRUE(find<QCheckBox>("NoAutoScaleCB")->isChecked());
     EXPECT_EQ(window->history().index(), 1);
 }
 

@@ -148,10 +148,10 @@ TEST_F(SiteDefTest, ExistingPageIsReadFromAFreshDefinition)
                               QStringLiteral("#003000"), QStringLiteral("OBWIDTH=5"),
                               QStringLiteral("OWWIDTH=-3"), QStringLiteral("#008000"),
                               QStringLiteral("SHEAD=Gr&uuml;&szuml;e")}));
-    EXPECT_TRUE(window->AutoHandyDetectCB->isChecked());
-    EXPECT_FALSE(window->BrowserWidthSE->isEnabled());
+    EXPECT_TRUE(find<QCheckBox>("AutoHandyDetectCB")->isChecked());
+    EXPECT_FALSE(find<QSpinBox>("BrowserWidthSE")->isEnabled());
     EXPECT_FALSE(find<QLabel>("FixWidthLb")->isEnabled());
-    EXPECT_EQ(window->BrowserWidthSE->value(), 800);
+    EXPECT_EQ(find<QSpinBox>("BrowserWidthSE")->value(), 800);
     EXPECT_EQ(find<QSpinBox>("ObjBreiteSE")->value(), 20);
     EXPECT_EQ(find<QSpinBox>("WertBreiteSE")->value(), -3);
     EXPECT_EQ(find<QLineEdit>("PageHeadEdt")->text(), QStringLiteral("Grüße"));
@@ -162,9 +162,9 @@ TEST_F(SiteDefTest, ExistingPageIsReadFromAFreshDefinition)
 
     window->reject();
     openExisting(QStringLiteral("B"), minimalPage(QStringLiteral("B")));
-    EXPECT_FALSE(window->AutoHandyDetectCB->isChecked());
-    EXPECT_TRUE(window->BrowserWidthSE->isEnabled());
-    EXPECT_EQ(window->BrowserWidthSE->value(), 0);
+    EXPECT_FALSE(find<QCheckBox>("AutoHandyDetectCB")->isChecked());
+    EXPECT_TRUE(find<QSpinBox>("BrowserWidthSE")->isEnabled());
+    EXPECT_EQ(find<QSpinBox>("BrowserWidthSE")->value(), 0);
     EXPECT_EQ(find<QSpinBox>("ObjBreiteSE")->value(), 180);
     EXPECT_TRUE(find<QLineEdit>("PageHeadEdt")->text().isEmpty());
     EXPECT_TRUE(messages.entries.isEmpty());
@@ -180,17 +180,17 @@ TEST_F(SiteDefTest, UnreadablePageOpensEmptiedWithTheOtherSettingsKept)
     show();
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_TRUE(messages.texts()[0].startsWith(res(rs::FileNotFound) + QStringLiteral(": ")));
-    EXPECT_EQ(window->BrowserWidthSE->value(), 640);
+    EXPECT_EQ(find<QSpinBox>("BrowserWidthSE")->value(), 640);
     EXPECT_TRUE(find<QLineEdit>("PageHeadEdt")->text().isEmpty());
 }
 
 TEST_F(SiteDefTest, CallerSettingOfTheMobileBoxDisablesTheFixedWidth)
 {
-    window->AutoHandyDetectCB->setChecked(true);
-    EXPECT_FALSE(window->BrowserWidthSE->isEnabled());
+    find<QCheckBox>("AutoHandyDetectCB")->setChecked(true);
+    EXPECT_FALSE(find<QSpinBox>("BrowserWidthSE")->isEnabled());
     EXPECT_FALSE(find<QLabel>("FixWidthLb")->isEnabled());
-    window->AutoHandyDetectCB->setChecked(false);
-    EXPECT_TRUE(window->BrowserWidthSE->isEnabled());
+    find<QCheckBox>("AutoHandyDetectCB")->setChecked(false);
+    EXPECT_TRUE(find<QSpinBox>("BrowserWidthSE")->isEnabled());
 }
 
 // The first page of a fresh window has the fonts a page starts with: headline "MS Sans Serif"
@@ -331,7 +331,7 @@ TEST_F(SiteDefTest, CancelAsksOnlyAfterChangesThatCount)
              find<QListWidget>("PagePosLB")->setCurrentRow(2);
              click("PagePosUpBtn");
          }, true},
-        {"a box", [this] { window->NoAutoScaleCB->click(); }, true},
+        {"a box", [this] { find<QCheckBox>("NoAutoScaleCB")->click(); }, true},
         {"fields entered and left unchanged",
          [this] {
              for (const char* name : {"PageNameEdt", "ObjBreiteSE", "HTMLCode2MB", "RahmenbreiteSE"}) {

@@ -140,6 +140,7 @@ int runCheck(const Arguments& arguments)
     findings += CheckGroup(group);
 
     if (arguments.has(QStringLiteral("--json"))) {
+        // The members in the order of their names, as the dump has always had them.
         JsonWriter out;
         out.beginObject().key("findings").beginArray();
         for (const GroupFinding& f : findings)

@@ -7,8 +7,6 @@
 #include "editor/model/ReadExecFile.h"
 #include "editor/page/PageFile.h"
 #include "editor/page/PageTextRules.h"
-#include "platform/AtomicFile.h"
-#include "shared/FileLimits.h"
 #include "shared/ResourceStrings.h"
 
 #include <QJsonArray>

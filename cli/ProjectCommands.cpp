@@ -6,10 +6,8 @@
 
 #include "editor/project/ProjectFile.h"
 #include "editor/project/UsersFile.h"
-#include "platform/AtomicFile.h"
 #include "shared/Cp1252.h"
 #include "shared/ExtFuncs.h"
-#include "shared/FileLimits.h"
 #include "shared/Messages.h"
 #include "shared/ResourceStrings.h"
 
@@ -19,7 +17,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <optional>
 
 namespace vexo::cli {
 

@@ -7,7 +7,6 @@ namespace vexo {
 PSObjHandle ProjectModel::NewPSObj(const QString& name, qint32 index)
 {
     auto entry = std::make_unique<TPSObj>();
-    entry->OwnP = entry.get();
     entry->ObjName = name;
     entry->ObjIdx = index;
     return ObjectList.append(name, std::move(entry));

@@ -15,8 +15,9 @@ namespace vexo {
 struct TPSObj;
 using PSObjHandle = TPSObj*;
 
+// The fields are ordered so that the entry packs without holes: a project holds hundreds of
+// thousands of them.
 struct TPSObj {
-    QChar Source = QChar(0);
     QString ObjName;
     QString ObjDescr;
     QString ObjType;
@@ -25,7 +26,8 @@ struct TPSObj {
     qint32 VarKind = -1;
     qint32 VarIdx = 0;
     qint32 ObjIdx = -1;
-    PSObjHandle OwnP = nullptr;
+    qint32 SysVarCnt = 0;
+    QChar Source = QChar(0);
     QChar ObjKind = QChar(0);
     quint8 Format = 0;
     quint16 HdwTyp = 0;
@@ -34,10 +36,13 @@ struct TPSObj {
     quint16 DevCode = 0;
     double minVal = 0.0;
     double maxVal = 999999999.0;
-    qint32 SysVarCnt = 0;
     QString TypInfo;
     QString TypInfoB;
     QString SysVars;
+
+    // The entry's handle. A handle is the entry's address, so it is not stored: eight bytes
+    // more would take each entry into the next larger block of the allocator.
+    PSObjHandle OwnP() { return this; }
 };
 
 struct TVar {

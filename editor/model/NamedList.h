@@ -7,8 +7,8 @@
 #include <QHash>
 #include <QString>
 
+#include <deque>
 #include <memory>
-#include <vector>
 
 namespace vexo {
 
@@ -59,13 +59,13 @@ public:
         indexed_ = false;
     }
 
-    void reserve(qsizetype n) { items_.reserve(size_t(n)); }
-
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 
 private:
-    std::vector<Item> items_;
+    // A deque, not a vector: a list that grows to hundreds of thousands of entries never holds
+    // twice its size while it moves to a larger block, nor keeps room it does not use.
+    std::deque<Item> items_;
     mutable QHash<QString, qsizetype> firstByName_;
     mutable bool indexed_ = false;
 };

@@ -12,6 +12,7 @@
 #include "platform/AtomicFile.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <cstring>
 #include <limits>
@@ -96,6 +97,7 @@ private:
     bool countEntry(qint64& count, qint64 limit, const char16_t* what);
     bool handleVariableCode(quint32 key, QStringView value);
     bool handleObjectCode(quint32 key, QStringView value);
+    QString sharedText(QString text);
     void unscramble(QByteArrayView bytes);
     bool failAtLine();
     bool refuseLongLine(qsizetype bytes);
@@ -115,6 +117,8 @@ private:
     qint64 types_ = 0; // entries of each list this reading has made
     qint64 variables_ = 0;
     qint64 objects_ = 0;
+    // The type texts of the objects read so far: objects of one type share one copy.
+    QSet<QString> typeTexts_;
 };
 
 bool ExecFileReader::read(QIODevice& file)
@@ -345,7 +349,7 @@ bool ExecFileReader::handleObjectCode(quint32 key, QStringView value)
         obj.ObjKind = value.isEmpty() ? QChar(u' ') : value.front();
         return true;
     case code(u'O', u'T'):
-        obj.ObjType = value.toString();
+        obj.ObjType = sharedText(value.toString());
         return true;
     case code(u'S', u'V'):
         obj.SysVars = value.toString();
@@ -366,7 +370,7 @@ bool ExecFileReader::handleObjectCode(quint32 key, QStringView value)
                 prefix = fields[k].first(z);
             }
         }
-        obj.TypInfo = prefix.toString() + u';' + states;
+        obj.TypInfo = sharedText(prefix.toString() + u';' + states);
         return true;
     }
     case code(u'I', u'V'):
@@ -400,6 +404,18 @@ bool ExecFileReader::handleObjectCode(quint32 key, QStringView value)
     default: break;
     }
     return true;
+}
+
+QString ExecFileReader::sharedText(QString text)
+{
+    // A project has a few hundred types; a file whose every object has a type of its own gains
+    // nothing, so the texts kept are bounded.
+    constexpr qsizetype kMaxKept = 10000;
+    if (const auto kept = typeTexts_.constFind(text); kept != typeTexts_.cend())
+        return *kept;
+    if (typeTexts_.size() < kMaxKept)
+        typeTexts_.insert(text);
+    return text;
 }
 
 bool ExecFileReader::failAtLine()

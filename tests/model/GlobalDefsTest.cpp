@@ -34,7 +34,7 @@ TEST(GlobalDefs, DuplicateNamesKeptLookupFindsFirst)
     model.NewPSObj(QStringLiteral("Lampe"), 2);
     ASSERT_EQ(model.ObjectList.count(), 2);
     EXPECT_EQ(model.ObjectList.find(QStringLiteral("Lampe")), first);
-    EXPECT_EQ(first->OwnP, first);
+    EXPECT_EQ(first->OwnP(), first);
     EXPECT_EQ(model.ObjectList.find(QStringLiteral("lampe")), nullptr);
 }
 

@@ -246,7 +246,7 @@ TEST_F(ReadExecFileTest, SectionsNumberTheirEntries)
     EXPECT_EQ(objs.name(0), u"Lampe");
     EXPECT_EQ(objs.at(0)->ObjIdx, 7);
     EXPECT_EQ(objs.at(0)->Source, u'O');
-    EXPECT_EQ(objs.at(0)->OwnP, objs.at(0));
+    EXPECT_EQ(objs.at(0)->OwnP(), objs.at(0));
     EXPECT_EQ(objs.name(1), u"Null");
     EXPECT_EQ(objs.at(1)->ObjIdx, 0);
 }

@@ -162,9 +162,13 @@ TEST_F(SiteDefPreviewTest, LongPagesShowTheirFirstRowsInThePaneAndAllInTheBrowse
     ASSERT_EQ(desktop.started[0].arguments.size(), 1);
     const QUrl address(desktop.started[0].arguments[0]);
     ASSERT_TRUE(address.isLocalFile());
-    QFile file(address.toLocalFile());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString html = QString::fromUtf8(file.readAll());
+    QString html;
+    {
+        // Closed again, as a browser does: an open file cannot be replaced on Windows.
+        QFile file(address.toLocalFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        html = QString::fromUtf8(file.readAll());
+    }
     EXPECT_EQ(html.count(QStringLiteral(">Temperatur</td>")), SiteDefPreview::kPaneRows + 5);
     EXPECT_FALSE(html.contains(QStringLiteral("weitere Objekte")));
     EXPECT_TRUE(messages.entries.isEmpty());

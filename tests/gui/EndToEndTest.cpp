@@ -161,7 +161,7 @@ protected:
         editor->window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&editor->window));
         QTest::keyClick(&editor->window, Qt::Key_S, Qt::ControlModifier);
-        ASSERT_FALSE(editor->window.IsChanged);
+        ASSERT_FALSE(editor->window.hasUnsavedChanges());
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
     }
 

@@ -3,6 +3,7 @@
 #include "SiteDefTestSupport.h"
 
 #include "editor/ui/SiteDefPreview.h"
+#include "platform/AtomicFile.h"
 #include "tests/support/FakeDesktop.h"
 
 #include <QDir>
@@ -193,7 +194,11 @@ TEST_F(SiteDefPreviewTest, LongPagesShowTheirFirstRowsInThePaneAndAllInTheBrowse
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_TRUE(messages.texts()[0].startsWith(QStringLiteral("Fehler "))) << messages.texts()[0].toStdString();
     EXPECT_TRUE(messages.texts()[0].contains(address.toLocalFile()));
-    EXPECT_TRUE(messages.texts()[0].contains(QString::fromLocal8Bit(std::strerror(EISDIR))))
-        << messages.texts()[0].toStdString();
+#ifdef Q_OS_WIN
+    const QString reason = platform::systemErrorText(5); // ERROR_ACCESS_DENIED: a folder in the way
+#else
+    const QString reason = QString::fromLocal8Bit(std::strerror(EISDIR));
+#endif
+    EXPECT_TRUE(messages.texts()[0].contains(reason)) << messages.texts()[0].toStdString();
     EXPECT_EQ(desktop.openedUrls.size(), 1);
 }

@@ -50,10 +50,13 @@ set(VEXO_NSIS_TEMPLATE_DIR "${PROJECT_BINARY_DIR}/nsis-template")
 file(WRITE "${VEXO_NSIS_TEMPLATE_DIR}/NSIS.template.in" "${changed}")
 list(PREPEND CMAKE_MODULE_PATH "${VEXO_NSIS_TEMPLATE_DIR}")
 
-# cmake --build --preset windows --target installer
-add_custom_target(installer
+# cmake --build --preset windows --target installer; made again only when a program changed.
+set(VEXO_INSTALLER "${PROJECT_BINARY_DIR}/${CPACK_PACKAGE_FILE_NAME}.exe")
+add_custom_command(OUTPUT "${VEXO_INSTALLER}"
   COMMAND "${CMAKE_CPACK_COMMAND}" -G NSIS --config "${PROJECT_BINARY_DIR}/CPackConfig.cmake"
+  DEPENDS WEBServerVexo WebVexoUpdate vexoweb vexo_windows_runtime "${VEXO_HELP_PAGE_SOURCE}"
+          "${PROJECT_BINARY_DIR}/CPackConfig.cmake"
   WORKING_DIRECTORY "${PROJECT_BINARY_DIR}"
   COMMENT "The installer ${CPACK_PACKAGE_FILE_NAME}.exe"
   VERBATIM)
-add_dependencies(installer WEBServerVexo WebVexoUpdate vexoweb vexo_windows_runtime)
+add_custom_target(installer DEPENDS "${VEXO_INSTALLER}")

@@ -9,12 +9,10 @@
 // runs only where VEXO_TEST_OWNS_REGISTRY says that this is allowed (the wine prefix of the
 // build).
 #include "editor/settings/EditorSettings.h"
-#include "editor/ui/ExtInpEdt.h"
 #include "shared/Cp1252.h"
 #include "tests/gui/EditorProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WidgetDriving.h"
-#include "tools/execwriter/ExecFileWriter.h"
 #include "widgets/UiMessages.h"
 
 #include <QAction>
@@ -82,14 +80,7 @@ protected:
         setUiMessages(&messages);
         // The host project's execution file, named by the execution engine, in the data folder that
         // the editor's settings name.
-        ASSERT_EQ(execwriter::ExecFileWriter(0x35).write(
-                      data.file(QStringLiteral("Haus.VEX")),
-                      {QStringLiteral("@OBJECT=1"), QStringLiteral("NA=Temperatur Küche"),
-                       QStringLiteral("OK=N"), QStringLiteral("OF=1"), QStringLiteral("MI=0"),
-                       QStringLiteral("MA=40"), QStringLiteral("@ENDOBJ"), QStringLiteral("@OBJECT=2"),
-                       QStringLiteral("NA=Licht Flur"), QStringLiteral("OK=U"), QStringLiteral("HT=2"),
-                       QStringLiteral("@ENDOBJ")}),
-                  QString());
+        ASSERT_EQ(writeHausExecFile(data.file(QStringLiteral("Haus.VEX"))), QString());
         const auto settings = openEditorSettings(messages);
         ASSERT_TRUE(settings->openKey(platform::Hive::CurrentUser, QString::fromUtf16(settingskeys::Editor), true)
                         ->writeString(QStringLiteral("DIRDAT"), data.path()));
@@ -130,27 +121,14 @@ protected:
     void makeGroup()
     {
         createEditor();
-        whenShown(&editor->input, [this] {
-            QLineEdit* field = editor->input.EingFeld;
-            field->selectAll();
-            typeInto(field, kGroup);
-            QTest::keyClick(field, Qt::Key_Return);
-        });
+        answerGroupName(*editor, kGroup);
         showEditor();
         ASSERT_TRUE(waitFor([&] { return editor->values.GroupName == kGroup; }));
         ASSERT_EQ(editor->values.Model.ObjectList.count(), 2) << messages.texts().join(u'\n').toStdString();
 
         TSiteDefF& page = editor->pageEditor;
         whenShown(&page, [&page] {
-            auto* name = child<QLineEdit>(&page, "PageNameEdt");
-            QTest::mouseClick(name, Qt::LeftButton);
-            typeInto(name, QStringLiteral("Wohnen"));
-            clickTab(child<QTabWidget>(&page, "PageControl"), 1);
-            auto* list = child<QAbstractItemView>(&page, "ObjBox");
-            clickItem(list, QStringLiteral("Temperatur Küche"));
-            QTest::mouseClick(child<QPushButton>(&page, "SelectObjBtn"), Qt::LeftButton);
-            clickItem(list, QStringLiteral("Licht Flur"));
-            QTest::mouseClick(child<QPushButton>(&page, "SelectMakroBtn"), Qt::LeftButton);
+            fillWohnenPage(page);
             QTest::mouseClick(child<QPushButton>(&page, "OKBtn"), Qt::LeftButton);
         });
         QTest::mouseClick(child<QPushButton>(&editor->window, "NewSiteBtn"), Qt::LeftButton);

@@ -9,7 +9,6 @@
 #include "tests/gui/EditorProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WidgetDriving.h"
-#include "tools/execwriter/ExecFileWriter.h"
 #include "widgets/UiMessages.h"
 
 #include <QAbstractItemView>
@@ -41,14 +40,7 @@ protected:
         qputenv("VEXO_SETTINGS_FILE", home.file(QStringLiteral("einstellungen.json")).toLocal8Bit());
         setUiMessages(&messages);
         // A project of the host product, on a machine without it: only the file names it.
-        ASSERT_EQ(execwriter::ExecFileWriter(0x35).write(
-                      execFile(),
-                      {QStringLiteral("@OBJECT=1"), QStringLiteral("NA=Temperatur Küche"),
-                       QStringLiteral("OK=N"), QStringLiteral("OF=1"), QStringLiteral("MI=0"),
-                       QStringLiteral("MA=40"), QStringLiteral("@ENDOBJ"), QStringLiteral("@OBJECT=2"),
-                       QStringLiteral("NA=Licht Flur"), QStringLiteral("OK=U"), QStringLiteral("HT=2"),
-                       QStringLiteral("@ENDOBJ")}),
-                  QString());
+        ASSERT_EQ(writeHausExecFile(execFile()), QString());
     }
     void TearDown() override { setUiMessages(nullptr); }
 
@@ -93,12 +85,7 @@ TEST_F(FirstDay, NothingIsLostFromTheFirstStartToTheSecond)
     // First start: no settings, so the editor asks for the group's name at once.
     createEditor();
     TWEBServerDefMainF& window = editor->window;
-    whenShown(&editor->input, [this] {
-        QLineEdit* field = editor->input.EingFeld;
-        field->selectAll();
-        typeInto(field, QStringLiteral("Haus"));
-        QTest::keyClick(field, Qt::Key_Return);
-    });
+    answerGroupName(*editor, QStringLiteral("Haus"));
     showEditor();
     ASSERT_TRUE(waitFor([&] { return editor->values.GroupName == u"Haus"; }));
     EXPECT_TRUE(dataDir().endsWith(QStringLiteral("Vexo WEB-Server"))) << dataDir().toStdString();
@@ -114,18 +101,7 @@ TEST_F(FirstDay, NothingIsLostFromTheFirstStartToTheSecond)
     ASSERT_TRUE(waitFor([&] { return editor->values.Model.ObjectList.count() == 2; }));
 
     // A new page: its name, an object and a macro chosen with the mouse from the project's list.
-    inPageEditor([](TSiteDefF& page) {
-        auto* name = child<QLineEdit>(&page, "PageNameEdt");
-        QTest::mouseClick(name, Qt::LeftButton);
-        typeInto(name, QStringLiteral("Wohnen"));
-        clickTab(child<QTabWidget>(&page, "PageControl"), 1);
-        auto* list = child<QAbstractItemView>(&page, "ObjBox");
-        clickItem(list, QStringLiteral("Temperatur Küche"));
-        QTest::mouseClick(child<QPushButton>(&page, "SelectObjBtn"), Qt::LeftButton);
-        clickItem(list, QStringLiteral("Licht Flur"));
-        EXPECT_TRUE(child<QPushButton>(&page, "SelectMakroBtn")->isEnabled());
-        QTest::mouseClick(child<QPushButton>(&page, "SelectMakroBtn"), Qt::LeftButton);
-    });
+    inPageEditor(fillWohnenPage);
     QTest::mouseClick(child<QPushButton>(&window, "NewSiteBtn"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return window.pageNames() == QStringList{QStringLiteral("Wohnen")}; }))
         << messages.texts().join(u'\n').toStdString();

@@ -16,16 +16,21 @@ PACKAGES := build-essential cmake pkg-config clang libclang-rt-14-dev qt6-base-d
 
 all: build
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+# $(call install-missing,PACKAGES,APT OPTIONS): installs the packages that are missing.
+define install-missing
+	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "Installing: $$missing"; \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $(2) $$missing; \
 	  else \
 	    echo "Missing packages (run as root or install them): $$missing"; exit 1; \
 	  fi; \
 	fi
+endef
+
+deps:
+	$(call install-missing,$(PACKAGES))
 
 configure: deps
 	cmake --preset $(PRESET)
@@ -62,25 +67,42 @@ fuzz: deps
 clean:
 	rm -rf build build-ci build-bench build-fuzz build-sanitize build-windows
 
-# The Win32 side of the platform layer (platform/win32), cross-built with mingw-w64 and tested
-# under wine in a prefix of its own in build-windows, with no display. Debian has no Qt for
-# mingw, so this tests the Qt-free Win32 code; the Qt adapters over it are compiled for syntax
-# only, against this machine's Qt headers (docs/windows.md).
-WINDOWS_PACKAGES := cmake g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64 qt6-base-dev
+# Windows: the three programs and every test cross-built with mingw-w64 against the Qt for mingw
+# of QT_MINGW_ARCHIVE (unpacked into the build folder once, after its checksum is checked), the
+# tests run under wine in a prefix of its own in build-windows, and the NSIS installer
+# (docs/windows.md). The Linux build never needs any of it.
+WINDOWS_PACKAGES := cmake g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64 \
+                    qt6-base-dev qt6-base-dev-tools nsis xz-utils
 WINDOWS_BUILD    := build-windows
+QT_MINGW_VERSION := 6.4.2
+QT_MINGW_SHA256  := 122b71b3fac5d473e53a93f9b6829f4a3b23641e1fec7bcc9fe74b3787e32993
+QT_MINGW_ARCHIVE ?= $(firstword $(wildcard $(abspath $(CURDIR)/../shared/qt6-mingw/qt6-mingw-$(QT_MINGW_VERSION).tar.xz) \
+                      /work/shared/qt6-mingw/qt6-mingw-$(QT_MINGW_VERSION).tar.xz))
+QT_MINGW_PREFIX  := $(WINDOWS_BUILD)/qt6-mingw/$(QT_MINGW_VERSION)
 
-.PHONY: test-windows
-test-windows:
-	@missing=$$(for p in $(WINDOWS_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" = 0 ]; then \
-	    echo "Installing: $$missing"; \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
-	  else \
-	    echo "Missing packages (run as root or install them): $$missing"; exit 1; \
+.PHONY: windows-deps qt-mingw windows test-windows
+
+windows-deps:
+	$(call install-missing,$(WINDOWS_PACKAGES),--no-install-recommends)
+
+qt-mingw:
+	@if [ ! -f $(QT_MINGW_PREFIX)/.unpacked ]; then \
+	  if [ -z "$(QT_MINGW_ARCHIVE)" ] || [ ! -f "$(QT_MINGW_ARCHIVE)" ]; then \
+	    echo "The Qt for mingw archive qt6-mingw-$(QT_MINGW_VERSION).tar.xz is missing: looked for"; \
+	    echo "  $(abspath $(CURDIR)/../shared/qt6-mingw) and /work/shared/qt6-mingw;"; \
+	    echo "  name it with QT_MINGW_ARCHIVE=/path/to/qt6-mingw-$(QT_MINGW_VERSION).tar.xz"; \
+	    exit 1; \
 	  fi; \
+	  echo "$(QT_MINGW_SHA256)  $(QT_MINGW_ARCHIVE)" | sha256sum -c --quiet - \
+	    || { echo "$(QT_MINGW_ARCHIVE) is not the archive this build expects (sha256)"; exit 1; }; \
+	  rm -rf $(QT_MINGW_PREFIX) && mkdir -p $(dir $(QT_MINGW_PREFIX)); \
+	  echo "Unpacking $(QT_MINGW_ARCHIVE)"; \
+	  tar -xJf "$(QT_MINGW_ARCHIVE)" -C $(dir $(QT_MINGW_PREFIX)) && touch $(QT_MINGW_PREFIX)/.unpacked; \
 	fi
-	cmake -S platform/win32 -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXO_WARNINGS_AS_ERRORS=ON
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	cd $(WINDOWS_BUILD) && ctest --output-on-failure
+
+windows: windows-deps qt-mingw
+	cmake --preset windows
+	cmake --build --preset windows -j $(JOBS) --target all installer
+
+test-windows: windows
+	ctest --preset windows -j $(JOBS)

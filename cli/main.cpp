@@ -5,9 +5,19 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 int main(int argc, char** argv)
 {
     using namespace vexo::cli;
+#ifdef Q_OS_WIN
+    // The same bytes on every system: UTF-8 with LF line ends, never translated to CR LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vexoweb"));
     const Invocation invocation = parseCommandLine(commands(), app.arguments().mid(1));
@@ -18,7 +28,7 @@ int main(int argc, char** argv)
         printOut(invocation.text.toUtf8());
         return kExitDone;
     case Invocation::Kind::UsageError:
-        std::fputs(invocation.text.toLocal8Bit().constData(), stderr);
+        std::fputs(invocation.text.toUtf8().constData(), stderr);
         return kExitUsage;
     }
     return kExitUsage;

@@ -79,10 +79,17 @@ unsigned long writeBeside(const std::wstring& target, std::string_view bytes, bo
 unsigned long replaceWith(const std::wstring& temp, const std::wstring& target, bool flush)
 {
     unsigned long err = flush ? flushFile(temp) : 0;
-    if (!err
-        && !MoveFileExW(temp.c_str(), target.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    // A file that another program has open, if only for a moment (a reader of the settings, a
+    // virus scanner, the indexer), cannot be replaced: tried again for a second before giving up.
+    for (int attempt = 0; !err; ++attempt) {
+        if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            break;
         err = GetLastError();
+        if ((err == ERROR_ACCESS_DENIED || err == ERROR_SHARING_VIOLATION) && attempt < 50) {
+            err = 0;
+            Sleep(20);
+        }
+    }
     if (err)
         DeleteFileW(temp.c_str());
     return err;

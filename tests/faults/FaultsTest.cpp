@@ -21,8 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/mount.h>
 #include <unistd.h>
+#endif
 
 using namespace vexo;
 
@@ -53,7 +57,7 @@ TEST(Faults, SaveKilledAtAnyPointLeavesOldOrNewFileWhole)
     for (int round = 0; round < 12; ++round) {
         QProcess saver;
         saver.start(QStringLiteral(VEXO_SAVE_LOOP), {path});
-        ASSERT_TRUE(saver.waitForStarted());
+        ASSERT_TRUE(saver.waitForReadyRead(30000));
         QThread::msleep(40 + QRandomGenerator::global()->bounded(160));
         saver.kill();
         saver.waitForFinished();
@@ -156,6 +160,8 @@ TEST(Faults, RefreshKilledAtAnyPointLeavesEveryPageOldOrNew)
     EXPECT_TRUE(pageFilesIn(group) == after);
 }
 
+#ifndef Q_OS_WIN
+// Mounting a small file system is a thing of Linux.
 TEST(Faults, FullFileSystemReportsTheErrorAndKeepsTheOldFile)
 {
     if (::geteuid() != 0)
@@ -186,6 +192,7 @@ TEST(Faults, FullFileSystemReportsTheErrorAndKeepsTheOldFile)
                                        .arg(projectFilePath(dir.path(), QStringLiteral("G")), qt_error_string(ENOSPC)));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("G.VWS")});
 }
+#endif
 
 TEST(Faults, TwoProgramsWritingTheSettingsStoreLoseNothing)
 {
@@ -225,17 +232,30 @@ TEST(Faults, ReadersSayWhyAFileCannotBeRead)
     test::TempDir dir;
     dir.write(QStringLiteral("plain"), "x");
     dir.write(QStringLiteral("locked"), "x");
-    QFile::setPermissions(dir.file(QStringLiteral("locked")), QFile::WriteOwner);
     struct Case {
         QString path;
         QString reason;
     };
     QList<Case> cases = {
-        {dir.file(QStringLiteral("plain/G.VWS")), qt_error_string(ENOTDIR)},
         {dir.path(), QStringLiteral("keine gewöhnliche Datei (ein Gerät, eine Pipe oder ein Ordner)")},
     };
+#ifdef Q_OS_WIN
+    // Another program holds the file open and shares it with nobody.
+    const HANDLE holder = CreateFileW(reinterpret_cast<const wchar_t*>(
+                                          QDir::toNativeSeparators(dir.file(QStringLiteral("locked"))).utf16()),
+                                      GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    struct Release {
+        HANDLE handle;
+        ~Release() { CloseHandle(handle); }
+    } release{holder};
+    cases.append({dir.file(QStringLiteral("locked")), platform::systemErrorText(ERROR_SHARING_VIOLATION)});
+#else
+    cases.append({dir.file(QStringLiteral("plain/G.VWS")), qt_error_string(ENOTDIR)});
+    QFile::setPermissions(dir.file(QStringLiteral("locked")), QFile::WriteOwner);
     if (::geteuid() != 0) // permissions do not stop root
         cases.append({dir.file(QStringLiteral("locked")), qt_error_string(EACCES)});
+#endif
 
     for (const Case& c : cases) {
         const QString expected = QStringLiteral("Datei %1 kann nicht gelesen werden: %2").arg(c.path, c.reason);

@@ -24,7 +24,14 @@ constexpr bool kMemoryMeasured = true;
 #endif
 
 #include <algorithm>
+
+#ifdef Q_OS_WIN
+#include <QUuid>
+
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 using namespace vexo;
 
@@ -68,6 +75,43 @@ QString writeFile(const test::TempDir& dir, const char* name, const QByteArray& 
     return path;
 }
 
+// A device that never ends (or, on Windows, the null device) and a pipe that nobody writes: a
+// reader must refuse both without waiting.
+#ifdef Q_OS_WIN
+const QString kDevice = QStringLiteral("\\\\.\\NUL");
+
+class Pipe {
+public:
+    Pipe()
+        : path(QStringLiteral("\\\\.\\pipe\\vexo-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    {
+        handle_ = CreateNamedPipeW(reinterpret_cast<const wchar_t*>(path.utf16()), PIPE_ACCESS_DUPLEX,
+                                   PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES, 0, 0, 0, nullptr);
+    }
+    ~Pipe() { CloseHandle(handle_); }
+    bool ok() const { return handle_ != INVALID_HANDLE_VALUE; }
+    const QString path;
+
+private:
+    HANDLE handle_;
+};
+#else
+const QString kDevice = QStringLiteral("/dev/zero");
+
+class Pipe {
+public:
+    explicit Pipe(const test::TempDir& dir)
+        : path(dir.file(QStringLiteral("fifo"))), made_(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0)
+    {
+    }
+    bool ok() const { return made_; }
+    const QString path;
+
+private:
+    bool made_;
+};
+#endif
+
 // Under the key 0 the lines of an execution file after the header are only reversed.
 QByteArray execLine(QByteArray plain)
 {
@@ -87,9 +131,14 @@ struct Hostile {
 TEST(HostileInput, EveryReaderRefusesOrStaysWithinTheMemoryAim)
 {
     test::TempDir dir;
-    const QString fifo = dir.file(QStringLiteral("fifo"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QString zero = QStringLiteral("/dev/zero");
+#ifdef Q_OS_WIN
+    const Pipe pipe;
+#else
+    const Pipe pipe(dir);
+#endif
+    ASSERT_TRUE(pipe.ok());
+    const QString& fifo = pipe.path;
+    const QString& zero = kDevice;
     const qint64 mib = 1 << 20;
 
     const QStringList exec{QStringLiteral("exec-dump"), QStringLiteral("--summary")};
@@ -107,7 +156,7 @@ TEST(HostileInput, EveryReaderRefusesOrStaysWithinTheMemoryAim)
          writeFile(dir, "sysvars.VEX", kExecHeader + execLine("@VAR=0") + execLine("NA=v") + execLine("@OBJECT=1")
                                            + execLine("NA=Heizung") + execLine("DC=55") + "\r\n",
                    ";0", 4 * mib - 64, "=VS\r\n"), 0},
-        {"execution file: /dev/zero", exec, zero, 1},
+        {"execution file: a device", exec, zero, 1},
         {"execution file: a pipe", exec, fifo, 1},
         {"page file: a huge line", page, writeFile(dir, "line.SHT", "#001000\r\nHTML1=", "x", 5 * mib), 1},
         {"page file: larger than any page", page,
@@ -118,26 +167,35 @@ TEST(HostileInput, EveryReaderRefusesOrStaysWithinTheMemoryAim)
          writeFile(dir, "navi.SHT", "#001000\r\nFILEVERS=140\r\n#009000=10000\r\nNAVI=", "\x0b", 4 * mib - 64, "\r\n"), 0},
         {"page file: a huge link count", page,
          writeFile(dir, "count.SHT", "#001000\r\n#009000=2000000000\r\nNAVI=\r\n"), 1},
-        {"page file: /dev/zero", page, zero, 1},
+        {"page file: a device", page, zero, 1},
         {"page file: a pipe", page, fifo, 1},
         {"project file: a huge line", project, writeFile(dir, "line.VWS", "*Site=", "x", 64 * mib), 1},
         {"project file: many short lines", project, writeFile(dir, "pages.VWS", {}, "*Site=a\r\n", 8 * mib), 1},
         {"project file: a huge address list", project, writeFile(dir, "ips.VWS", "FREEIPS=", "(1);", 4 * mib - 64), 1},
-        {"project file: /dev/zero", project, zero, 1},
+        {"project file: a device", project, zero, 1},
         {"project file: a pipe", project, fifo, 1},
         {"users file: a huge line", users, writeFile(dir, "line.USR", "anna;", "x", 64 * mib), 1},
         {"users file: many blank lines", users, writeFile(dir, "blank.USR", {}, " \r\n", 8 * mib), 1},
         {"users file: many users", users, writeFile(dir, "many.USR", {}, "a;b;c\r\n", 8 * mib), 0},
-        {"users file: /dev/zero", users, zero, 1},
+        {"users file: a device", users, zero, 1},
         {"users file: a pipe", users, fifo, 1},
     };
+#ifdef Q_OS_WIN
+    // Windows' working set counts the pages of every DLL the program maps (under wine, wine's own
+    // as well): the aim lies above what the program takes for an empty file.
+    const qint64 base = runMeasured(QStringLiteral(VEXOWEB_PATH), project + QStringList{writeFile(dir, "empty.VWS", {})})
+                            .peakBytes;
+    std::printf("%-70s %4lld MiB\n", "the program on an empty file", base >> 20);
+#else
+    const qint64 base = 0;
+#endif
     for (const Hostile& c : cases) {
         const Measured m = runMeasured(QStringLiteral(VEXOWEB_PATH), c.args + QStringList{c.file});
         const qint64 size = QFileInfo(c.file).isFile() ? QFileInfo(c.file).size() : 0;
         EXPECT_EQ(m.exitCode, c.exitCode) << c.what;
         if (kMemoryMeasured) {
-            EXPECT_LE(m.peakBytes, 3 * size + 50 * mib) << c.what << ": " << (m.peakBytes >> 20) << " MiB for "
-                                                        << (size >> 20) << " MiB";
+            EXPECT_LE(m.peakBytes, base + 3 * size + 50 * mib) << c.what << ": " << (m.peakBytes >> 20) << " MiB for "
+                                                               << (size >> 20) << " MiB";
         }
         std::printf("%-70s %4lld MiB for %4lld MiB\n", c.what, m.peakBytes >> 20, size >> 20);
     }
@@ -161,7 +219,7 @@ TEST(HostileInput, EveryReaderRefusesOrStaysWithinTheMemoryAim)
         const Measured m = runMeasured(QStringLiteral(VEXO_SETTINGS_WRITER), {c.file, QStringLiteral("a"), QStringLiteral("1")});
         EXPECT_EQ(m.exitCode, c.exitCode) << c.what;
         if (kMemoryMeasured) {
-            EXPECT_LE(m.peakBytes, 3 * size + 50 * mib) << c.what << ": " << (m.peakBytes >> 20) << " MiB";
+            EXPECT_LE(m.peakBytes, base + 3 * size + 50 * mib) << c.what << ": " << (m.peakBytes >> 20) << " MiB";
         }
         std::printf("%-70s %4lld MiB for %4lld MiB\n", c.what, m.peakBytes >> 20, size >> 20);
     }

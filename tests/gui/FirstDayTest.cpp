@@ -2,17 +2,13 @@
 // with their real modal loops: first start without settings, the group's name, an execution file,
 // a new page with an object and a macro, users, save, quit, a second start and the page confirmed
 // again. Run on an X server with a window manager (with-window-manager.sh), else offscreen.
-#include "editor/settings/EditorSettings.h"
-#include "editor/ui/Eingabe.h"
 #include "editor/ui/ExtInpEdt.h"
-#include "editor/ui/Info.h"
-#include "editor/ui/MainWindow.h"
-#include "editor/ui/SiteDef.h"
 #include "shared/Cp1252.h"
 #include "shared/ResourceStrings.h"
 #include "shared/TextLines.h"
+#include "tests/gui/EditorProgram.h"
 #include "tests/support/TempDir.h"
-#include "tools/execwriter/ExecFileWriter.h"
+#include "tests/support/WidgetDriving.h"
 #include "widgets/UiMessages.h"
 
 #include <QAbstractItemView>
@@ -25,7 +21,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -33,88 +28,9 @@
 #include <memory>
 
 using namespace vexo;
+using namespace vexo::test;
 
 namespace {
-
-// Runs the steps once the widget is shown: from inside the modal loop that shows it.
-void whenShown(QWidget* widget, std::function<void()> steps)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, widget, steps = std::move(steps)] {
-        if (!widget->isVisible() || QApplication::activeModalWidget() != widget)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        steps();
-    });
-    timer->start();
-}
-
-void typeInto(QWidget* widget, const QString& text)
-{
-    for (const QChar ch : text)
-        QTest::keyClicks(widget, QString(ch));
-}
-
-// As a keyboard types: each key goes where the focus is at that moment (the grid opens its
-// editor on the first one).
-void typeKeys(const QString& text)
-{
-    for (const QChar ch : text)
-        QTest::keyClicks(QApplication::focusWidget(), QString(ch));
-}
-
-void clickItem(QAbstractItemView* view, const QString& text)
-{
-    const QAbstractItemModel* model = view->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        if (index.data().toString() == text) {
-            view->scrollTo(index);
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-            return;
-        }
-    }
-    ADD_FAILURE() << "no entry " << text.toStdString();
-}
-
-void clickCell(QTableWidget* grid, int row, int column)
-{
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                      grid->visualRect(grid->model()->index(row, column)).center());
-}
-
-void clickTab(QTabWidget* tabs, int index)
-{
-    QTabBar* bar = tabs->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-}
-
-template <class T>
-T* child(QWidget* parent, const char* name)
-{
-    T* found = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        ADD_FAILURE() << "no control " << name;
-    return found;
-}
-
-// The editor as its main() builds it, over the settings file of the test's home.
-struct Editor {
-    explicit Editor(Messages& messages)
-        : settings(openEditorSettings(messages)), window(values, *settings), input(&window),
-          pageEditor(values, &window), info(&window)
-    {
-        window.setDialogs(&input, &pageEditor, &info);
-    }
-    std::unique_ptr<platform::SettingsStore> settings;
-    EditorValues values;
-    TWEBServerDefMainF window;
-    TEingabeF input;
-    TSiteDefF pageEditor;
-    TInfoF info;
-};
 
 class FirstDay : public ::testing::Test {
 protected:
@@ -124,14 +40,7 @@ protected:
         qputenv("VEXO_SETTINGS_FILE", home.file(QStringLiteral("einstellungen.json")).toLocal8Bit());
         setUiMessages(&messages);
         // A project of the host product, on a machine without it: only the file names it.
-        ASSERT_EQ(execwriter::ExecFileWriter(0x35).write(
-                      execFile(),
-                      {QStringLiteral("@OBJECT=1"), QStringLiteral("NA=Temperatur Küche"),
-                       QStringLiteral("OK=N"), QStringLiteral("OF=1"), QStringLiteral("MI=0"),
-                       QStringLiteral("MA=40"), QStringLiteral("@ENDOBJ"), QStringLiteral("@OBJECT=2"),
-                       QStringLiteral("NA=Licht Flur"), QStringLiteral("OK=U"), QStringLiteral("HT=2"),
-                       QStringLiteral("@ENDOBJ")}),
-                  QString());
+        ASSERT_EQ(writeHausExecFile(execFile()), QString());
     }
     void TearDown() override { setUiMessages(nullptr); }
 
@@ -143,7 +52,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    void createEditor() { editor = std::make_unique<Editor>(messages); }
+    void createEditor() { editor = std::make_unique<EditorProgram>(messages); }
     void showEditor()
     {
         editor->window.show();
@@ -154,11 +63,6 @@ protected:
     {
         editor->window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&editor->window));
-    }
-    // Waits until the condition holds, letting the windows and their modal loops run.
-    static bool waitFor(const std::function<bool()>& condition)
-    {
-        return QTest::qWaitFor(condition, 10000);
     }
 
     // Confirms the page editor once it is shown; the steps before come first.
@@ -173,7 +77,7 @@ protected:
 
     test::TempDir home;
     RecordingMessages messages;
-    std::unique_ptr<Editor> editor;
+    std::unique_ptr<EditorProgram> editor;
 };
 
 TEST_F(FirstDay, NothingIsLostFromTheFirstStartToTheSecond)
@@ -181,12 +85,7 @@ TEST_F(FirstDay, NothingIsLostFromTheFirstStartToTheSecond)
     // First start: no settings, so the editor asks for the group's name at once.
     createEditor();
     TWEBServerDefMainF& window = editor->window;
-    whenShown(&editor->input, [this] {
-        QLineEdit* field = editor->input.EingFeld;
-        field->selectAll();
-        typeInto(field, QStringLiteral("Haus"));
-        QTest::keyClick(field, Qt::Key_Return);
-    });
+    answerGroupName(*editor, QStringLiteral("Haus"));
     showEditor();
     ASSERT_TRUE(waitFor([&] { return editor->values.GroupName == u"Haus"; }));
     EXPECT_TRUE(dataDir().endsWith(QStringLiteral("Vexo WEB-Server"))) << dataDir().toStdString();
@@ -202,18 +101,7 @@ TEST_F(FirstDay, NothingIsLostFromTheFirstStartToTheSecond)
     ASSERT_TRUE(waitFor([&] { return editor->values.Model.ObjectList.count() == 2; }));
 
     // A new page: its name, an object and a macro chosen with the mouse from the project's list.
-    inPageEditor([](TSiteDefF& page) {
-        auto* name = child<QLineEdit>(&page, "PageNameEdt");
-        QTest::mouseClick(name, Qt::LeftButton);
-        typeInto(name, QStringLiteral("Wohnen"));
-        clickTab(child<QTabWidget>(&page, "PageControl"), 1);
-        auto* list = child<QAbstractItemView>(&page, "ObjBox");
-        clickItem(list, QStringLiteral("Temperatur Küche"));
-        QTest::mouseClick(child<QPushButton>(&page, "SelectObjBtn"), Qt::LeftButton);
-        clickItem(list, QStringLiteral("Licht Flur"));
-        EXPECT_TRUE(child<QPushButton>(&page, "SelectMakroBtn")->isEnabled());
-        QTest::mouseClick(child<QPushButton>(&page, "SelectMakroBtn"), Qt::LeftButton);
-    });
+    inPageEditor(fillWohnenPage);
     QTest::mouseClick(child<QPushButton>(&window, "NewSiteBtn"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return window.pageNames() == QStringList{QStringLiteral("Wohnen")}; }))
         << messages.texts().join(u'\n').toStdString();

@@ -91,6 +91,10 @@ TEST_F(Help, HtmlPageAtItsAnchorWhenNoViewerForTheHelpFile)
 {
     dir.write(QStringLiteral("WEBServerVexo.chm"), "ITSF");
     dir.write(QStringLiteral("WEBServerVexo.html"), "<html></html>");
+#ifdef Q_OS_WIN
+    fake.openHelpSucceeds = false;
+    fake.openFileSucceeds = false;
+#endif
     vexo::showHelp(dir.path()); // without a trailing separator
     ASSERT_EQ(fake.openedUrls.size(), 1);
     const QUrl url(fake.openedUrls.first());
@@ -99,6 +103,25 @@ TEST_F(Help, HtmlPageAtItsAnchorWhenNoViewerForTheHelpFile)
     EXPECT_TRUE(fake.started.isEmpty());
 }
 
+#ifdef Q_OS_WIN
+// HTML Help at the keyword; without it, the shell opens the help file at its first page.
+TEST_F(Help, HelpFileInAViewerWhenThereIsOne)
+{
+    dir.write(QStringLiteral("WEBServerVexo.chm"), "ITSF");
+    dir.write(QStringLiteral("WEBServerVexo.html"), "<html></html>");
+    const QString helpFile = programDir() + QStringLiteral("WEBServerVexo.chm");
+    vexo::showHelp(programDir());
+    EXPECT_EQ(fake.helpOpened, QStringList{helpFile + QStringLiteral("|WEB-Server")});
+    EXPECT_TRUE(fake.opened.isEmpty());
+
+    fake.openHelpSucceeds = false;
+    vexo::showHelp(programDir());
+    ASSERT_EQ(fake.opened.size(), 1);
+    EXPECT_EQ(fake.opened[0].program, helpFile);
+    EXPECT_EQ(fake.opened[0].workingFolder, programDir());
+    EXPECT_TRUE(fake.openedUrls.isEmpty());
+}
+#else
 TEST_F(Help, HelpFileInAViewerWhenThereIsOne)
 {
     dir.write(QStringLiteral("WEBServerVexo.chm"), "ITSF");
@@ -121,6 +144,7 @@ TEST_F(Help, HelpFileInAViewerWhenThereIsOne)
     EXPECT_TRUE(fake.started[1].program.endsWith(QStringLiteral("/xchm")));
     EXPECT_EQ(fake.openedUrls.size(), 1) << "and then the page";
 }
+#endif
 
 // Nothing on this system opens the page: the editor shows it itself instead of doing nothing.
 TEST_F(Help, PageInAWindowOfItsOwnWhenNothingOpensIt)
@@ -149,7 +173,8 @@ TEST_F(Help, NoHelpAtAllIsReported)
     EXPECT_TRUE(fake.openedUrls.isEmpty());
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_EQ(messages.texts().first(),
-              QStringLiteral("Datei %1 nicht gefunden").arg(programDir() + QStringLiteral("WEBServerVexo.html")));
+              QStringLiteral("Datei %1 nicht gefunden")
+                  .arg(QDir::toNativeSeparators(programDir() + QStringLiteral("WEBServerVexo.html"))));
 }
 
 TEST(HelpPage, ShippedPageHasTheKeywordAnchor)

@@ -3,6 +3,7 @@
 #include "SiteDefTestSupport.h"
 
 #include "editor/ui/SiteDefPreview.h"
+#include "platform/AtomicFile.h"
 #include "tests/support/FakeDesktop.h"
 
 #include <QDir>
@@ -162,9 +163,13 @@ TEST_F(SiteDefPreviewTest, LongPagesShowTheirFirstRowsInThePaneAndAllInTheBrowse
     ASSERT_EQ(desktop.started[0].arguments.size(), 1);
     const QUrl address(desktop.started[0].arguments[0]);
     ASSERT_TRUE(address.isLocalFile());
-    QFile file(address.toLocalFile());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString html = QString::fromUtf8(file.readAll());
+    QString html;
+    {
+        // Closed again, as a browser does: an open file cannot be replaced on Windows.
+        QFile file(address.toLocalFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        html = QString::fromUtf8(file.readAll());
+    }
     EXPECT_EQ(html.count(QStringLiteral(">Temperatur</td>")), SiteDefPreview::kPaneRows + 5);
     EXPECT_FALSE(html.contains(QStringLiteral("weitere Objekte")));
     EXPECT_TRUE(messages.entries.isEmpty());
@@ -189,7 +194,11 @@ TEST_F(SiteDefPreviewTest, LongPagesShowTheirFirstRowsInThePaneAndAllInTheBrowse
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_TRUE(messages.texts()[0].startsWith(QStringLiteral("Fehler "))) << messages.texts()[0].toStdString();
     EXPECT_TRUE(messages.texts()[0].contains(address.toLocalFile()));
-    EXPECT_TRUE(messages.texts()[0].contains(QString::fromLocal8Bit(std::strerror(EISDIR))))
-        << messages.texts()[0].toStdString();
+#ifdef Q_OS_WIN
+    const QString reason = platform::systemErrorText(5); // ERROR_ACCESS_DENIED: a folder in the way
+#else
+    const QString reason = QString::fromLocal8Bit(std::strerror(EISDIR));
+#endif
+    EXPECT_TRUE(messages.texts()[0].contains(reason)) << messages.texts()[0].toStdString();
     EXPECT_EQ(desktop.openedUrls.size(), 1);
 }

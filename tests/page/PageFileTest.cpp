@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_WIN
+#include "platform/AtomicFile.h"
+#else
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 using namespace vexo;
 
@@ -480,6 +484,16 @@ TEST(PageFile, FailedWriteReportsErrorAndKeepsOldFile)
     PageDefinition page;
     RecordingMessages messages;
 
+#ifdef Q_OS_WIN
+    // Another program holding the file open, without letting it be deleted, keeps it from being
+    // replaced once the temporary file is written: access denied.
+    QFile holder(path);
+    ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
+    const bool written = CreateHTMLSourcePage(path, page, ProjectModel().TypeList, messages);
+    holder.close();
+    const int error = 5; // ERROR_ACCESS_DENIED
+    const QString reason = platform::systemErrorText(error);
+#else
     // A file size limit makes the write fail after the temporary file was created, for any user.
     struct rlimit saved {};
     getrlimit(RLIMIT_FSIZE, &saved);
@@ -490,12 +504,15 @@ TEST(PageFile, FailedWriteReportsErrorAndKeepsOldFile)
     const bool written = CreateHTMLSourcePage(path, page, ProjectModel().TypeList, messages);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
+    const int error = EFBIG;
+    const QString reason = qt_error_string(EFBIG);
+#endif
 
     EXPECT_FALSE(written);
     EXPECT_EQ(dir.read(QStringLiteral("G_P.SHT")), QByteArray("old"));
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_EQ(messages.texts()[0], QStringLiteral("Fehler %1 beim Schreiben der Datei %2: %3")
-                                       .arg(EFBIG).arg(path, qt_error_string(EFBIG)));
+                                       .arg(error).arg(path, reason));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("G_P.SHT")});
 
     messages.clear();

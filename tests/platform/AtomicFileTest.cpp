@@ -18,6 +18,13 @@ using namespace vexo;
 
 namespace {
 
+// The system's number for a folder that is not there.
+#ifdef Q_OS_WIN
+constexpr int kNoFolder = 3; // ERROR_PATH_NOT_FOUND
+#else
+constexpr int kNoFolder = ENOENT;
+#endif
+
 QStringList filesIn(const test::TempDir& dir)
 {
     return QDir(dir.path()).entryList(QDir::Files, QDir::Name);
@@ -29,7 +36,7 @@ TEST(AtomicFile, ReplacesWholeOrReportsTheError)
     dir.write(QStringLiteral("a.txt"), "old");
     EXPECT_EQ(platform::writeFileAtomically(dir.file(QStringLiteral("a.txt")), "new"), 0);
     EXPECT_EQ(dir.read(QStringLiteral("a.txt")), QByteArray("new"));
-    EXPECT_EQ(platform::writeFileAtomically(dir.file(QStringLiteral("missing/a.txt")), "x"), ENOENT);
+    EXPECT_EQ(platform::writeFileAtomically(dir.file(QStringLiteral("missing/a.txt")), "x"), kNoFolder);
     EXPECT_EQ(filesIn(dir), QStringList{QStringLiteral("a.txt")});
 }
 
@@ -49,7 +56,7 @@ TEST(AtomicFileBatch, OldFilesStayUntilCommitAndNothingIsLeftBehind)
     platform::AtomicFileBatch batch;
     EXPECT_EQ(batch.add(dir.file(QStringLiteral("a.txt")), "new a"), 0);
     EXPECT_EQ(batch.add(dir.file(QStringLiteral("b.txt")), "new b"), 0);
-    EXPECT_EQ(batch.add(dir.file(QStringLiteral("no/c.txt")), "c"), ENOENT);
+    EXPECT_EQ(batch.add(dir.file(QStringLiteral("no/c.txt")), "c"), kNoFolder);
     EXPECT_TRUE(batch.commit().isEmpty());
     EXPECT_EQ(dir.read(QStringLiteral("a.txt")), QByteArray("new a"));
     EXPECT_EQ(dir.read(QStringLiteral("b.txt")), QByteArray("new b"));

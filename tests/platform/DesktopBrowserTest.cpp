@@ -30,6 +30,9 @@ TEST(ExecProgram, FirstWordWithQuotesAndEnvSkipped)
         EXPECT_EQ(execProgram(QString::fromUtf8(c.exec)), QString::fromUtf8(c.program)) << c.exec;
 }
 
+#ifndef Q_OS_WIN
+// The freedesktop way of naming the browser serves X11 alone: on Windows the registry names it.
+
 // A fake desktop in a temporary folder: config/, data/applications/ and bin/ for programs.
 class FakeDesktop : public ::testing::Test {
 protected:
@@ -118,5 +121,7 @@ TEST_F(FakeDesktop, FallsBackToBrowserVariableThenXdgOpen)
         EXPECT_EQ(desktopBrowserPath(env), expected);
     }
 }
+
+#endif
 
 } // namespace

@@ -266,7 +266,6 @@ TEST(GroupCheck, FindsWhatWouldSurpriseTheServer)
         QStringLiteral("free-ips-all:"),
         QStringLiteral("missing-object:") + QString::fromUtf8("Küche"),
         QStringLiteral("missing-page-file:Fehlt"),
-        QStringLiteral("missing-page-file:garten"),
         QStringLiteral("page-name-clash:garten"),
         QStringLiteral("page-name-invalid:a/b"),
         QStringLiteral("unknown-link-target:Garten"),
@@ -274,6 +273,12 @@ TEST(GroupCheck, FindsWhatWouldSurpriseTheServer)
         QStringLiteral("unknown-user-start-page:Dach"),
         QStringLiteral("unstorable-text:Garten"),
     };
+#ifdef Q_OS_WIN
+    // Windows' file names ignore letter case: "garten" reads Haus_Garten.SHT too, with its findings.
+    expected += {QStringLiteral("unknown-link-target:garten"), QStringLiteral("unstorable-text:garten")};
+#else
+    expected += QStringLiteral("missing-page-file:garten");
+#endif
     expected.sort();
     EXPECT_EQ(kinds, expected);
 

@@ -375,7 +375,9 @@ TEST(DefaultBrowserPath, StoreFirstThenDesktop)
     const QString command = QStringLiteral("http\\shell\\open\\command");
 
     MemorySettingsStore store;
+#ifndef Q_OS_WIN // the desktop's lookup is X11's; on Windows only the registry names a browser
     EXPECT_EQ(DefaultBrowserPath(store, desktop), dir.file(QStringLiteral("bin/xdg-open")));
+#endif
     desktop.searchPath = {dir.file(QStringLiteral("nothing"))};
     EXPECT_EQ(DefaultBrowserPath(store, desktop), QString());
 
@@ -430,7 +432,7 @@ TEST(StartSettings, DamagedSettingsFileIsReportedInGerman)
     EXPECT_EQ(messages.entries[0].text,
         QStringLiteral("Die Einstellungsdatei %1 ist beschädigt und wird als leer behandelt. "
                        "Sie wurde als %1.damaged gesichert.")
-            .arg(file));
+            .arg(QDir::toNativeSeparators(file)));
 }
 
 } // namespace

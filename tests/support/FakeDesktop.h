@@ -47,7 +47,12 @@ public:
         opened.append(Started{path, {}, workingFolder});
         if (onOpenFile)
             onOpenFile();
-        return true;
+        return openFileSucceeds;
+    }
+    bool openHelp(const QString& helpFile, const QString& keyword) override
+    {
+        helpOpened.append(helpFile + u'|' + keyword);
+        return openHelpSucceeds;
     }
     bool openUrl(const QString& address) override
     {
@@ -56,6 +61,8 @@ public:
     }
     void errorBeep() override { ++beeps; }
     bool openUrlSucceeds = true; // false: no program on this system opens an address
+    bool openFileSucceeds = true;
+    bool openHelpSucceeds = true; // false: no HTML Help viewer (Windows alone has one)
 
     QHash<QString, platform::WindowId> windows;
     bool startSucceeds = true;
@@ -66,6 +73,7 @@ public:
     QList<Started> opened;          // files opened as the desktop opens them
     std::function<void()> onOpenFile;
     QStringList openedUrls;
+    QStringList helpOpened;         // "file|keyword"
     int beeps = 0;
 };
 

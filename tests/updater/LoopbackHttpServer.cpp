@@ -137,12 +137,13 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request)
         timer->start(response.trickleMs);
         return;
     }
-    // Endless at full speed, but only as fast as the other side reads.
+    // Endless at full speed, but only as fast as the other side reads. Queued, so that the client
+    // in the same event loop gets its turn where writes never wait (under wine).
     const auto more = [socket, body] {
         while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024)
             socket->write(body);
     };
-    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more, Qt::QueuedConnection);
     more();
 }
 

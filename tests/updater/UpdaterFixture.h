@@ -57,7 +57,7 @@ protected:
     {
         updater::UpdateSession::Deadlines d;
         d.idleMs = 1000;
-        d.requestMs = 300;
+        d.requestMs = 1000; // under wine a flooded loopback socket takes its time
         d.progressWindowMs = 200;
         d.minimumBytes = 1024;
         d.handOverPauseMs = 20;

@@ -1,0 +1,90 @@
+// Driving real windows as a user does, for the tests that run a whole session: steps run from
+// inside a modal loop once its window shows, keys typed one at a time, clicks on list entries,
+// grid cells and tabs, controls found by object name.
+#pragma once
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vexo::test {
+
+// Runs the steps once the widget is shown: from inside the modal loop that shows it.
+inline void whenShown(QWidget* widget, std::function<void()> steps)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, widget, steps = std::move(steps)] {
+        if (!widget->isVisible() || QApplication::activeModalWidget() != widget)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        steps();
+    });
+    timer->start();
+}
+
+inline void typeInto(QWidget* widget, const QString& text)
+{
+    for (const QChar ch : text)
+        QTest::keyClicks(widget, QString(ch));
+}
+
+// As a keyboard types: each key goes where the focus is at that moment (the grid opens its
+// editor on the first one).
+inline void typeKeys(const QString& text)
+{
+    for (const QChar ch : text)
+        QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+}
+
+inline void clickItem(QAbstractItemView* view, const QString& text)
+{
+    const QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data().toString() == text) {
+            view->scrollTo(index);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+            return;
+        }
+    }
+    ADD_FAILURE() << "no entry " << text.toStdString();
+}
+
+inline void clickCell(QTableWidget* grid, int row, int column)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(row, column)).center());
+}
+
+inline void clickTab(QTabWidget* tabs, int index)
+{
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+template <class T>
+T* child(QWidget* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        ADD_FAILURE() << "no control " << name;
+    return found;
+}
+
+// Waits until the condition holds, letting the windows and their modal loops run.
+inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+} // namespace vexo::test

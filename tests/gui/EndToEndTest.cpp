@@ -138,8 +138,14 @@ protected:
         editor->window.setUsers({WebUser{QStringLiteral("anna"), QStringLiteral("geheim"), QStringLiteral("Wohnen")}});
         editor->window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&editor->window));
-        QTest::keyClick(&editor->window, Qt::Key_S, Qt::ControlModifier);
-        ASSERT_FALSE(editor->window.hasUnsavedChanges());
+        // Ctrl+S, pressed again while nothing was saved: on a loaded machine the closing page
+        // editor can still take the window's activation back for a moment, and a shortcut
+        // reaches only the active window.
+        ASSERT_TRUE(waitFor([&] {
+            if (QApplication::activeWindow() == &editor->window)
+                QTest::keyClick(&editor->window, Qt::Key_S, Qt::ControlModifier);
+            return !editor->window.hasUnsavedChanges();
+        }));
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
     }
 

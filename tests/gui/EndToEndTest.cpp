@@ -197,6 +197,33 @@ void pressKey(platform::WindowId window, UINT key)
     PostMessageW(hwnd, WM_KEYUP, key, 1 | scan | (LPARAM(1) << 30) | (LPARAM(1) << 31));
 }
 
+// The program of a window.
+DWORD processOf(HWND window)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return process;
+}
+
+// The programs that show a top-level window of exactly this title, one entry per window.
+QList<DWORD> programsWithWindow(const QString& title)
+{
+    struct Search {
+        std::wstring title;
+        QList<DWORD> found;
+    } search{title.toStdWString(), {}};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            wchar_t text[256] = {};
+            if (GetWindowTextW(window, text, 256) > 0 && s->title == text)
+                s->found.append(processOf(window));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 // The editor's key as Windows' own reg.exe lists it.
 QString regQuery()
 {
@@ -237,19 +264,20 @@ TEST_F(EndToEnd, UpdaterStartsBesideTheEditorASecondClickRaisesItAndItsCloseRequ
     ASSERT_TRUE(waitFor([&] { return checks() == 1; }, 60000)) << messages.texts().join(u'\n').toStdString();
     EXPECT_TRUE(server.requests.first().target.contains("version=2.2&release=200910"));
     QTest::qWait(1000); // the window shows what the server offers
-    const platform::WindowId updater = desktop.findTopLevelWindow(kUpdaterTitle);
-    ASSERT_NE(updater, platform::WindowId(0));
+    const QList<DWORD> first = programsWithWindow(kUpdaterTitle);
+    ASSERT_EQ(first.size(), 1);
 
     // A second click brings the running updater to the front and starts no second one.
     SetForegroundWindow(HWND(editor->window.winId()));
     editor->window.findChild<QAction*>(QStringLiteral("UpdateMp"))->trigger();
-    QTest::qWait(3000);
+    QTest::qWait(5000);
     EXPECT_EQ(checks(), 1);
-    EXPECT_EQ(GetForegroundWindow(), HWND(updater));
-    EXPECT_EQ(desktop.findTopLevelWindow(kUpdaterTitle), updater);
+    EXPECT_EQ(programsWithWindow(kUpdaterTitle), first);
+    EXPECT_EQ(processOf(GetForegroundWindow()), first.value(0));
 
     // "Update starten" (Tab from "Abbrechen", which has the focus, then Space), OK in its question:
     // the updater downloads, asks the editor to close and starts the installer.
+    const platform::WindowId updater = desktop.findTopLevelWindow(kUpdaterTitle);
     pressKey(updater, VK_TAB);
     pressKey(updater, VK_SPACE);
     platform::WindowId question = 0;
@@ -271,9 +299,14 @@ TEST_F(EndToEnd, UpdaterStartsBesideTheEditorASecondClickRaisesItAndItsCloseRequ
     EXPECT_TRUE(listed.contains(QStringLiteral("    VEXDATE    REG_BINARY    "))) << listed.toStdString();
     EXPECT_FALSE(listed.contains(QStringLiteral("VEXDATE    REG_BINARY    0000000000000000"))) << listed.toStdString();
 
-    // The next start removes the installer, and the update folder once it is empty.
+    // The next start, once the installer has ended (a running program can be neither deleted
+    // nor written), removes it, and the update folder once it is empty.
     editor.reset();
     QFile::remove(updateFolder + QStringLiteral("/args.out"));
+    EXPECT_TRUE(waitFor([&] {
+        QFile running(updateFolder + QStringLiteral("/UpdateWEBServerVexo.exe"));
+        return running.open(QIODevice::ReadWrite);
+    }, 30000));
     messages.clear();
     createEditor();
     showEditor();

@@ -14,7 +14,7 @@ void dumpTypes(JsonWriter& out, const ProjectModel& model)
 {
     out.beginArray();
     for (const auto& item : model.TypeList)
-        out.beginObject().member("name", item.name).member("s", typeText(*item.entry)).end();
+        out.beginObject().member("name", item.name).member("s", typeText(item.entry)).end();
     out.end();
 }
 
@@ -22,7 +22,7 @@ void dumpVariables(JsonWriter& out, const ProjectModel& model)
 {
     out.beginArray();
     for (const auto& item : model.VariableList) {
-        const TVar& v = *item.entry;
+        const TVar& v = item.entry;
         out.beginObject().member("Name", v.Name).member("Idx", v.Idx).member("Kind", v.Kind);
         out.member("VType", v.VType).member("VCode", v.VCode).member("ObjIdx", v.ObjIdx);
         out.member("TypeIdx", v.TypeIdx).member("NK", v.NK).end();
@@ -34,7 +34,7 @@ void dumpObjects(JsonWriter& out, const ProjectModel& model)
 {
     out.beginArray();
     for (const auto& item : model.ObjectList) {
-        const TPSObj& o = *item.entry;
+        const TPSObj& o = item.entry;
         out.beginObject().member("Source", o.Source).member("ObjName", o.ObjName);
         out.member("ObjDescr", o.ObjDescr).member("ObjType", o.ObjType).member("VType", o.VType);
         out.member("VTypeIdx", o.VTypeIdx).member("VarKind", o.VarKind).member("VarIdx", o.VarIdx);

@@ -6,9 +6,9 @@ namespace vexo {
 
 PSObjHandle ProjectModel::NewPSObj(const QString& name, qint32 index)
 {
-    auto entry = std::make_unique<TPSObj>();
-    entry->ObjName = name;
-    entry->ObjIdx = index;
+    TPSObj entry;
+    entry.ObjName = name;
+    entry.ObjIdx = index;
     return ObjectList.append(name, std::move(entry));
 }
 

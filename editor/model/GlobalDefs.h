@@ -43,6 +43,7 @@ struct TPSObj {
     // The entry's handle. A handle is the entry's address, so it is not stored: eight bytes
     // more would take each entry into the next larger block of the allocator.
     PSObjHandle OwnP() { return this; }
+    const TPSObj* OwnP() const { return this; }
 };
 
 struct TVar {

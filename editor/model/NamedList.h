@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <deque>
-#include <memory>
 
 namespace vexo {
 
@@ -17,22 +16,24 @@ class NamedList {
 public:
     struct Item {
         QString name;
-        std::unique_ptr<T> entry;
+        T entry;
     };
 
-    T* append(const QString& name, std::unique_ptr<T> entry)
+    // The entry stays where it is until the list is cleared: the deque never moves what it
+    // holds when it grows, so the address returned is the entry's handle.
+    T* append(const QString& name, T entry)
     {
-        T* raw = entry.get();
         if (indexed_ && !firstByName_.contains(name))
             firstByName_.insert(name, qsizetype(items_.size()));
         items_.push_back({name, std::move(entry)});
-        return raw;
+        return &items_.back().entry;
     }
 
     qsizetype count() const { return qsizetype(items_.size()); }
     bool isEmpty() const { return items_.empty(); }
     const QString& name(qsizetype i) const { return items_[size_t(i)].name; }
-    T* at(qsizetype i) const { return items_[size_t(i)].entry.get(); }
+    T* at(qsizetype i) { return &items_[size_t(i)].entry; }
+    const T* at(qsizetype i) const { return &items_[size_t(i)].entry; }
 
     // Position of the first entry of that name, or -1.
     qsizetype indexOf(const QString& name) const
@@ -46,7 +47,12 @@ public:
         }
         return firstByName_.value(name, -1);
     }
-    T* find(const QString& name) const
+    T* find(const QString& name)
+    {
+        const qsizetype i = indexOf(name);
+        return i < 0 ? nullptr : at(i);
+    }
+    const T* find(const QString& name) const
     {
         const qsizetype i = indexOf(name);
         return i < 0 ? nullptr : at(i);
@@ -64,7 +70,8 @@ public:
 
 private:
     // A deque, not a vector: a list that grows to hundreds of thousands of entries never holds
-    // twice its size while it moves to a larger block, nor keeps room it does not use.
+    // twice its size while it moves to a larger block, nor keeps room it does not use, and its
+    // entries keep their addresses. Held in place, an entry costs no block of its own.
     std::deque<Item> items_;
     mutable QHash<QString, qsizetype> firstByName_;
     mutable bool indexed_ = false;

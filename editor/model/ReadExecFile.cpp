@@ -200,10 +200,10 @@ bool ExecFileReader::handleLine(QByteArrayView bytes)
         if (key == code(u'N', u'A')) {
             if (!countEntry(variables_, kMaxExecVariables, rs::Variables))
                 return false;
-            auto entry = std::make_unique<TVar>();
-            entry->Name = value.toString();
-            entry->Idx = currentIndex_;
-            const QString name = entry->Name;
+            TVar entry;
+            entry.Name = value.toString();
+            entry.Idx = currentIndex_;
+            const QString name = entry.Name;
             variable_ = model_.VariableList.append(name, std::move(entry));
             state_ = State::Variable;
         }
@@ -301,7 +301,7 @@ bool ExecFileReader::handleTypeLine(QStringView line)
         return false;
     // States that "MAX=" counts but the line does not hold are empty; they are only counted, so
     // that a short line with a large count costs no more than the line itself.
-    auto entry = std::make_unique<TStrObj>();
+    TStrObj entry;
     QString states = QString::number(count) + u'&';
     QStringView name;
     qint32 field = 0;
@@ -314,8 +314,8 @@ bool ExecFileReader::handleTypeLine(QStringView line)
         }
         return ++field <= count;
     });
-    entry->missingStates = count - qMax(0, field - 1);
-    entry->s = std::move(states);
+    entry.missingStates = count - qMax(0, field - 1);
+    entry.s = std::move(states);
     model_.TypeList.append(name.toString(), std::move(entry));
     return true;
 }

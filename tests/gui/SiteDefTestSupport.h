@@ -57,12 +57,12 @@ inline void buildSiteDefProject(ProjectModel& model)
     }
     // A device with two variables: Pumpe (kind 3, takes input) and Sollwert (kind 1).
     for (const auto& [name, kind] : {std::pair{"Pumpe", 3}, std::pair{"Sollwert", 1}}) {
-        auto var = std::make_unique<TVar>();
-        var->Name = QString::fromLatin1(name);
-        var->Kind = kind;
-        var->VType = 3;
-        var->Idx = 20 + kind;
-        const QString key = var->Name;
+        TVar var;
+        var.Name = QString::fromLatin1(name);
+        var.Kind = kind;
+        var.VType = 3;
+        var.Idx = 20 + kind;
+        const QString key = var.Name;
         model.VariableList.append(key, std::move(var));
     }
     TPSObj* device = model.NewPSObj(QStringLiteral("Heizung"), index);

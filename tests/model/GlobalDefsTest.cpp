@@ -41,13 +41,13 @@ TEST(GlobalDefs, DuplicateNamesKeptLookupFindsFirst)
 TEST(GlobalDefs, DerivedEntryFromVariable)
 {
     ProjectModel model;
-    auto var = std::make_unique<TVar>();
-    var->Name = QStringLiteral("Temp");
-    var->Idx = 12;
-    var->Kind = 3;
-    var->VType = 3;
-    var->TypeIdx = 4;
-    var->VCode = 0x12345;
+    TVar var;
+    var.Name = QStringLiteral("Temp");
+    var.Idx = 12;
+    var.Kind = 3;
+    var.VType = 3;
+    var.TypeIdx = 4;
+    var.VCode = 0x12345;
     model.VariableList.append(QStringLiteral("Temp"), std::move(var));
     const TPSObj* obj = model.PSObjFromVar(0);
     ASSERT_NE(obj, nullptr);
@@ -73,8 +73,8 @@ TEST(GlobalDefs, KindLetterOfDerivedEntries)
     const std::pair<int, QChar> cases[] = {{2, u'U'}, {3, u'N'}, {4, u'N'}, {5, u'S'}, {1, QChar(0)}, {6, QChar(0)}};
     for (const auto& [vtype, kind] : cases) {
         ProjectModel model;
-        auto var = std::make_unique<TVar>();
-        var->VType = vtype;
+        TVar var;
+        var.VType = vtype;
         model.VariableList.append(QStringLiteral("v"), std::move(var));
         EXPECT_EQ(model.PSObjFromVar(0)->ObjKind, kind) << vtype;
     }

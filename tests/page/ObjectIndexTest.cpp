@@ -37,9 +37,9 @@ TEST(ObjectIndex, VariableNamedByManyDevicesIsDerivedOnce)
 {
     ProjectModel model;
     for (const char* name : {"Pumpe", "Sollwert"}) {
-        auto var = std::make_unique<TVar>();
-        var->Name = QString::fromLatin1(name);
-        const QString key = var->Name;
+        TVar var;
+        var.Name = QString::fromLatin1(name);
+        const QString key = var.Name;
         model.VariableList.append(key, std::move(var));
     }
     const auto device = [&](const char* name, quint16 devCode, const QString& sysVars) {

@@ -34,13 +34,13 @@ struct SmallProject {
         macro->ObjKind = u'M';
         macro->VarIdx = 3;
 
-        auto type = std::make_unique<TStrObj>();
-        type->s = QStringLiteral("2&Aus&Ein&");
+        TStrObj type;
+        type.s = QStringLiteral("2&Aus&Ein&");
         model.TypeList.append(QStringLiteral("Schalter"), std::move(type));
         for (const char* name : {"Pumpe", "Sollwert"}) {
-            auto var = std::make_unique<TVar>();
-            var->Name = QString::fromLatin1(name);
-            const QString key = var->Name;
+            TVar var;
+            var.Name = QString::fromLatin1(name);
+            const QString key = var.Name;
             model.VariableList.append(key, std::move(var));
         }
         TVar* pump = model.VariableList.at(0);

@@ -10,7 +10,7 @@ endif
 
 PACKAGES := build-essential cmake pkg-config clang libclang-rt-14-dev qt6-base-dev qt6-base-dev-tools libgl-dev \
             libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb1-dev \
-            xvfb xauth x11-utils icewm fonts-liberation fontconfig openssl chromium
+            qt6-translations-l10n xvfb xauth x11-utils icewm fonts-liberation fontconfig openssl chromium
 
 .PHONY: all deps configure build test run bench fuzz clean
 
@@ -72,7 +72,7 @@ clean:
 # tests run under wine in a prefix of its own in build-windows, and the NSIS installer
 # (docs/windows.md). The Linux build never needs any of it.
 WINDOWS_PACKAGES := cmake g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64 \
-                    qt6-base-dev qt6-base-dev-tools nsis xz-utils
+                    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n nsis xz-utils
 WINDOWS_BUILD    := build-windows
 QT_MINGW_VERSION := 6.4.2
 QT_MINGW_SHA256  := 122b71b3fac5d473e53a93f9b6829f4a3b23641e1fec7bcc9fe74b3787e32993

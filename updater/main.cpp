@@ -3,6 +3,7 @@
 #include "editor/settings/EditorSettings.h"
 #include "updater/UpdateSession.h"
 #include "updater/UpdateWindow.h"
+#include "widgets/QtGermanTexts.h"
 #include "widgets/UiMessages.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Update Vexo-WEB-Server"));
+    vexo::installQtGermanTexts();
 
     const auto store = vexo::openEditorSettings(vexo::uiMessages());
     vexo::updater::UpdateSession session(*store, vexo::uiMessages(), QApplication::arguments().value(1),

@@ -5,12 +5,10 @@
 #include "editor/ui/Info.h"
 #include "editor/ui/MainWindow.h"
 #include "editor/ui/SiteDef.h"
+#include "widgets/QtGermanTexts.h"
 #include "widgets/UiMessages.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char** argv)
 {
@@ -19,11 +17,7 @@ int main(int argc, char** argv)
     // finds the editor by its exact title. Message boxes take it as their caption.
     QApplication::setApplicationName(QStringLiteral("Webserver"));
 
-    // The dialogs that Qt draws itself (files, folders, message box buttons) speak German too.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    vexo::installQtGermanTexts();
 
     const auto settings = vexo::openEditorSettings(vexo::uiMessages());
     vexo::EditorValues values;

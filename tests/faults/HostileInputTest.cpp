@@ -200,6 +200,27 @@ TEST(HostileInput, EveryReaderRefusesOrStaysWithinTheMemoryAim)
         std::printf("%-70s %4lld MiB for %4lld MiB\n", c.what, m.peakBytes >> 20, size >> 20);
     }
 
+    // The one file beyond the aim: entries of nothing but a name cost the model's fields whatever
+    // the file gave them. The limit of entries bounds them, at the cost that the docs name.
+    const struct {
+        const char* what;
+        QString file;
+        qint64 bytesPerEntry;
+    } emptyEntries[] = {
+        {"execution file: a million objects of a name only",
+         writeFile(dir, "objects.VEX", kExecHeader, execLine("@OBJECT") + execLine("NA=a"), 1000000 * 15), 300},
+        {"execution file: a million variables of a name only",
+         writeFile(dir, "variables.VEX", kExecHeader, execLine("@VAR") + execLine("NA=a"), 1000000 * 12), 140},
+    };
+    for (const auto& c : emptyEntries) {
+        const Measured m = runMeasured(QStringLiteral(VEXOWEB_PATH), exec + QStringList{c.file});
+        EXPECT_EQ(m.exitCode, 0) << c.what;
+        if (kMemoryMeasured) {
+            EXPECT_LE(m.peakBytes, base + 1000000 * c.bytesPerEntry + 50 * mib) << c.what << ": " << (m.peakBytes >> 20) << " MiB";
+        }
+        std::printf("%-70s %4lld MiB\n", c.what, m.peakBytes >> 20);
+    }
+
     // The settings store reads its file whole before every change.
     QByteArray distinct = "{";
     for (int i = 0; distinct.size() < mib / 2; ++i)

@@ -19,6 +19,14 @@ public:
         T entry;
     };
 
+    // Not copied: a copy's entries would have other addresses, and the handles that the
+    // editor holds would point into the wrong list.
+    NamedList() = default;
+    NamedList(const NamedList&) = delete;
+    NamedList& operator=(const NamedList&) = delete;
+    NamedList(NamedList&&) = default;
+    NamedList& operator=(NamedList&&) = default;
+
     // The entry stays where it is until the list is cleared: the deque never moves what it
     // holds when it grows, so the address returned is the entry's handle.
     T* append(const QString& name, T entry)

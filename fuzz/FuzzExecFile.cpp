@@ -12,6 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vexo::RecordingMessages messages;
     vexo::ReadExecFile(buffer, QStringLiteral("fuzz.VEX"), model, messages);
     for (const auto& item : model.ObjectList)
-        vexo::systemVariablePositions(*item.entry);
+        vexo::systemVariablePositions(item.entry);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "editor/settings/EditorValues.h"
 
+#include <QDir>
+
 namespace vexo {
 
 const QStringList& DefaultBlockOrder()
@@ -24,7 +26,7 @@ QString pathInDataDir(const QString& dataDir, const QString& fileName)
 {
     if (dataDir.endsWith(u'/') || dataDir.endsWith(u'\\'))
         return dataDir + fileName;
-    return dataDir + u'/' + fileName;
+    return dataDir + QDir::separator() + fileName;
 }
 
 } // namespace vexo

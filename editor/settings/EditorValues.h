@@ -23,7 +23,8 @@ struct EditorValues {
     ProjectModel Model;      // ObjectList, VariableList, TypeList and ExecFileDate
 };
 
-// DataDir joined with a file name: a separator in between unless DataDir ends with one.
+// DataDir joined with a file name: the system's separator in between unless DataDir ends with
+// one. The paths go into the group's files, where the web server on Windows reads "C:\Daten\…".
 QString pathInDataDir(const QString& dataDir, const QString& fileName);
 
 } // namespace vexo

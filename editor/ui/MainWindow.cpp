@@ -141,7 +141,9 @@ TWEBServerDefMainF::TWEBServerDefMainF(EditorValues& values, platform::SettingsS
         dialog.setDefaultSuffix(suffix);
         if (!preset.isEmpty())
             dialog.selectFile(preset);
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        // In the system's own form, as the folder below: the path may go into the project file.
+        return dialog.exec() == QDialog::Accepted ? QDir::toNativeSeparators(dialog.selectedFiles().value(0))
+                                                  : QString();
     };
     chooseFolder = [this](const QString& folder) {
         const QString chosen =

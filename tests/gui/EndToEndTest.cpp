@@ -83,7 +83,7 @@ protected:
         ASSERT_EQ(writeHausExecFile(data.file(QStringLiteral("Haus.VEX"))), QString());
         const auto settings = openEditorSettings(messages);
         ASSERT_TRUE(settings->openKey(platform::Hive::CurrentUser, QString::fromUtf16(settingskeys::Editor), true)
-                        ->writeString(QStringLiteral("DIRDAT"), data.path()));
+                        ->writeString(QStringLiteral("DIRDAT"), QDir::toNativeSeparators(data.path())));
         ASSERT_TRUE(settings
                         ->openKey(platform::Hive::CurrentUser, QString::fromUtf16(settingskeys::ExecutionEngine), true)
                         ->writeString(QStringLiteral("CUREXECFILE"), QStringLiteral("Haus.VEX")));
@@ -157,12 +157,13 @@ protected:
 
 // The data folder and the execution file stand in the expected files as @DATADIR@ and
 // @EXECFILE@, since they differ from machine to machine; every other byte is the same everywhere.
+// Both are paths in the system's own form, as the host product names its folder ("C:\Daten\…").
 TEST_F(EndToEnd, GroupFilesAreTheSameOnEverySystem)
 {
     makeGroup();
     const QList<QPair<QByteArray, QByteArray>> places = {
-        {"@DATADIR@", cp1252::encode(editor->values.DataDir)},
-        {"@EXECFILE@", cp1252::encode(editor->values.ExecFileName)},
+        {"@DATADIR@", cp1252::encode(QDir::toNativeSeparators(data.path()))},
+        {"@EXECFILE@", cp1252::encode(QDir::toNativeSeparators(data.file(QStringLiteral("Haus.VEX"))))},
     };
     for (const char* name : {"Haus.VWS", "Haus_Wohnen.SHT", "Haus_WEBUSERS.USR"}) {
         QByteArray expected = readFile(QStringLiteral(VEXO_TEST_DATA "/endtoend/") + QString::fromLatin1(name));

@@ -109,7 +109,7 @@ protected:
     // The editor's key names the group in the data folder; the engine's key the execution file.
     void remember(const QString& group, double vexDate = 0.0)
     {
-        setString(settingskeys::Editor, QStringLiteral("DIRDAT"), data.path());
+        setString(settingskeys::Editor, QStringLiteral("DIRDAT"), data.nativePath());
         setString(settingskeys::Editor, QStringLiteral("LASTFILE"), group);
         if (vexDate != 0.0)
             store->openKey(Hive::CurrentUser, key(settingskeys::Editor), true)
@@ -262,10 +262,10 @@ TEST_F(HausGroup, StartUpReadsTheExecutionFileAndTheLastGroup)
     EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
     EXPECT_TRUE(proposals.isEmpty()); // a group is known: no New at the first show
     EXPECT_EQ(values.Model.ObjectList.count(), 1);
-    EXPECT_EQ(values.ExecFileName, data.file("Haus.VEX"));
+    EXPECT_EQ(values.ExecFileName, data.nativeFile("Haus.VEX"));
     EXPECT_TRUE(find<QLabel>("VEXFileLb")->text().endsWith(QStringLiteral("Haus.VEX")));
     EXPECT_EQ(find<QLabel>("HeadPnl")->text(), QStringLiteral("Haus"));
-    EXPECT_EQ(find<QLineEdit>("DirDatEdt")->text(), data.path());
+    EXPECT_EQ(find<QLineEdit>("DirDatEdt")->text(), data.nativePath());
     EXPECT_EQ(pages(), (QStringList{QStringLiteral("Start"), QString::fromUtf8("Küche")}));
     EXPECT_EQ(find<QLineEdit>("AuthMsgEdt")->text(), QStringLiteral("Bitte anmelden"));
     EXPECT_EQ(find<QLineEdit>("StartPageEdt")->text(), QStringLiteral("Start"));
@@ -347,9 +347,9 @@ TEST_F(HausGroup, MissingFilesOfTheLastGroupAreReportedAndTheStartGoesOn)
     QFile::remove(data.file("Haus_WEBUSERS.USR"));
     start();
     EXPECT_EQ(messages.texts(),
-              (QStringList{rs::format(rs::FileNotFoundNamed, {data.file("Haus.VWS")}),
+              (QStringList{rs::format(rs::FileNotFoundNamed, {data.nativeFile("Haus.VWS")}),
                            QString::fromUtf16(rs::FileNotFound) + QStringLiteral(": ")
-                               + data.file("Haus_WEBUSERS.USR")}));
+                               + data.nativeFile("Haus_WEBUSERS.USR")}));
     EXPECT_EQ(find<QLabel>("HeadPnl")->text(), QStringLiteral("Haus"));
 }
 
@@ -597,7 +597,7 @@ TEST_F(HausGroup, OpenReplacesTheGroupShown)
 
     chosenFile = other.file("Garten.VWS");
     trigger("ffnen1");
-    EXPECT_EQ(openRequests.last(), data.path() + QStringLiteral("|WEB-Seiten (*.VWS)|VWS"));
+    EXPECT_EQ(openRequests.last(), data.nativePath() + QStringLiteral("|WEB-Seiten (*.VWS)|VWS"));
     EXPECT_EQ(messages.texts(), QStringList(2, QString::fromUtf16(rs::UnsavedGroup)));
     EXPECT_EQ(values.GroupName, QStringLiteral("Garten"));
     EXPECT_EQ(values.DataDir, QDir::toNativeSeparators(other.path()) + QDir::separator());
@@ -622,7 +622,7 @@ TEST_F(HausGroup, NewEmptiesTheGroupOnlyWhenConfirmed)
     EXPECT_EQ(values.GroupName, QStringLiteral("Haus"));
     EXPECT_EQ(pages().size(), 2);
     EXPECT_EQ(window->users()[0].name, QStringLiteral("Anna"));
-    EXPECT_EQ(values.ExecFileName, data.file("Motor.VEX"));
+    EXPECT_EQ(values.ExecFileName, data.nativeFile("Motor.VEX"));
 
     nameAnswers = {QStringLiteral("Garten")};
     trigger("Neu1");
@@ -656,7 +656,7 @@ TEST_F(HausGroup, RenameMovesTheFilesAndMarksTheGroupChanged)
     data.write("Haus.VWS", "FILEVERS=140\r\n");
     nameAnswers = {QStringLiteral("Haus")};
     trigger("ChangeName");
-    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::FileExists, {data.file("Haus.VWS")})});
+    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::FileExists, {data.nativeFile("Haus.VWS")})});
     EXPECT_EQ(values.GroupName, QStringLiteral("Villa"));
     EXPECT_FALSE(window->hasUnsavedChanges());
 
@@ -676,7 +676,7 @@ TEST_F(HausGroup, CopyWorksOnTheStoredFiles)
     QFile::remove(data.file("Haus_WEBUSERS.USR"));
     nameAnswers = {QStringLiteral("Kopie")};
     trigger("Kopieren");
-    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::CopyFailed, {data.file("Haus_WEBUSERS.USR")})});
+    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::CopyFailed, {data.nativeFile("Haus_WEBUSERS.USR")})});
     EXPECT_EQ(values.GroupName, QStringLiteral("Kopie"));
     EXPECT_EQ(find<QLabel>("HeadPnl")->text(), QStringLiteral("Kopie"));
     EXPECT_TRUE(data.exists("Kopie.VWS"));
@@ -687,7 +687,7 @@ TEST_F(HausGroup, CopyWorksOnTheStoredFiles)
     messages.clear();
     nameAnswers = {QStringLiteral("Haus")};
     trigger("Kopieren");
-    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::FileExists, {data.file("Haus.VWS")})});
+    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::FileExists, {data.nativeFile("Haus.VWS")})});
     EXPECT_EQ(values.GroupName, QStringLiteral("Kopie"));
 }
 
@@ -715,7 +715,7 @@ TEST_F(HausGroup, PageButtons)
     // Edit with nothing selected edits the first page; a new name drops the old page file.
     pageAnswer = QStringLiteral("Eingang");
     click("WorkSiteBtn");
-    EXPECT_EQ(opened, QStringList{QStringLiteral("Start|Haus|") + data.path() + QStringLiteral("|E")});
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Start|Haus|") + data.nativePath() + QStringLiteral("|E")});
     EXPECT_EQ(pages(), (QStringList{QStringLiteral("Eingang"), QString::fromUtf8("Küche")}));
     EXPECT_FALSE(data.exists("Haus_Start.SHT"));
     EXPECT_EQ(find<QLineEdit>("StartPageEdt")->text(), QStringLiteral("Start")); // not followed
@@ -729,7 +729,7 @@ TEST_F(HausGroup, PageButtons)
     find<QSpinBox>("BrowserWidthSE")->setValue(-5);
     pageAnswer = QStringLiteral("Bad");
     click("NewSiteBtn");
-    EXPECT_EQ(opened.last(), QStringLiteral("|Haus|") + data.path() + QStringLiteral("|N"));
+    EXPECT_EQ(opened.last(), QStringLiteral("|Haus|") + data.nativePath() + QStringLiteral("|N"));
     EXPECT_EQ(pageEditor->findChild<QSpinBox*>(QStringLiteral("BrowserWidthSE"))->value(), -5);
     EXPECT_TRUE(pageEditor->findChild<QCheckBox*>(QStringLiteral("NoAutoScaleCB"))->isChecked());
     EXPECT_FALSE(pageEditor->findChild<QCheckBox*>(QStringLiteral("AutoHandyDetectCB"))->isChecked());

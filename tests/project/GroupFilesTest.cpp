@@ -23,12 +23,13 @@ struct GroupA : ::testing::Test {
         for (const char* name : {"A.VWS", "A_X.SHT", "A_Y.SHT", "A_WEBUSERS.USR"})
             dir.write(QString::fromLatin1(name), name);
     }
-    QString path(const char* name) const { return dir.file(QString::fromLatin1(name)); }
+    // The data folder as the editor holds it, in the system's own form.
+    QString path(const char* name) const { return dir.nativeFile(QString::fromLatin1(name)); }
 };
 
 TEST_F(GroupA, RenameMovesEveryFile)
 {
-    EXPECT_TRUE(RenameGroupFiles(dir.path(), "A", "B", pages, messages));
+    EXPECT_TRUE(RenameGroupFiles(dir.nativePath(), "A", "B", pages, messages));
     EXPECT_TRUE(messages.entries.isEmpty());
     for (const char* name : {"B.VWS", "B_X.SHT", "B_Y.SHT", "B_WEBUSERS.USR"})
         EXPECT_TRUE(dir.exists(QString::fromLatin1(name))) << name;
@@ -42,7 +43,7 @@ TEST_F(GroupA, RenameAndCopyRefuseAnExistingGroup)
     using Command = bool (*)(const QString&, const QString&, const QString&, const QStringList&, Messages&);
     for (Command command : {Command(&RenameGroupFiles), Command(&CopyGroupFiles)}) {
         messages.clear();
-        EXPECT_FALSE(command(dir.path(), "A", "B", pages, messages));
+        EXPECT_FALSE(command(dir.nativePath(), "A", "B", pages, messages));
         EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::FileExists, {path("B.VWS")})});
         EXPECT_EQ(dir.read("B.VWS"), "other group");
         EXPECT_TRUE(dir.exists("A_X.SHT"));
@@ -54,7 +55,7 @@ TEST_F(GroupA, RenameNamesTheFilesItCouldNotMoveInOneMessage)
 {
     dir.write("B_Y.SHT", "stranger");
     QFile::remove(path("A_X.SHT")); // missing: nothing to move, nothing to say
-    EXPECT_TRUE(RenameGroupFiles(dir.path(), "A", "B", {"X", "Y", "Z"}, messages));
+    EXPECT_TRUE(RenameGroupFiles(dir.nativePath(), "A", "B", {"X", "Y", "Z"}, messages));
     EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::RenameFailed, {path("A_Y.SHT")})});
     EXPECT_EQ(dir.read("A_Y.SHT"), "A_Y.SHT");
     EXPECT_EQ(dir.read("B_Y.SHT"), "stranger");
@@ -64,7 +65,7 @@ TEST_F(GroupA, RenameNamesTheFilesItCouldNotMoveInOneMessage)
 
 TEST_F(GroupA, RenameToTheSameNameLeavesTheFiles)
 {
-    EXPECT_TRUE(RenameGroupFiles(dir.path(), "A", "A", pages, messages));
+    EXPECT_TRUE(RenameGroupFiles(dir.nativePath(), "A", "A", pages, messages));
     EXPECT_TRUE(messages.entries.isEmpty());
     EXPECT_EQ(dir.read("A.VWS"), "A.VWS");
 }
@@ -73,7 +74,7 @@ TEST_F(GroupA, CopyKeepsTheOriginalsAndReportsEachFailure)
 {
     QFile::remove(path("A_WEBUSERS.USR"));
     dir.write("B_X.SHT", "stranger");
-    EXPECT_TRUE(CopyGroupFiles(dir.path(), "A", "B", pages, messages));
+    EXPECT_TRUE(CopyGroupFiles(dir.nativePath(), "A", "B", pages, messages));
     EXPECT_EQ(messages.texts(), (QStringList{rs::format(rs::CopyFailed, {path("A_WEBUSERS.USR")}),
                                              rs::format(rs::CopyFailed, {path("A_X.SHT")})}));
     EXPECT_EQ(dir.read("B.VWS"), "A.VWS");
@@ -92,22 +93,22 @@ TEST_F(GroupA, PageNamesThatAreNoFileNamesAreSkipped)
     const QStringList expected{rs::format(rs::PageNameNotFileName, {odd[0]}),
                                rs::format(rs::PageNameNotFileName, {odd[1]})};
 
-    EXPECT_TRUE(RenameGroupFiles(dir.path(), "A", "B", odd, messages));
+    EXPECT_TRUE(RenameGroupFiles(dir.nativePath(), "A", "B", odd, messages));
     EXPECT_EQ(messages.texts(), expected);
     messages.clear();
-    EXPECT_TRUE(CopyGroupFiles(dir.path(), "B", "C", odd, messages));
+    EXPECT_TRUE(CopyGroupFiles(dir.nativePath(), "B", "C", odd, messages));
     EXPECT_EQ(messages.texts(), expected);
-    EXPECT_FALSE(DeletePageFile(dir.path(), "A", odd[0]));
+    EXPECT_FALSE(DeletePageFile(dir.nativePath(), "A", odd[0]));
     EXPECT_EQ(dir.read("A_sub/P.SHT"), "elsewhere");
     EXPECT_FALSE(QDir(dir.path()).exists("B_sub"));
 }
 
 TEST_F(GroupA, DeletePageFile)
 {
-    EXPECT_TRUE(DeletePageFile(dir.path(), "A", "X"));
+    EXPECT_TRUE(DeletePageFile(dir.nativePath(), "A", "X"));
     EXPECT_FALSE(dir.exists("A_X.SHT"));
     EXPECT_TRUE(dir.exists("A_Y.SHT"));
-    EXPECT_TRUE(DeletePageFile(dir.path(), "A", "X")); // already gone
+    EXPECT_TRUE(DeletePageFile(dir.nativePath(), "A", "X")); // already gone
 }
 
 } // namespace

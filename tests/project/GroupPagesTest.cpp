@@ -28,7 +28,7 @@ struct Group {
 
     Group()
     {
-        values.DataDir = dir.path();
+        values.DataDir = dir.nativePath();
         values.GroupName = QStringLiteral("Haus");
         std::swap(values.Model, project.model); // the index points into the entries, which move along
         values.Model.ExecFileDate = 45000.5;
@@ -84,7 +84,7 @@ TEST(RefreshAllPages, NeverRewritesWhatIsNotAPageFile)
         ASSERT_EQ(report.pages.size(), 1) << what;
         EXPECT_FALSE(report.pages[0].written) << what;
         EXPECT_EQ(g.dir.read(QString::fromUtf8("Haus_Küche.SHT")), bytes) << what;
-        EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::NotAPageFile, {g.dir.file(QString::fromUtf8("Haus_Küche.SHT"))})})
+        EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::NotAPageFile, {g.dir.nativeFile(QString::fromUtf8("Haus_Küche.SHT"))})})
             << what;
     }
 }

@@ -145,9 +145,9 @@ TEST(UsersFile, MissingFileReportsAndKeepsTheRows)
     test::TempDir dir;
     RecordingMessages messages;
     QList<WebUser> rows = {{"anna", "", ""}};
-    EXPECT_FALSE(ReadUsersFile(dir.path(), "Fehlt", rows, messages));
+    EXPECT_FALSE(ReadUsersFile(dir.nativePath(), "Fehlt", rows, messages));
     EXPECT_EQ(rows, QList<WebUser>({{"anna", "", ""}}));
-    EXPECT_EQ(messages.texts(), QStringList({"Datei nicht gefunden: " + dir.file("Fehlt_WEBUSERS.USR")}));
+    EXPECT_EQ(messages.texts(), QStringList({"Datei nicht gefunden: " + dir.nativeFile("Fehlt_WEBUSERS.USR")}));
 }
 
 #ifndef Q_OS_WIN

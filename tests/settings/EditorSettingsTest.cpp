@@ -207,7 +207,7 @@ TEST(ReadSettings, ExecutionFileFromEngineOrHostProject)
         for (const QString& name : c.existing)
             dir.write(name, "x");
         MemorySettingsStore store;
-        putText(store, kEditor, QStringLiteral("DIRDAT"), dir.path());
+        putText(store, kEditor, QStringLiteral("DIRDAT"), dir.nativePath());
         if (c.engineKey)
             store.openKey(Hive::CurrentUser, kEngine, true);
         if (c.curExecFile)
@@ -215,11 +215,11 @@ TEST(ReadSettings, ExecutionFileFromEngineOrHostProject)
                 store, kEngine, QStringLiteral("CUREXECFILE"), QString::fromUtf8(c.curExecFile));
         if (c.loadFile)
             putText(store, kOrvanis, QStringLiteral("LOADFILE"),
-                dir.file(QString::fromUtf8(c.loadFile)));
+                dir.nativeFile(QString::fromUtf8(c.loadFile)));
         EditorValues values;
         ReadSettings(values, store);
         EXPECT_EQ(
-            values.ExecFileName, *c.expected ? dir.file(QString::fromUtf8(c.expected)) : QString());
+            values.ExecFileName, *c.expected ? dir.nativeFile(QString::fromUtf8(c.expected)) : QString());
     }
 
     // The host project named by Quadrimo counts only when OrvanisVexo is absent.
@@ -313,10 +313,10 @@ TEST(ReadCurExecFile, TakesTheEngineFileWhetherItExistsOrNot)
         if (c.asNumber)
             putNumber(store, kEngine, QStringLiteral("CUREXECFILE"), *c.asNumber);
         EditorValues values;
-        values.DataDir = QStringLiteral("/daten");
+        values.DataDir = QDir::toNativeSeparators(QStringLiteral("/daten"));
         values.ExecFileName = QStringLiteral("old");
         ReadCurExecFile(values, store);
-        EXPECT_EQ(values.ExecFileName, QString::fromUtf8(c.expected));
+        EXPECT_EQ(values.ExecFileName, QDir::toNativeSeparators(QString::fromUtf8(c.expected)));
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -11,6 +12,10 @@ class TempDir {
 public:
     QString path() const { return dir_.path(); }
     QString file(const QString& name) const { return dir_.filePath(name); }
+    // The same in the system's own form ("C:\Temp\x" on Windows), as the host product names its
+    // data folder in the registry.
+    QString nativePath() const { return QDir::toNativeSeparators(path()); }
+    QString nativeFile(const QString& name) const { return QDir::toNativeSeparators(file(name)); }
 
     void write(const QString& name, const QByteArray& bytes) const
     {

@@ -26,10 +26,10 @@ QStringList unstorableTexts(const PageDefinition& page)
             problems.append(problem);
     };
     check(page.SiteName, PageText::PageName, QStringLiteral("SiteName"));
-    check(page.PageHead, PageText::HtmlLine, QStringLiteral("SHEAD"));
-    check(page.BGPict, PageText::HtmlLine, QStringLiteral("BGPIC"));
+    check(page.PageHead, PageText::PlainText, QStringLiteral("SHEAD"));
+    check(page.BGPict, PageText::PlainText, QStringLiteral("BGPIC"));
     for (const FontSample* font : {&page.HeadFont, &page.ObjFont, &page.ValueFont, &page.NaviFont})
-        check(font->name, PageText::HtmlLine, QStringLiteral("fonts.name"));
+        check(font->name, PageText::PlainText, QStringLiteral("fonts.name"));
     for (qsizetype i = 0; i < page.Links.size(); ++i) {
         QString name, target;
         splitLink(page.Links[i], name, target);

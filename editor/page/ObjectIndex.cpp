@@ -107,6 +107,25 @@ TPSObj* ObjectIndex::find(const QString& name) const
     return items_[size_t(it - keys_.begin())].entry;
 }
 
+TPSObj* ObjectIndex::find(const QString& name,
+                          const std::function<bool(const TPSObj&)>& designated) const
+{
+    const SortKey key = sortKey(name);
+    auto it = std::lower_bound(keys_.begin(), keys_.end(), key);
+    if (it == keys_.end() || it->folded != key.folded)
+        return nullptr;
+    TPSObj* first = items_[size_t(it - keys_.begin())].entry;
+    TPSObj* exact = nullptr;
+    for (; it != keys_.end() && it->folded == key.folded; ++it) {
+        const ObjBoxItem& item = items_[size_t(it - keys_.begin())];
+        if (designated && designated(*item.entry))
+            return item.entry;
+        if (!exact && item.name == name)
+            exact = item.entry;
+    }
+    return exact ? exact : first;
+}
+
 std::vector<qsizetype> ObjectIndex::positionsContaining(const QString& text) const
 {
     // One search through all folded names, which lie together: on 120,000 entries a few

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <span>
 #include <tuple>
 #include <vector>
@@ -38,6 +39,12 @@ public:
 
     // The first entry in display order whose name equals the text without regard to letter case.
     TPSObj* find(const QString& name) const;
+
+    // The entry a page row names. Several entries may answer to the row's name (an object and a
+    // variable of one name, names differing in letter case only); the row keeps the entry its
+    // stored reference designates, else the one of exactly its name, else the first, so that
+    // rewriting a page never re-points a row at another device.
+    TPSObj* find(const QString& name, const std::function<bool(const TPSObj&)>& designated) const;
 
     // The display positions, ascending, of the entries whose name contains the text without
     // regard to letter case.

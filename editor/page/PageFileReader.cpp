@@ -102,11 +102,11 @@ bool PageReader::readLine(QString line, qint64 lineNumber)
     case Section::Macros: macroLine(line); break;
     case Section::Html1:
         if (MatchKeyValue(key::Html1, line))
-            page_.Html1.append(line);
+            page_.Html1.append(withoutCharacterReferences(line));
         break;
     case Section::Html2:
         if (MatchKeyValue(key::Html2, line))
-            page_.Html2.append(line);
+            page_.Html2.append(withoutCharacterReferences(line));
         break;
     default: break;
     }
@@ -284,13 +284,22 @@ void PageReader::objectLine(QString& line)
     row.description = EntitiesToUmlauts(at < 0 ? rest : rest.left(at));
     rest = at < 0 ? QString() : rest.mid(at + 1);
     at = rest.indexOf(u'@');
+    QStringView reference;
     if (at >= 0) {
         row.input = shownRowInput(QStringView(rest).left(at));
+        reference = QStringView(rest).mid(at + 1);
     } else {
         row.input = rest;
     }
     row.fileInput = row.input;
-    row.entry = objBox_.find(name);
+    // The reference begins with the source letter ("O" for an object, "V" for a variable) and
+    // the entry's VarIdx, as the writer puts them.
+    const QStringView letter = reference.left(reference.indexOf(u'@'));
+    const std::optional<qint32> number = parseInt32(SeparatedField(2, reference, u'@'));
+    row.entry = objBox_.find(name, [&](const TPSObj& entry) {
+        return number && entry.VarIdx == *number && letter.size() == 1
+            && letter[0] == (entry.Source == u'O' ? u'O' : u'V');
+    });
     if (!row.entry)
         row.input = QStringLiteral("Fehler");
     page_.Objects.append(row);
@@ -303,7 +312,8 @@ void PageReader::macroLine(QString& line)
     PageObjectRow row;
     row.name = SeparatedField(1, line, u'@');
     row.description = EntitiesToUmlauts(SeparatedField(2, line, u'@'));
-    row.entry = objBox_.find(row.name);
+    const std::optional<qint32> number = parseInt32(SeparatedField(3, line, u'@'));
+    row.entry = objBox_.find(row.name, [&](const TPSObj& entry) { return number && entry.ObjIdx == *number; });
     page_.Macros.append(row);
 }
 

@@ -131,7 +131,7 @@ void addHtml(QStringList& lines, const QStringList& html, Section section, QStri
 {
     lines << sectionLine(section);
     for (const QString& line : html)
-        lines << keyLine(key, line);
+        lines << keyLine(key, withCharacterReferences(line));
 }
 
 QString boolText(bool on)

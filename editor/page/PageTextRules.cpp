@@ -26,15 +26,20 @@ bool isLineBreak(QChar c)
 
 QString describeCharacter(QChar c)
 {
-    if (c.unicode() < 32)
-        return QStringLiteral("mit dem Code %1").arg(c.unicode());
-    return u'"' + QString(c) + u'"';
+    return describeCharacter(QStringView(&c, 1));
+}
+
+QString describeCharacter(QStringView c)
+{
+    if (c.size() == 1 && c.at(0).unicode() < 32)
+        return QStringLiteral("mit dem Code %1").arg(c.at(0).unicode());
+    return u'"' + c.toString() + u'"';
 }
 
 QChar forbiddenCharacter(QStringView text, PageText kind)
 {
     for (const QChar c : text) {
-        if (!cp1252::canEncode(QStringView(&c, 1)) || isLineBreak(c))
+        if (isLineBreak(c) || (kind != PageText::HtmlLine && !cp1252::canEncode(QStringView(&c, 1))))
             return c;
         switch (kind) {
         case PageText::Description:
@@ -47,6 +52,7 @@ QChar forbiddenCharacter(QStringView text, PageText kind)
             if (isSeparator(c) || breaksFileName(c))
                 return c;
             break;
+        case PageText::PlainText:
         case PageText::HtmlLine:
             break;
         }
@@ -61,7 +67,10 @@ QString checkPageText(QStringView text, PageText kind, const QString& fieldName)
     const QChar c = forbiddenCharacter(text, kind);
     if (c.isNull())
         return {};
-    return rs::format(rs::CharacterNotAllowed, {describeCharacter(c), fieldName});
+    // A character beyond the first plane is named whole, not by half of it.
+    const qsizetype at = text.indexOf(c);
+    const bool pair = c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
+    return rs::format(rs::CharacterNotAllowed, {describeCharacter(text.mid(at, pair ? 2 : 1)), fieldName});
 }
 
 } // namespace vexo

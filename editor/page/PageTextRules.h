@@ -12,15 +12,18 @@ enum class PageText {
     LinkName,    // also " : " is not allowed: the shown form splits there
     LinkTarget,
     PageName,    // also the characters a Windows file name cannot hold
-    HtmlLine,    // anything but a line break
+    PlainText,   // headline, font names, picture: anything the code page holds but a line break
+    HtmlLine,    // anything but a line break: characters beyond the code page are written as
+                 // character references
 };
 
 // The first character of the text that the page file cannot keep, or a null QChar. Characters
-// outside Windows-1252 count too.
+// outside Windows-1252 count too, except in HTML lines.
 QChar forbiddenCharacter(QStringView text, PageText kind);
 
 // A character as the messages name it: in quotes, or by its code where it cannot be seen.
 QString describeCharacter(QChar c);
+QString describeCharacter(QStringView c); // one character, a surrogate pair as one
 
 // The German message that names the character and the field, or an empty text when the text
 // survives.

@@ -1,5 +1,7 @@
 #include "editor/settings/Entities.h"
 
+#include "shared/Cp1252.h"
+
 #include <array>
 
 namespace vexo {
@@ -72,6 +74,62 @@ QString EntitiesToUmlauts(const QString& text)
     if (done == 0)
         return text;
     out.append(QStringView(text).sliced(done));
+    return out;
+}
+
+QString withCharacterReferences(const QString& html)
+{
+    if (cp1252::canEncode(html))
+        return html;
+    QString out;
+    out.reserve(html.size() + 16);
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const QChar c = html.at(i);
+        if (cp1252::canEncode(QStringView(&c, 1))) {
+            out += c;
+            continue;
+        }
+        char32_t code = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < html.size() && html.at(i + 1).isLowSurrogate())
+            code = QChar::surrogateToUcs4(c, html.at(++i));
+        out += QStringLiteral("&#%1;").arg(quint32(code));
+    }
+    return out;
+}
+
+QString withoutCharacterReferences(const QString& html)
+{
+    if (!html.contains(u"&#"))
+        return html;
+    QString out;
+    out.reserve(html.size());
+    qsizetype i = 0;
+    while (i < html.size()) {
+        const qsizetype start = html.indexOf(u"&#", i);
+        if (start < 0)
+            break;
+        out += QStringView(html).mid(i, start - i);
+        qsizetype end = start + 2;
+        while (end < html.size() && end - start < 10 && html.at(end) >= u'0' && html.at(end) <= u'9')
+            ++end;
+        bool ok = false;
+        // No leading zero: the writer makes none, and "&#08594;" must come back as it was.
+        const uint code = end > start + 2 && html.at(start + 2) != u'0' && end < html.size() && html.at(end) == u';'
+            ? QStringView(html).mid(start + 2, end - start - 2).toUInt(&ok)
+            : 0;
+        const QString character = ok && code <= 0x10FFFF && !QChar::isSurrogate(code) && code != 0
+            ? QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1)
+            : QString();
+        // Only what the writer makes: a character the file could not have held.
+        if (!character.isEmpty() && !cp1252::canEncode(character)) {
+            out += character;
+            i = end + 1;
+        } else {
+            out += QStringView(html).mid(start, 2);
+            i = start + 2;
+        }
+    }
+    out += QStringView(html).mid(i);
     return out;
 }
 

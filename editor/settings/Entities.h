@@ -9,4 +9,11 @@ namespace vexo {
 QString UmlautsToEntities(const QString& text);
 QString EntitiesToUmlauts(const QString& text);
 
+// HTML inserts go to the browser as they are, so a character that Windows-1252 cannot hold is
+// written as a numeric character reference ("→" as "&#8594;"), which the browser shows as the
+// character. Reading turns back exactly those references, so a reference to a character that
+// the file could have held ("&#228;") stays as the user typed it and the bytes round-trip.
+QString withCharacterReferences(const QString& html);
+QString withoutCharacterReferences(const QString& html);
+
 } // namespace vexo

@@ -159,10 +159,12 @@ bool SiteDefGrid::deleteCurrent()
     return true;
 }
 
-void SiteDefGrid::resolveEntries(const ObjectIndex& index)
+void SiteDefGrid::resolveEntries(const ObjectIndex& index, bool keepEntries)
 {
-    for (int row = 0; row < dataRowCount(); ++row)
-        entries_[row] = index.find(cell(row, 0));
+    for (int row = 0; row < dataRowCount(); ++row) {
+        const TPSObj* held = keepEntries ? entries_[row] : nullptr;
+        entries_[row] = index.find(cell(row, 0), [held](const TPSObj& entry) { return &entry == held; });
+    }
 }
 
 void SiteDefGrid::mousePressEvent(QMouseEvent* event)

@@ -36,9 +36,10 @@ public:
     bool moveCurrentDown();
     bool deleteCurrent();
 
-    // After the project model was rebuilt: every row takes the entry of its name anew (or none),
-    // so no row keeps a reference into the old model.
-    void resolveEntries(const ObjectIndex& index);
+    // Every row takes the entry of its name anew (or none). After the project model was rebuilt
+    // (keepEntries false) no row keeps a reference into the old model; within one model a row
+    // keeps the entry it holds where several answer to its name (an object and a variable).
+    void resolveEntries(const ObjectIndex& index, bool keepEntries);
 
     // Makes a cell current without counting as the user's selection.
     void selectCell(int row, int column);

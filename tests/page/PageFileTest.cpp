@@ -2,6 +2,7 @@
 
 #include "editor/page/NumberFormat.h"
 #include "editor/page/PageFile.h"
+#include "editor/page/PageTextRules.h"
 #include "shared/ResourceStrings.h"
 #include "shared/TextLines.h"
 #include "tests/support/TempDir.h"
@@ -522,3 +523,109 @@ TEST(PageFile, FailedWriteReportsErrorAndKeepsOldFile)
 }
 
 } // namespace
+
+// Entries that answer to one name (an object and a variable, names differing in letter case
+// only): each row keeps the entry its stored reference designates, else the one of exactly its
+// name, else the first; a page read and written again keeps its bytes.
+TEST(PageFile, RowsOfOneNameKeepTheirOwnEntry)
+{
+    ProjectModel model;
+    const auto add = [&](const char* name, QChar source, qint32 varIdx, qint32 objIdx) {
+        TPSObj* e = model.NewPSObj(QString::fromUtf8(name), objIdx);
+        e->Source = source;
+        e->ObjKind = u'U';
+        e->VarIdx = varIdx;
+        e->DevCode = 2;
+        return e;
+    };
+    add("Temperatur Dachboden oben", u'O', 218, 218);
+    add("Temperatur Dachboden oben", u'V', 110, 110);
+    add("Bewegungsmelder Waschküche rechts", u'O', 23, 23);
+    add("BEWEGUNGSMELDER WASCHKÜCHE RECHTS", u'O', 49, 49);
+    ObjectIndex objBox;
+    objBox.FillObjBox(model);
+
+    const struct {
+        const char* line;
+        const char* written; // null: the line itself
+    } cases[] = {
+        {"OBJROW=Temperatur Dachboden oben@oben@0@O@218@U@2@", nullptr},
+        {"OBJROW=Temperatur Dachboden oben@Variable@0@V@110@U@0@", nullptr},
+        {"OBJROW=BEWEGUNGSMELDER WASCHK\xDC" "CHE RECHTS@rechts@0@O@49@U@2@", nullptr},
+        {"OBJROW=Bewegungsmelder Waschk\xFC" "che rechts@links@0@O@23@U@2@", nullptr},
+        {"MACRO=BEWEGUNGSMELDER WASCHK\xDC" "CHE RECHTS@Makro@49", nullptr},
+        {"MACRO=Bewegungsmelder Waschk\xFC" "che rechts@Makro@23", nullptr},
+        // A number no entry has: the entry of exactly this name.
+        {"OBJROW=BEWEGUNGSMELDER WASCHK\xDC" "CHE RECHTS@neu@0@O@77@U@2@",
+         "OBJROW=BEWEGUNGSMELDER WASCHK\xDC" "CHE RECHTS@neu@0@O@49@U@2@"},
+        {"MACRO=Bewegungsmelder Waschk\xFC" "che rechts@neu@77", "MACRO=Bewegungsmelder Waschk\xFC" "che rechts@neu@23"},
+        // Neither the number nor the letter case: the first, as ever.
+        {"OBJROW=bewegungsmelder waschk\xFC" "che rechts@klein@0@O@77@U@2@",
+         "OBJROW=bewegungsmelder waschk\xFC" "che rechts@klein@0@O@23@U@2@"},
+        // The letter decides between object and variable of one number.
+        {"OBJROW=Temperatur Dachboden oben@V@0@V@218@U@2@", "OBJROW=Temperatur Dachboden oben@V@0@O@218@U@2@"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray line = c.line;
+        const bool macro = line.startsWith("MACRO");
+        const QByteArray file = QByteArray("#001000=P\r\n#005000\r\nPAGEPOS=") + (macro ? "2x;" : "1x;")
+                                + "\r\n" + (macro ? "#011000\r\n" : "#010000\r\n") + line + "\r\n";
+        RecordingMessages messages;
+        PageDefinition page = readBack(file, objBox, messages);
+        const QByteArray written = pageBytes(page, model);
+        const QByteArray expected = QByteArray(c.written ? c.written : c.line) + "\r\n";
+        EXPECT_TRUE(written.contains(expected)) << c.line << "\n" << written.toStdString();
+        // Read and written once more: the same bytes.
+        PageDefinition again = readBack(written, objBox, messages);
+        EXPECT_EQ(pageBytes(again, model), written) << c.line;
+        EXPECT_TRUE(messages.entries.isEmpty()) << c.line;
+    }
+}
+
+// HTML inserts carry any character: what Windows-1252 lacks is written as a character
+// reference, which the browser shows as the character, and read back as the character. Every
+// other field refuses such a character, with a message naming it and the field.
+TEST(PageFile, CharactersBeyondTheCodePage)
+{
+    const QString arrow = QStringLiteral("→");
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600
+    const QString omega = QStringLiteral("Ω");
+    const QString euro = QStringLiteral("€"); // in the code page
+    const struct {
+        QString typed;
+        const char* written;
+    } html[] = {
+        {QStringLiteral("<b>Pfeil ") + arrow + QStringLiteral(" und Ende</b>"), "HTML1=<b>Pfeil &#8594; und Ende</b>"},
+        {emoji + omega, "HTML1=&#128512;&#937;"},
+        {euro + QStringLiteral(" 5"), "HTML1=\x80 5"},
+        // References the user typed to characters the file can hold stay as typed.
+        {QStringLiteral("&#228; &#08594; &#x2192; &#;"), "HTML1=&#228; &#08594; &#x2192; &#;"},
+    };
+    for (const auto& c : html) {
+        PageDefinition page;
+        page.SiteName = QStringLiteral("P");
+        for (CheckedName& block : page.PagePos)
+            block.checked = block.checked || block.name == QStringLiteral("HTML-Einfügung 1");
+        page.Html1 = {c.typed};
+        const QByteArray bytes = pageBytes(page, ProjectModel());
+        EXPECT_TRUE(bytes.contains(QByteArray(c.written) + "\r\n")) << c.written << "\n" << bytes.toStdString();
+        RecordingMessages messages;
+        const ObjectIndex none;
+        PageDefinition back = readBack(bytes, none, messages);
+        back.SiteName = page.SiteName; // the caller's, not the file's
+        EXPECT_EQ(back.Html1, QStringList{c.typed});
+        EXPECT_EQ(pageBytes(back, ProjectModel()), bytes);
+        EXPECT_EQ(forbiddenCharacter(c.typed, PageText::HtmlLine), QChar());
+    }
+
+    for (const PageText field : {PageText::Description, PageText::LinkName, PageText::LinkTarget,
+                                 PageText::PageName, PageText::PlainText}) {
+        for (const QString& c : {arrow, emoji, omega}) {
+            const QString text = QStringLiteral("Wohnen ") + c;
+            EXPECT_EQ(forbiddenCharacter(text, field), c.at(0)) << int(field);
+            EXPECT_EQ(checkPageText(text, field, QStringLiteral("Feld")),
+                      rs::format(rs::CharacterNotAllowed, {u'"' + c + u'"', QStringLiteral("Feld")}));
+        }
+        EXPECT_EQ(forbiddenCharacter(QStringLiteral("Preis ") + euro, field), QChar()) << int(field);
+    }
+}

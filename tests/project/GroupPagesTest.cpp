@@ -1,6 +1,7 @@
 #include "tests/page/PageTestSupport.h"
 #include "tests/support/TempDir.h"
 
+#include "editor/page/PageFile.h"
 #include "editor/project/GroupCheck.h"
 #include "editor/project/RefreshAllPages.h"
 #include "shared/ResourceStrings.h"
@@ -316,3 +317,46 @@ TEST(GroupCheck, NamesLeftoversAndFilesThatAreNoPages)
 #endif
 
 } // namespace
+
+// A refresh keeps each row on the entry it names where several answer to one name: an object
+// and a variable of one name, names differing in letter case only. The page stays byte-identical.
+TEST(RefreshAllPages, RowsOfOneNameKeepTheirOwnEntry)
+{
+    test::TempDir dir;
+    EditorValues values;
+    values.DataDir = dir.nativePath();
+    values.GroupName = QStringLiteral("Haus");
+    values.Model.ExecFileDate = 45000.5;
+    const auto add = [&](const char* name, QChar source, qint32 number) {
+        TPSObj* e = values.Model.NewPSObj(QString::fromUtf8(name), number);
+        e->Source = source;
+        e->ObjKind = u'U';
+        e->VarIdx = number;
+    };
+    add("Temperatur Dachboden oben", u'O', 218);
+    add("Temperatur Dachboden oben", u'V', 110);
+    add("Bewegungsmelder Waschküche rechts", u'O', 23);
+    add("BEWEGUNGSMELDER WASCHKÜCHE RECHTS", u'O', 49);
+    ObjectIndex objBox;
+    objBox.FillObjBox(values.Model);
+    const QByteArray page = "@V=HTM100\r\n#001000=Dach\r\nFILEVERS=140\r\n#005000\r\nPAGEPOS=1x;2x;0;3;4;5;\r\n"
+                            "#010000\r\nOBJROW=Temperatur Dachboden oben@Objekt@0@V@110@U@0@\r\n"
+                            "OBJROW=Temperatur Dachboden oben@Variable@0@O@218@U@0@\r\n"
+                            "OBJROW=BEWEGUNGSMELDER WASCHK\xDC" "CHE RECHTS@rechts@0@O@49@U@0@\r\n"
+                            "#011000\r\nMACRO=BEWEGUNGSMELDER WASCHK\xDC" "CHE RECHTS@rechts@49\r\n#099000\r\n";
+    // The page as the writer puts it, so that only a changed row can change a byte.
+    PageDefinition read;
+    RecordingMessages messages;
+    ASSERT_EQ(readPageFile(page, QStringLiteral("Haus_Dach.SHT"), read, objBox, messages), PageReadResult::Complete);
+    read.SiteName = QStringLiteral("Dach");
+    const QByteArray written = pageFileBytes(read, values.Model.TypeList, QLocale::c());
+    EXPECT_TRUE(written.contains("OBJROW=Temperatur Dachboden oben@Objekt@0@V@110@")) << written.toStdString();
+    EXPECT_TRUE(written.contains("MACRO=BEWEGUNGSMELDER WASCHK\xDC" "CHE RECHTS@rechts@49\r\n")) << written.toStdString();
+    dir.write(QStringLiteral("Haus_Dach.SHT"), written);
+
+    const RefreshReport report = RefreshAllPages(values, {QStringLiteral("Dach")}, objBox, messages, QLocale::c());
+    ASSERT_TRUE(report.ran);
+    EXPECT_TRUE(report.pages.value(0).written);
+    EXPECT_EQ(dir.read(QStringLiteral("Haus_Dach.SHT")), written);
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+}

@@ -140,7 +140,8 @@ int runCheck(const Arguments& arguments)
     findings += CheckGroup(group);
 
     if (arguments.has(QStringLiteral("--json"))) {
-        // The members in the order of their names, as the dump has always had them.
+        // The members in the order of their names, as in every other JSON output, so that
+        // scripts can compare outputs as text.
         JsonWriter out;
         out.beginObject().key("findings").beginArray();
         for (const GroupFinding& f : findings)

@@ -62,7 +62,8 @@ bool isExistingFile(const QString& path)
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
-// Steps 2 to 4 of the reading; false at the first read error.
+// The stored values of the editor and of the host product. False at the first value that cannot
+// be read: the caller then starts from no settings at all rather than from half of them.
 bool readSettingsValues(EditorValues& values, SettingsStore& store)
 {
     if (const auto key = openExisting(store, settingskeys::Editor)) {

@@ -39,8 +39,8 @@ class TEingabeF : public QDialog {
     Q_OBJECT
 
 public:
-    // The request to show the dialog without being modal, kept from the window message it has
-    // always been (WM_USER + 2002); EingAnf answers it.
+    // The request to show the dialog without being modal: the number of the window message
+    // (WM_USER + 2002) that callers send; EingAnf answers it.
     static constexpr int kShowRequest = 3026;
     // The most characters a short text holds.
     static constexpr int kShortTextLength = 64;

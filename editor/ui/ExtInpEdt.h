@@ -14,7 +14,7 @@ class TExtInpEdt : public QLineEdit {
     Q_OBJECT
 
 public:
-    // The notice's number, kept from the window message it has always been (WM_USER + 1912).
+    // The notice's number: the window message (WM_USER + 1912) that its receivers listen for.
     static constexpr int kInputNotice = 2936;
 
     explicit TExtInpEdt(QWidget* parent = nullptr);

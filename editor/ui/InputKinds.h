@@ -1,4 +1,4 @@
-// The numbers of the input dialog and its field as callers have always passed them: the input
+// The numbers of the input dialog and its field, as callers pass them: the input
 // kinds of the dialog, the input modes of the field and the codes of the field's notices. Any
 // other number of a kind or mode is allowed too and means no rules.
 #pragma once
@@ -22,7 +22,7 @@ enum class InputMode : qint16 {
     WideIdentifier = 12,      // a letter, "_" or codes 127 to 255 first; also digits after it
 };
 
-// The codes of the field's notice, the window message 2936 it has always been.
+// The codes of the field's notice, sent as window message 2936 so that a caller can react to it.
 enum class InputNotice : int {
     Clear = 0,            // the previous correction is over
     CharacterRemoved = 1, // a character was not allowed and has been removed

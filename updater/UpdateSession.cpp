@@ -211,7 +211,8 @@ void UpdateSession::handOver()
     file_.reset();
     // Only a whole, verified installer is worth closing the editor and the web server for. They
     // are asked, not waited for.
-    for (const QString& title : {kEditorTitle, kPcServerTitle}) {
+    // The editor marks unsaved changes in its title with "*".
+    for (const QString& title : {kEditorTitle, kEditorTitle + u'*', kPcServerTitle}) {
         if (const platform::WindowId window = platform::desktop().findTopLevelWindow(title))
             platform::desktop().postCloseRequest(window);
     }

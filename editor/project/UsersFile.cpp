@@ -109,15 +109,31 @@ QString checkUserFields(const WebUser& user)
 {
     for (int column = 0; column < 3; ++column) {
         const QString text = fieldText(user, column);
-        for (const QChar c : text)
-            if (!cp1252::canEncode(QStringView(&c, 1)) || c == u'\r' || c == u'\n')
-                return rs::format(rs::CharacterNotAllowed, {describeCharacter(c), fieldCaption(column)});
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (cp1252::canEncode(QStringView(&c, 1)) && c != u'\r' && c != u'\n')
+                continue;
+            const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+            return rs::format(rs::CharacterNotAllowed,
+                              {describeCharacter(QStringView(text).mid(i, pair ? 2 : 1)), fieldCaption(column)});
+        }
     }
     const int column = fieldChangedOnReading(user);
     if (column < 0)
         return {};
     return rs::format(rs::CharacterNotAllowed,
                       {describeCharacter(splittingCharacter(fieldText(user, column))), fieldCaption(column)});
+}
+
+QString checkUserNameUnique(const QList<WebUser>& rows, qsizetype row)
+{
+    const QString& name = rows.at(row).name;
+    if (isBlank(name))
+        return {};
+    for (qsizetype other = 0; other < rows.size(); ++other)
+        if (other != row && rows[other].name.compare(name, Qt::CaseInsensitive) == 0)
+            return rs::format(rs::UserTwice, {name});
+    return {};
 }
 
 bool writeUsersFileAt(const QString& path, const QList<WebUser>& rows, Messages& messages)

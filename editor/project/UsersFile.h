@@ -43,6 +43,10 @@ int fieldChangedOnReading(const WebUser& user);
 // keep (one outside Windows-1252 too) and its field; empty when the user reads back as written.
 QString checkUserFields(const WebUser& user);
 
+// The German message when the user of this row has the name of another row, letter case aside:
+// the web server lets only one of them in. Empty when the name is unique or blank.
+QString checkUserNameUnique(const QList<WebUser>& rows, qsizetype row);
+
 // Write the rows to the users file, readable by its owner only where the system allows. On
 // failure the old file stays whole and "Fehler %d beim Schreiben der Datei %s" is reported.
 bool WriteUsersFile(const QString& dataDir, const QString& name, const QList<WebUser>& rows,

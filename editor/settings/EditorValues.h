@@ -21,6 +21,7 @@ struct EditorValues {
     double StoredExecFileDate = 0.0;
     QString BrowserPath;
     ProjectModel Model;      // ObjectList, VariableList, TypeList and ExecFileDate
+    QString ModelFile;       // the execution file Model was read from; empty while none was
 };
 
 // DataDir joined with a file name: the system's separator in between unless DataDir ends with

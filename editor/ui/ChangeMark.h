@@ -19,6 +19,17 @@ public:
     {
     }
     ChangeMark(const ChangeMark&) = delete;
+    // The history may outlive the mark by a moment and still signal while it is cleared.
+    ~ChangeMark() { QObject::disconnect(watching_); }
+
+    // show is told the mark whenever it may have changed (the window's title mark, say).
+    void onChange(std::function<void(bool)> show)
+    {
+        show_ = std::move(show);
+        QObject::disconnect(watching_);
+        watching_ = QObject::connect(&history_, &QUndoStack::cleanChanged, &history_, [this] { tell(); });
+        tell();
+    }
 
     // true: a field outside the history has changed. false: what the window shows is the
     // stored state, so the caller makes the history's present step its clean state as well.
@@ -30,6 +41,7 @@ public:
                 takeInPending_();
             history_.setClean();
         }
+        tell();
         return *this;
     }
 
@@ -41,7 +53,15 @@ public:
     }
 
 private:
+    void tell()
+    {
+        if (show_)
+            show_(fields_ || !history_.isClean());
+    }
+
     QUndoStack& history_;
+    std::function<void(bool)> show_;
+    QMetaObject::Connection watching_;
     std::function<void()> takeInPending_;
     bool fields_ = false;
 };

@@ -65,7 +65,7 @@ void showHelpWindow(const QUrl& address, QWidget* parent)
 
 } // namespace
 
-void showHelp(const QString& programDir, QWidget* parent)
+void showHelp(const QString& programDir, QWidget* parent, const QString& section)
 {
     const QString folder = withSeparator(programDir);
     const QString helpFile = folder + QString::fromLatin1(kHelpFile);
@@ -78,7 +78,7 @@ void showHelp(const QString& programDir, QWidget* parent)
         return;
     }
     QUrl address = QUrl::fromLocalFile(QFileInfo(page).absoluteFilePath());
-    address.setFragment(QString::fromLatin1(kHelpKeyword));
+    address.setFragment(section.isEmpty() ? QString::fromLatin1(kHelpKeyword) : section);
     if (!platform::desktop().openUrl(address.toString(QUrl::FullyEncoded)))
         showHelpWindow(address, parent);
 }

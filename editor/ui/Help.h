@@ -15,6 +15,8 @@ inline constexpr char kHelpKeyword[] = "WEB-Server";
 // Opens the help for the program in programDir (with or without a trailing separator).
 // Reports a missing help page through uiMessages(). When no program on this system opens the
 // page, it is shown in a window of the editor's own (object name "HelpBrowser"), over parent.
-void showHelp(const QString& programDir, QWidget* parent = nullptr);
+// section names a place of the HTML page (its anchor, e.g. "seiteneditor"); empty, the page
+// opens at the keyword.
+void showHelp(const QString& programDir, QWidget* parent = nullptr, const QString& section = {});
 
 } // namespace vexo

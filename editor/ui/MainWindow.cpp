@@ -3,6 +3,7 @@
 #include "editor/ui/MainWindow.h"
 
 #include "editor/model/ReadExecFile.h"
+#include "editor/page/PageTextRules.h"
 #include "editor/settings/EditorSettings.h"
 #include "editor/ui/Eingabe.h"
 #include "editor/ui/Info.h"
@@ -101,7 +102,8 @@ TWEBServerDefMainF::TWEBServerDefMainF(EditorValues& values, platform::SettingsS
     : QMainWindow(parent), values_(values), settings_(settings)
 {
     setObjectName(QStringLiteral("WEBServerDefMainF"));
-    setWindowTitle(QStringLiteral("Web-Server Vexo"));
+    // The updater finds the editor by this title, with or without the mark of unsaved changes.
+    setWindowTitle(QStringLiteral("Web-Server Vexo[*]"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
@@ -126,6 +128,7 @@ TWEBServerDefMainF::TWEBServerDefMainF(EditorValues& values, platform::SettingsS
     PageControl->addTab(buildGeneralTab(), QStringLiteral("Allgemein"));
     buildMenu();
     buildUndoKeys();
+    IsChanged.onChange([this](bool changed) { setWindowModified(changed); });
     statusBar()->setSizeGripEnabled(false);
     setFixedSize(kClientWidth,
                  kClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
@@ -154,13 +157,19 @@ TWEBServerDefMainF::TWEBServerDefMainF(EditorValues& values, platform::SettingsS
     // Creation: settings, execution file, the last group, update clean-up, in this order.
     testMode_ = false;
     IsChanged = false;
+    // The group may name its own execution file, which then is the one read: the host product's
+    // current file may be another home's.
     LoadStartSettings(values_, settings_);
-    if (!values_.ExecFileName.isEmpty()
-        && ReadExecFile(values_.ExecFileName, values_.Model, uiMessages()))
-        ShowShortPath(values_.ExecFileName, VEXFileLb);
+    readOnlyLb_ = new QLabel(QStringLiteral("schreibgeschützt geöffnet"), this);
+    readOnlyLb_->setObjectName(QStringLiteral("ReadOnlyLb"));
+    readOnlyLb_->hide();
+    statusBar()->addPermanentWidget(readOnlyLb_);
+    // A group the user does not want to open twice: the start goes on as a first start.
+    if (!values_.GroupName.isEmpty() && !lockGroup(values_.DataDir, values_.GroupName))
+        values_.GroupName.clear();
     if (!values_.GroupName.isEmpty())
         loadLastGroup();
-    readGroupExecFile();
+    loadExecFile();
     DirDatEdt->setText(values_.DataDir);
     showGroupName(fileBaseName(values_.GroupName));
     CleanUpUpdate(values_.ProgramDir);
@@ -269,6 +278,7 @@ QWidget* TWEBServerDefMainF::buildPagesTab()
     caption(tab, QStringLiteral("Startseite ohne Benutzeranmeldung"), 204, 172);
     TakePage = place(new QPushButton(QStringLiteral("->"), tab), "TakePage", 204, 190, 25, 21);
     StartPageEdt = place(new QLineEdit(tab), "StartPageEdt", 233, 190, 190, 21);
+    StartPageEdt->installEventFilter(this);
     connect(TakePage, &QPushButton::clicked, this, [this] { TakePageClick(); });
 
     caption(tab, QStringLiteral("Ordner für Seitendefinitionen"), 8, 222);
@@ -396,25 +406,79 @@ QWidget* TWEBServerDefMainF::buildGeneralTab()
 
 void TWEBServerDefMainF::loadLastGroup()
 {
-    showProjectFile(projectFilePath(values_.DataDir, values_.GroupName));
+    const QString project = projectFilePath(values_.DataDir, values_.GroupName);
+    // A group named at its first start but never saved has no file yet: it starts again as the
+    // new group it was.
+    if (!QFileInfo::exists(project) && !QFileInfo::exists(usersFilePath(values_.DataDir, values_.GroupName)))
+        return;
+    showProjectFile(project);
     showUsersFile();
 }
 
-// Without the host product on this machine nothing names the execution file at start-up, but
-// the group's project file does. Reading it keeps the pages' objects and macros resolvable:
-// without them the next OK or refresh would write the pages without their rows.
-void TWEBServerDefMainF::readGroupExecFile()
+bool TWEBServerDefMainF::lockGroup(const QString& dataDir, const QString& groupName)
 {
-    if (!values_.Model.isEmpty() || !QFileInfo(values_.ExecFileName).isFile())
-        return;
-    if (!ReadExecFile(values_.ExecFileName, values_.Model, uiMessages())) {
-        // Part of a project would drop the rows of the objects it lacks; none keeps them.
-        values_.Model.ClearProjectModel();
-        return;
+    if (groupLock_.acquire(projectFilePath(dataDir, groupName))) {
+        setReadOnly(false);
+        return true;
     }
-    ShowShortPath(values_.ExecFileName, VEXFileLb);
+    if (uiMessages().ask(rs::format(rs::GroupOpenElsewhere, {groupName}), Messages::Buttons::YesNo)
+        != Messages::Answer::Yes)
+        return false;
+    groupLock_.release();
+    setReadOnly(true);
+    return true;
+}
+
+void TWEBServerDefMainF::setReadOnly(bool readOnly)
+{
+    readOnly_ = readOnly;
+    readOnlyLb_->setVisible(readOnly);
+    for (QWidget* w : {static_cast<QWidget*>(NewSiteBtn), static_cast<QWidget*>(DelSiteBtn),
+                       static_cast<QWidget*>(RefreshBt)})
+        w->setEnabled(!readOnly);
+    for (QAction* a : {Speichern1, ChangeName})
+        a->setEnabled(!readOnly);
+}
+
+bool TWEBServerDefMainF::writable()
+{
+    if (!readOnly_)
+        return true;
+    uiMessages().error(QString::fromUtf16(rs::GroupReadOnly));
+    return false;
+}
+
+void TWEBServerDefMainF::loadExecFile(bool chosen)
+{
+    values_.Model.ClearProjectModel();
+    values_.ModelFile.clear();
+    const QString path = values_.ExecFileName;
+    // A file the group names but that is not there is said by the label; one the user chose is
+    // reported by the reader.
+    if (chosen || QFileInfo(path).isFile()) {
+        if (ReadExecFile(path, values_.Model, uiMessages()))
+            values_.ModelFile = path;
+        else
+            values_.Model.ClearProjectModel(); // part of a project would drop the rows it lacks
+    }
+    showExecFileLabel();
+    // The page editor's object list points into the model.
     if (pageEditor_)
         pageEditor_->InitAll();
+}
+
+void TWEBServerDefMainF::showExecFileLabel()
+{
+    const QString& path = values_.ExecFileName;
+    if (path.isEmpty())
+        VEXFileLb->setText(QStringLiteral("..."));
+    else if (values_.ModelFile == path)
+        ShowShortPath(path, VEXFileLb);
+    else if (!QFileInfo(path).isFile())
+        ShowShortPath(QStringLiteral("nicht gefunden: ") + path, VEXFileLb);
+    else
+        ShowShortPath(QStringLiteral("nicht gelesen: ") + path, VEXFileLb);
+    VEXFileLb->setToolTip(path);
 }
 
 void TWEBServerDefMainF::showEvent(QShowEvent* event)
@@ -444,7 +508,7 @@ bool TWEBServerDefMainF::execFileChanged() const
 void TWEBServerDefMainF::closeEvent(QCloseEvent* event)
 {
     values_.DataDir = DirDatEdt->text();
-    if (execFileChanged())
+    if (execFileChanged() && !readOnly_)
         refreshGroupPages();
     WriteSettings(values_, settings_);
     if (!changesSavedOrDropped()) {
@@ -456,7 +520,8 @@ void TWEBServerDefMainF::closeEvent(QCloseEvent* event)
 
 bool TWEBServerDefMainF::changesSavedOrDropped()
 {
-    if (!IsChanged)
+    // Read-only, nothing can be saved: asking would only lead to a refusal.
+    if (!IsChanged || readOnly_)
         return true;
     switch (uiMessages().ask(QString::fromUtf16(rs::UnsavedGroup), Messages::Buttons::YesNoCancel)) {
     case Messages::Answer::Yes:
@@ -491,6 +556,11 @@ bool TWEBServerDefMainF::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut:
         if (watched == DirDatEdt && movesWithinWindow(event))
             DirDatEdtExit();
+        if (auto* field = qobject_cast<QLineEdit*>(watched); field && movesWithinWindow(event)
+            && !forbiddenCharacter(field->text(), PageText::PlainText).isNull()) {
+            // After the focus has settled: the message box takes the focus itself.
+            QMetaObject::invokeMethod(this, [this, field] { storableText(field); }, Qt::QueuedConnection);
+        }
         break;
     case QEvent::MouseButtonDblClick:
         if (watched == FixWidthLb)
@@ -500,6 +570,20 @@ bool TWEBServerDefMainF::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool TWEBServerDefMainF::storableText(QLineEdit* field)
+{
+    const QString caption = field == AuthMsgEdt ? QStringLiteral("Text für Kennwortabfrage")
+                            : field == StartPageEdt ? QStringLiteral("Startseite ohne Benutzeranmeldung")
+                                                    : QStringLiteral("Ordner für Seitendefinitionen");
+    const QString message = checkPageText(field->text(), PageText::PlainText, caption);
+    if (message.isEmpty())
+        return true;
+    uiMessages().error(message);
+    PageControl->setCurrentWidget(field->parentWidget());
+    field->setFocus();
+    return false;
 }
 
 // Mapping between the controls and the plain data.
@@ -555,10 +639,8 @@ void TWEBServerDefMainF::showProjectFile(const QString& path)
     s.ExecFileName = absent;
     if (!ReadProjectFile(path, s, uiMessages()))
         return;
-    if (s.ExecFileName != absent) {
+    if (s.ExecFileName != absent)
         values_.ExecFileName = s.ExecFileName;
-        ShowShortPath(values_.ExecFileName, VEXFileLb);
-    }
     setProjectSettings(s);
 }
 
@@ -612,6 +694,7 @@ void TWEBServerDefMainF::clearGroupControls()
 
 void TWEBServerDefMainF::clearUserCells()
 {
+    refusedCellBefore_.clear();
     for (int r = 0; r < UG->rowCount(); ++r)
         for (int c = 0; c < 3; ++c)
             setCellText(r, c, QString());

@@ -2,6 +2,7 @@
 // users, password-free addresses and display settings, and the commands on whole groups.
 #pragma once
 
+#include "editor/project/GroupLock.h"
 #include "editor/project/ProjectFile.h"
 #include "editor/project/UsersFile.h"
 #include "editor/settings/EditorValues.h"
@@ -12,6 +13,8 @@
 #include <QUndoStack>
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <utility>
 
 class QAction;
@@ -56,6 +59,9 @@ public:
     std::function<QString(const QString& folder, const QString& filter,
                           const QString& defaultSuffix, const QString& preset)> chooseOpenFile;
     std::function<QString(const QString& folder)> chooseFolder;
+
+    // The group is open in another editor too: shown, not written.
+    bool isReadOnly() const { return readOnly_; }
 
     // The group has unsaved changes (IsChanged); setting it false makes the state shown the
     // saved one.
@@ -136,8 +142,17 @@ private:
     QWidget* buildAddressesTab();
     QWidget* buildGeneralTab();
     void loadLastGroup();
-    // Reads the execution file the group names when none has been read yet.
-    void readGroupExecFile();
+    // Takes the mark of the group in that folder and of that name. Held by another editor, the
+    // user chooses to open the group read-only (true) or not at all (false).
+    bool lockGroup(const QString& dataDir, const QString& groupName);
+    void setReadOnly(bool readOnly);
+    // False after telling the user that nothing is written in a read-only group.
+    bool writable();
+    // Makes the model the execution file that ExecFileName names, read anew. A file that is
+    // missing or cannot be read leaves the model empty: pages are then not rewritten at all,
+    // rather than against another home's objects. The label says which file the model is.
+    void loadExecFile(bool chosen = false);
+    void showExecFileLabel();
     void FormShow();
 
     // Reads the project file into the controls (ReadProjectFile); the caller has emptied the
@@ -162,6 +177,9 @@ private:
 
     // False after telling the user of the first row the users file cannot keep.
     bool checkUsers();
+    // False after telling the user of a character in the field that the project file cannot
+    // keep; the field has the focus again, its text kept for mending.
+    bool storableText(QLineEdit* field);
     QString cellText(int row, int column) const;
     void setCellText(int row, int column, const QString& text);
     void setUserRow(int row, const WebUser& user);
@@ -180,6 +198,25 @@ private:
     QUndoStack history_;
     ChangeMark IsChanged{history_}; // the group has unsaved changes
     bool testMode_ = false; // written into the project file, never read back
+    GroupLock groupLock_;
+    bool readOnly_ = false;
+    QLabel* readOnlyLb_ = nullptr;
+    // A refused cell's text from before the refusal, for the step of its mending: a refused
+    // text is no step of its own.
+    struct CellBefore {
+        std::map<std::pair<int, int>, QString> cells;
+        void insert(std::pair<int, int> cell, const QString& text) { cells.try_emplace(cell, text); }
+        std::optional<QString> take(std::pair<int, int> cell)
+        {
+            const auto it = cells.find(cell);
+            if (it == cells.end())
+                return std::nullopt;
+            QString text = std::move(it->second);
+            cells.erase(it);
+            return text;
+        }
+        void clear() { cells.clear(); }
+    } refusedCellBefore_;
 
     EditorValues& values_;
     platform::SettingsStore& settings_;
@@ -190,7 +227,7 @@ private:
     bool shown_ = false;
 
 public:
-    // Controls, by the names the window has always given them.
+    // Controls, by the names the help and the tests find them under.
     QLabel* HeadPnl = nullptr;
     QTabWidget* PageControl = nullptr;
 

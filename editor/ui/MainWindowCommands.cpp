@@ -104,16 +104,14 @@ void TWEBServerDefMainF::ReadVEXMnClick()
                                         QStringLiteral("VEX"), values_.ExecFileName);
     if (path.isEmpty())
         return;
-    values_.Model.ClearProjectModel();
-    const bool read = ReadExecFile(path, values_.Model, uiMessages());
-    // The page editor's object list points into the model, which has just been emptied: it is
-    // filled anew whatever the reading gave.
-    if (pageEditor_)
-        pageEditor_->InitAll();
-    if (!read)
-        return;
-    ShowShortPath(path, VEXFileLb);
+    const QString before = values_.ExecFileName;
     values_.ExecFileName = path;
+    loadExecFile(true);
+    // A file that could not be read (the reader has said why) leaves the one read before.
+    if (values_.ModelFile != path) {
+        values_.ExecFileName = before;
+        loadExecFile();
+    }
 }
 
 void TWEBServerDefMainF::UpdateMpClick()

@@ -70,6 +70,8 @@ void TWEBServerDefMainF::Neu1Click()
     if (isBlank(values_.GroupName))
         values_.GroupName = kDefaultGroupName;
     const auto [confirmed, name] = AskGroupName(values_.GroupName);
+    if (confirmed && !lockGroup(values_.DataDir, isBlank(name) ? kDefaultGroupName : name))
+        return;
     if (confirmed) {
         values_.GroupName = name;
         clearGroupControls();
@@ -83,7 +85,7 @@ void TWEBServerDefMainF::Neu1Click()
         history_.clear(); // the steps of the group before are no steps of this one
     }
     ReadCurExecFile(values_, settings_);
-    ShowShortPath(values_.ExecFileName, VEXFileLb);
+    loadExecFile();
     showGroupName(values_.GroupName);
     if (pageEditor_)
         pageEditor_->FillPagePosLB();
@@ -106,15 +108,18 @@ bool TWEBServerDefMainF::openGroupFile(const QString& path)
         uiMessages().error(rs::format(rs::FileNotFoundNamed, {path}));
         return false;
     }
+    const QFileInfo chosen(path);
+    QString dataDir = QDir::toNativeSeparators(chosen.absolutePath());
+    if (!dataDir.endsWith(QDir::separator()))
+        dataDir += QDir::separator();
+    if (!lockGroup(dataDir, chosen.completeBaseName()))
+        return false;
     clearGroupControls();
     showProjectFile(path);
-    readGroupExecFile();
-    const QFileInfo chosen(path);
+    loadExecFile();
     values_.GroupName = chosen.completeBaseName();
     showGroupName(values_.GroupName);
-    values_.DataDir = QDir::toNativeSeparators(chosen.absolutePath());
-    if (!values_.DataDir.endsWith(QDir::separator()))
-        values_.DataDir += QDir::separator();
+    values_.DataDir = dataDir;
     DirDatEdt->setText(values_.DataDir);
     clearUserCells();
     showUsersFile();
@@ -125,6 +130,8 @@ bool TWEBServerDefMainF::openGroupFile(const QString& path)
 
 bool TWEBServerDefMainF::Speichern1Click()
 {
+    if (!writable())
+        return false;
     // Ctrl+S leaves the focus where it is; a folder typed just before is meant all the same.
     if (DirDatEdt->hasFocus())
         DirDatEdtExit();
@@ -134,7 +141,8 @@ bool TWEBServerDefMainF::Speichern1Click()
         const QSignalBlocker checkedBelow(UG);
         UG->setFocus();
     }
-    if (!checkUsers() || !CreateDataDir(values_.DataDir, uiMessages())) {
+    const bool textsStorable = storableText(AuthMsgEdt) && storableText(StartPageEdt) && storableText(DirDatEdt);
+    if (!textsStorable || !checkUsers() || !CreateDataDir(values_.DataDir, uiMessages())) {
         IsChanged = true; // nothing was written: closing has to ask
         return false;
     }
@@ -160,8 +168,9 @@ void TWEBServerDefMainF::ChangeNameClick()
     const auto [confirmed, name] = AskGroupName(values_.GroupName);
     if (!confirmed || isBlank(name))
         return;
-    if (!RenameGroupFiles(values_.DataDir, old, name, pageNames(), uiMessages()))
+    if (!writable() || !RenameGroupFiles(values_.DataDir, old, name, pageNames(), uiMessages()))
         return;
+    groupLock_.acquire(projectFilePath(values_.DataDir, name));
     IsChanged = true;
     values_.GroupName = name;
     showGroupName(values_.GroupName);
@@ -175,6 +184,8 @@ void TWEBServerDefMainF::KopierenClick()
         return;
     if (!CopyGroupFiles(values_.DataDir, old, name, pageNames(), uiMessages()))
         return;
+    // The copy is a group of its own, written here whether or not its original was.
+    setReadOnly(!groupLock_.acquire(projectFilePath(values_.DataDir, name)));
     values_.GroupName = name;
     showGroupName(values_.GroupName);
 }
@@ -186,11 +197,14 @@ PageEditorRequest TWEBServerDefMainF::pageEditorRequest(const QString& siteName,
     request.DirDat = values_.DataDir;
     request.MainName = headGroupName();
     request.NewPage = newPage;
+    request.ReadOnly = readOnly_;
     return request;
 }
 
 void TWEBServerDefMainF::NewSiteBtnClick()
 {
+    if (!writable())
+        return;
     if (!pageEditor_)
         return;
     PageEditorRequest request = pageEditorRequest(QString(), true);
@@ -237,18 +251,28 @@ void TWEBServerDefMainF::WorkSiteBtnClick()
 
 void TWEBServerDefMainF::DelSiteBtnClick()
 {
+    if (!writable())
+        return;
     const int row = selectedRow(SiteBox);
     if (row < 0) {
         reportNothingSelected();
         return;
     }
-    DeletePageFile(values_.DataDir, headGroupName(), SiteBox->item(row)->text());
+    const QString page = SiteBox->item(row)->text();
+    if (uiMessages().ask(rs::format(rs::DeletePageQuestion, {page}), Messages::Buttons::YesNoDefaultNo)
+        != Messages::Answer::Yes)
+        return;
+    DeletePageFile(values_.DataDir, headGroupName(), page);
     delete SiteBox->takeItem(row);
+    // Nothing selected now, so that a second click cannot take the next page along.
+    SiteBox->clearSelection();
     IsChanged = true;
 }
 
 void TWEBServerDefMainF::RefreshBtClick()
 {
+    if (!writable())
+        return;
     refreshGroupPages();
 }
 

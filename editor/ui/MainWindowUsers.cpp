@@ -41,8 +41,27 @@ void TWEBServerDefMainF::UGSelectCell(int row)
 void TWEBServerDefMainF::UGCellEdited(int row, int column)
 {
     const auto* cell = static_cast<const UserCell*>(UG->item(row, column));
-    const QString before = cell->before();
+    const QList<WebUser> rows = users();
+    QString message = checkUserFields(rows.value(row));
+    if (message.isEmpty() && column == 0)
+        message = checkUserNameUnique(rows, row);
+    if (!message.isEmpty()) {
+        // No step for a refused text: the step of its mending starts from the text before it.
+        refusedCellBefore_.insert({row, column}, cell->before());
+        uiMessages().error(message);
+        // After the grid has moved on: back into the cell, the refused text kept for mending.
+        QMetaObject::invokeMethod(this, [this, row, column] {
+            if (QTableWidgetItem* item = UG->item(row, column)) {
+                UG->setCurrentCell(row, column);
+                UG->editItem(item);
+            }
+        }, Qt::QueuedConnection);
+        return;
+    }
+    const QString before = refusedCellBefore_.take({row, column}).value_or(cell->before());
     const QString after = cell->text();
+    if (before == after)
+        return;
     history_.push(new UndoStep(
         QStringLiteral("Eintrag ändern"),
         [this, row, column, before] {
@@ -56,24 +75,15 @@ void TWEBServerDefMainF::UGCellEdited(int row, int column)
             UG->setCurrentCell(row, column);
         },
         true));
-    const QString message = checkUserFields(users().value(row));
-    if (message.isEmpty())
-        return;
-    uiMessages().error(message);
-    // After the grid has moved on: back into the cell, the refused text kept for mending.
-    QMetaObject::invokeMethod(this, [this, row, column] {
-        if (QTableWidgetItem* item = UG->item(row, column)) {
-            UG->setCurrentCell(row, column);
-            UG->editItem(item);
-        }
-    }, Qt::QueuedConnection);
 }
 
 bool TWEBServerDefMainF::checkUsers()
 {
     const QList<WebUser> rows = users();
     for (int row = 0; row < rows.size(); ++row) {
-        const QString message = checkUserFields(rows[row]);
+        QString message = checkUserFields(rows[row]);
+        if (message.isEmpty()) // the second of two names is the one to mend
+            message = checkUserNameUnique(rows.first(row + 1), row);
         if (message.isEmpty())
             continue;
         PageControl->setCurrentWidget(UG->parentWidget());
@@ -93,6 +103,7 @@ void TWEBServerDefMainF::setUserRow(int row, const WebUser& user)
 
 void TWEBServerDefMainF::insertUserRow(int row, const WebUser& user)
 {
+    refusedCellBefore_.clear();
     UG->insertRow(row);
     setUserRow(row, user);
     btAddUser->setEnabled(UG->rowCount() < kMostRows);
@@ -100,6 +111,7 @@ void TWEBServerDefMainF::insertUserRow(int row, const WebUser& user)
 
 void TWEBServerDefMainF::removeUserRow(int row)
 {
+    refusedCellBefore_.clear();
     UG->removeRow(row);
     btAddUser->setEnabled(UG->rowCount() < kMostRows);
 }
@@ -201,8 +213,12 @@ void TWEBServerDefMainF::addTypedAddress()
 {
     const QString text = trimControl(NewIPEd->text()).toString();
     NewIPEd->setText(text);
-    if (text == kAll)
+    if (text == kAll) {
+        if (uiMessages().ask(QString::fromUtf16(rs::AllAddressesQuestion), Messages::Buttons::YesNoDefaultNo)
+            != Messages::Answer::Yes)
+            return;
         FreeIPsLB->clear();
+    }
     if (FreeIPsLB->count() == 1 && FreeIPsLB->item(0)->text() == kAll)
         FreeIPsLB->clear();
     if (text.size() <= 3 && text != kAll) {

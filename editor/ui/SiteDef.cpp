@@ -6,6 +6,7 @@
 #include "editor/page/PageTextRules.h"
 #include "editor/project/GroupFiles.h"
 #include "editor/ui/FontColorDialog.h"
+#include "editor/ui/Help.h"
 #include "editor/ui/SiteDefGrid.h"
 #include "editor/ui/SiteDefObjectList.h"
 #include "editor/ui/SiteDefPreview.h"
@@ -107,7 +108,8 @@ TSiteDefF::TSiteDefF(EditorValues& values, QWidget* parent)
       values_(values)
 {
     setObjectName(QStringLiteral("SiteDefF"));
-    setWindowTitle(QStringLiteral("WEB-Seite definieren"));
+    setWindowTitle(QStringLiteral("WEB-Seite definieren[*]"));
+    IsChanged.onChange([this](bool changed) { setWindowModified(changed); });
     chooseFont = [this](FontSample& font) { return FontColorDialog::choose(this, font); };
     chooseColor = [this](qint32& color) {
         const QColor chosen = QColorDialog::getColor(toQColor(color), this);
@@ -156,6 +158,13 @@ TSiteDefF::TSiteDefF(EditorValues& values, QWidget* parent)
     layout->addWidget(preview_->besideTabs(PageControl), 1);
     layout->addLayout(buttons);
 
+    auto* help = new QAction(this);
+    help->setObjectName(QStringLiteral("HelpAct"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(help);
+    connect(help, &QAction::triggered, this,
+            [this] { showHelp(values_.ProgramDir, this, QStringLiteral("seiteneditor")); });
+
     connect(OKBtn, &QPushButton::clicked, this, &TSiteDefF::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TSiteDefF::reject);
     connect(PageControl, &QTabWidget::currentChanged, this, &TSiteDefF::PageControlChange);
@@ -180,6 +189,10 @@ TSiteDefF::TSiteDefF(EditorValues& values, QWidget* parent)
     clearPageContent();
     preview_->watch(this);
     history_.watch(this);
+    history_.setRefusing([this] {
+        return pendingRefusals_ > 0 || !forbiddenCharacter(PageNameEdt->text(), PageText::PageName).isNull()
+            || !forbiddenCharacter(PageHeadEdt->text(), PageText::PlainText).isNull();
+    });
 }
 
 TSiteDefF::~TSiteDefF() = default;
@@ -239,9 +252,10 @@ void TSiteDefF::showState(const SiteDefHistory::State& state)
 {
     setPage(state.page);
     PageNameEdt->setText(state.pageName);
-    // The rows take their objects anew by name, as after reading a page.
-    SG->resolveEntries(objBox_);
-    MG->resolveEntries(objBox_);
+    // The rows take their objects anew by name, as after reading a page; a row keeps the entry
+    // it held where several answer to its name.
+    SG->resolveEntries(objBox_, true);
+    MG->resolveEntries(objBox_, true);
     markMissingObjects();
 }
 
@@ -269,8 +283,8 @@ void TSiteDefF::InitAll()
     objBoxModel_->beginRefill();
     objBox_.FillObjBox(values_.Model);
     objBoxModel_->endRefill();
-    SG->resolveEntries(objBox_);
-    MG->resolveEntries(objBox_);
+    SG->resolveEntries(objBox_, false);
+    MG->resolveEntries(objBox_, false);
     markMissingObjects();
     for (SiteDefSample* sample : {HeadFontPnl, ObjektFontPnl, ValueFontPnl, NaviFontPnl}) {
         FontSample s = sample->sample();
@@ -375,10 +389,13 @@ void TSiteDefF::setPage(const PageDefinition& p)
     ResizeHeadPnl();
     ResizeObjektPnl();
     ResizeValuePnl();
-    if (!p.Links.isEmpty())
+    if (!p.Links.isEmpty()) {
         showNaviSample(p.Links.first());
-    else
+    } else {
+        // Not the link of the page shown before.
+        NaviFontPnl->setText(QStringLiteral("home"));
         ResizeNaviPnl();
+    }
 }
 
 bool TSiteDefF::loadPageFile(const QString& DatNam)
@@ -421,6 +438,8 @@ void TSiteDefF::prepareToShow()
     SiteNamPnl->setText(r.SiteName);
     PageControl->setCurrentIndex(LayoutTab);
     PageNameEdt->setFocus(Qt::ActiveWindowFocusReason);
+    OKBtn->setEnabled(!r.ReadOnly);
+    OKBtn->setToolTip(r.ReadOnly ? text(rs::GroupReadOnly) : QString());
     history_.start(); // each opening has a history of its own
     IsChanged = false;
 }
@@ -475,6 +494,13 @@ bool TSiteDefF::CheckPageName()
 // before anything is written.
 bool TSiteDefF::checkTexts()
 {
+    if (const QString message = checkPageText(PageHeadEdt->text(), PageText::PlainText, QStringLiteral("Überschrift"));
+        !message.isEmpty()) {
+        PageControl->setCurrentIndex(LayoutTab);
+        PageHeadEdt->setFocus();
+        uiMessages().error(message);
+        return false;
+    }
     const QString descriptionField = QStringLiteral("Bezeichnung");
     for (SiteDefGrid* grid : {SG, MG}) {
         for (int row = 0; row < grid->dataRowCount(); ++row) {
@@ -511,6 +537,8 @@ bool TSiteDefF::checkTexts()
 
 void TSiteDefF::OKBtnClick()
 {
+    if (request_.ReadOnly)
+        return;
     if (AutoAktCB->isChecked() && anyInputOn()) {
         showAutoRefreshMessage();
         AutoAktCB->setChecked(false);

@@ -41,6 +41,7 @@ struct PageEditorRequest {
     QString MainName; // the group
     QString DirDat;   // the group's data folder
     bool NewPage = false;
+    bool ReadOnly = false; // the group is open in another editor: the page is shown, not written
     // A new page starts with the main window's settings of the same names.
     qint32 BrowserWidth = 0;
     bool NoAutoScale = false;

@@ -117,6 +117,8 @@ QString SiteDefHistory::stepName(const QObject* source) const
 void SiteDefHistory::settle()
 {
     settleTimer_.stop();
+    if (refusing_ && refusing_())
+        return;
     const QObject* source = std::exchange(source_, nullptr);
     State now = read_();
     if (now == kept_)

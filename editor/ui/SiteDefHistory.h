@@ -40,6 +40,10 @@ public:
     // A step's name, for a control whose own caption does not say it.
     void nameSteps(const QObject* control, const QString& name) { names_.insert(control, name); }
 
+    // While this says so, a text the window has refused stands in a field to be mended: no step
+    // is taken, and the step of the mending starts from the text before the refused one.
+    void setRefusing(std::function<bool()> refusing) { refusing_ = std::move(refusing); }
+
     // The page shown now is the opening state: no steps, and clean.
     void start();
     // Takes a change since the last step in as a step of its own, at once.
@@ -57,6 +61,7 @@ private:
 
     std::function<State()> read_;
     std::function<void(const State&)> show_;
+    std::function<bool()> refusing_;
     QUndoStack stack_;
     State kept_; // the page as of the last step
     QHash<const QObject*, QString> names_;

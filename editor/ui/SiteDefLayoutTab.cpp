@@ -244,6 +244,16 @@ void TSiteDefF::PageNameEdtExit(bool checkCharacters)
 void TSiteDefF::PageHeadEdtExit()
 {
     ResizeHeadPnl();
+    if (forbiddenCharacter(PageHeadEdt->text(), PageText::PlainText).isNull())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        const QString message = checkPageText(PageHeadEdt->text(), PageText::PlainText, QStringLiteral("Überschrift"));
+        if (message.isEmpty())
+            return;
+        uiMessages().error(message);
+        PageControl->setCurrentIndex(0);
+        PageHeadEdt->setFocus();
+    });
 }
 
 void TSiteDefF::ResizeHeadPnl()

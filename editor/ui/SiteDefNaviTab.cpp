@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace vexo {
@@ -121,6 +122,16 @@ QWidget* TSiteDefF::buildNaviTab()
                        static_cast<QWidget*>(SeitenLB), static_cast<QWidget*>(NaviLB)})
         w->installEventFilter(this);
     connect(SelectNaviBtn, &QPushButton::clicked, this, &TSiteDefF::SelectNaviBtnClick);
+    // The current page is the chosen one, by mouse or arrow keys alike, so that Enter adds it;
+    // the arrow is enabled only while there is one to add.
+    SeitenLB->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(SeitenLB, &QListWidget::currentItemChanged, this, [](QListWidgetItem* current) {
+        if (current)
+            current->setSelected(true);
+    });
+    connect(SeitenLB, &QListWidget::itemSelectionChanged, this,
+            [this] { SelectNaviBtn->setEnabled(!SeitenLB->selectedItems().isEmpty()); });
+    SelectNaviBtn->setEnabled(false);
     connect(NewLinkBtn, &QPushButton::clicked, this, &TSiteDefF::NewLinkBtnClick);
     connect(LinkNamBtn, &QPushButton::clicked, this, &TSiteDefF::LinkNamBtnClick);
     connect(NaviLB, &QListWidget::itemDoubleClicked, this, &TSiteDefF::LinkNamBtnClick);
@@ -166,7 +177,8 @@ QWidget* TSiteDefF::buildHtmlTab()
 
 void TSiteDefF::HTMLTabEnter()
 {
-    // Rule 4 of the automatic refresh: it stays so until the tab is entered again.
+    // A page that takes input cannot refresh itself, or the refresh would wipe what a visitor
+    // types; the box stays so until the tab is entered again.
     if (anyInputOn()) {
         AutoAktCB->setChecked(false);
         AutoAktCB->setEnabled(false);
@@ -273,9 +285,18 @@ void TSiteDefF::CancelLinkBtnClick()
 
 void TSiteDefF::SelectLinkBtClick()
 {
-    // A browser that does not start is not reported.
-    if (!values_.BrowserPath.isEmpty())
-        platform::desktop().startProgram(values_.BrowserPath, {LinkTargetEdt->text()}, QString());
+    if (values_.BrowserPath.isEmpty())
+        return;
+    // As an address, never as an option of the browser: a target that is no address is not
+    // handed over.
+    const QUrl url = QUrl::fromUserInput(LinkTargetEdt->text().trimmed());
+    const QString address = url.toString(QUrl::FullyEncoded);
+    if (!url.isValid() || url.scheme().isEmpty() || address.startsWith(u'-')) {
+        uiMessages().error(rs::format(rs::AddressNotShown, {LinkTargetEdt->text()}));
+        return;
+    }
+    if (!platform::desktop().startProgram(values_.BrowserPath, {address}, QString()))
+        uiMessages().error(rs::format(rs::ProgramNotStarted, {values_.BrowserPath}));
 }
 
 void TSiteDefF::DelLinkBtnClick()

@@ -2,6 +2,8 @@
 // with their real modal loops: first start without settings, the group's name, an execution file,
 // a new page with an object and a macro, users, save, quit, a second start and the page confirmed
 // again. Run on an X server with a window manager (with-window-manager.sh), else offscreen.
+#include "editor/model/ReadExecFile.h"
+#include "editor/page/PageFile.h"
 #include "editor/ui/ExtInpEdt.h"
 #include "shared/Cp1252.h"
 #include "shared/ResourceStrings.h"
@@ -13,6 +15,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -162,6 +166,106 @@ TEST_F(FirstDay, NothingIsLostFromTheFirstStartToTheSecond)
     ASSERT_TRUE(waitFor([&] { return !editor->pageEditor.isVisible(); }));
     EXPECT_EQ(pageFile(), written);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(editor->window.close());
+}
+
+// A second group with an execution file of its own, opened after the first by each way there
+// is: the model is always the group's execution file, and a page confirmed unchanged keeps its
+// rows byte for byte (against the first group's model it lost rows or took other numbers).
+TEST_F(FirstDay, EveryWayOfOpeningAGroupReadsItsOwnExecutionFile)
+{
+    // Group "Haus" in folder A with the project Haus.VEX; group "Garten" in folder B with
+    // Garten.VEX, where "Licht Flur" has another number and "Pumpe Garten" exists alone.
+    const QString folderA = home.file(QStringLiteral("A"));
+    const QString folderB = home.file(QStringLiteral("B"));
+    ASSERT_TRUE(QDir().mkpath(folderA) && QDir().mkpath(folderB));
+    const QString gartenExec = folderB + QStringLiteral("/Garten.VEX");
+    ASSERT_EQ(execwriter::ExecFileWriter(0x35).write(
+                  gartenExec, {QStringLiteral("@OBJECT=5"), QStringLiteral("NA=Licht Flur"), QStringLiteral("OK=U"),
+                               QStringLiteral("HT=2"), QStringLiteral("@ENDOBJ"), QStringLiteral("@OBJECT=6"),
+                               QStringLiteral("NA=Pumpe Garten"), QStringLiteral("OK=U"), QStringLiteral("HT=2"),
+                               QStringLiteral("@ENDOBJ")}),
+              QString());
+    const auto writeFile = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    writeFile(folderA + QStringLiteral("/Haus.VWS"),
+              "FILEVERS=140\r\nVEXFile=" + QDir::toNativeSeparators(execFile()).toUtf8() + "\r\n");
+    writeFile(folderA + QStringLiteral("/Haus_WEBUSERS.USR"), "anna;geheim;\r\n");
+    writeFile(folderB + QStringLiteral("/Garten_WEBUSERS.USR"), "ben;geheim;Beet\r\n");
+    writeFile(folderB + QStringLiteral("/Garten.VWS"),
+              "FILEVERS=140\r\n*Site=Beet\r\nVEXFile=" + QDir::toNativeSeparators(gartenExec).toUtf8() + "\r\n");
+    QByteArray beet;
+    {
+        ProjectModel model;
+        ASSERT_TRUE(ReadExecFile(gartenExec, model, messages));
+        ObjectIndex objBox;
+        objBox.FillObjBox(model);
+        PageDefinition page;
+        page.SiteName = QStringLiteral("Beet");
+        for (const char* name : {"Pumpe Garten", "Licht Flur"}) {
+            const QString n = QString::fromLatin1(name);
+            page.Objects.append({n, QStringLiteral("am Beet"), QStringLiteral("nein"), objBox.find(n)});
+        }
+        page.Macros.append({QStringLiteral("Licht Flur"), QStringLiteral("an"), QString(), objBox.find(QStringLiteral("Licht Flur"))});
+        beet = pageFileBytes(page, model.TypeList);
+        ASSERT_TRUE(beet.contains("OBJROW=Pumpe Garten@")) << beet.toStdString();
+        writeFile(folderB + QStringLiteral("/Garten_Beet.SHT"), beet);
+    }
+    const auto beetFile = [&] {
+        QFile f(folderB + QStringLiteral("/Garten_Beet.SHT"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto rememberHaus = [&] {
+        const auto store = openEditorSettings(messages);
+        const auto key = store->openKey(platform::Hive::CurrentUser, QString::fromUtf16(settingskeys::Editor), true);
+        key->writeString(QStringLiteral("LASTFILE"), QStringLiteral("Haus"));
+        key->writeString(QStringLiteral("DIRDAT"), QDir::toNativeSeparators(folderA));
+    };
+    const auto expectGarten = [&](const char* way) {
+        EXPECT_EQ(editor->values.ModelFile, QDir::toNativeSeparators(gartenExec)) << way;
+        EXPECT_EQ(editor->values.Model.ObjectList.count(), 2) << way;
+        EXPECT_TRUE(child<QLabel>(&editor->window, "VEXFileLb")->text().endsWith(QStringLiteral("Garten.VEX"))) << way;
+        // The page confirmed unchanged in the page editor, by mouse.
+        activateMainWindow();
+        inPageEditor([](TSiteDefF&) {});
+        clickItem(child<QListWidget>(&editor->window, "SiteBox"), QStringLiteral("Beet"));
+        QTest::mouseClick(child<QPushButton>(&editor->window, "WorkSiteBtn"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !editor->pageEditor.isVisible(); })) << way;
+        EXPECT_EQ(beetFile(), beet) << way;
+        EXPECT_TRUE(messages.texts().isEmpty()) << way << messages.texts().join(u'\n').toStdString();
+    };
+
+    // Open, by its key, after the first group.
+    rememberHaus();
+    createEditor();
+    showEditor();
+    EXPECT_EQ(editor->values.ModelFile, execFile());
+    editor->window.chooseOpenFile = [&](const QString&, const QString&, const QString&, const QString&) {
+        return QDir::toNativeSeparators(folderB + QStringLiteral("/Garten.VWS"));
+    };
+    activateMainWindow();
+    QTest::keyClick(&editor->window, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return editor->values.GroupName == u"Garten"; }));
+    expectGarten("Open");
+
+    // The next start after Open.
+    EXPECT_TRUE(editor->window.close());
+    editor.reset();
+    createEditor();
+    showEditor();
+    expectGarten("next start");
+    EXPECT_TRUE(editor->window.close());
+    editor.reset();
+
+    // The command line, over a start with the first group.
+    rememberHaus();
+    createEditor();
+    ASSERT_TRUE(editor->window.openGroupFile(QDir::toNativeSeparators(folderB + QStringLiteral("/Garten.VWS"))));
+    showEditor();
+    expectGarten("command line");
     EXPECT_TRUE(editor->window.close());
 }
 

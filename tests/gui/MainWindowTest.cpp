@@ -284,15 +284,18 @@ TEST_F(HausGroup, StartUpReadsTheExecutionFileAndTheLastGroup)
     EXPECT_EQ(users[2], WebUser{});
 }
 
-// A "VEXFile" line names the execution file; without one the file found at start-up stays.
+// A "VEXFile" line names the execution file; without one the host product's current file is
+// read. A group's file that is not there leaves no model at all, not the host product's, which
+// may be another home's, and the label says so.
 TEST_F(HausGroup, ProjectFileNamesTheExecutionFile)
 {
     writeExecFile(QStringLiteral("Haus.VEX"));
     data.write("Haus.VWS", "FILEVERS=140\r\nVEXFile=C:\\Daten\\Anderes.VEX\r\n");
     start();
     EXPECT_EQ(values.ExecFileName, QStringLiteral("C:\\Daten\\Anderes.VEX"));
-    EXPECT_EQ(find<QLabel>("VEXFileLb")->text(), QStringLiteral("C:\\Daten\\Anderes.VEX"));
-    EXPECT_EQ(values.Model.ObjectList.count(), 1); // the file itself is not read again
+    EXPECT_EQ(find<QLabel>("VEXFileLb")->text(), QStringLiteral("nicht gefunden: C:\\Daten\\Anderes.VEX"));
+    EXPECT_EQ(values.Model.ObjectList.count(), 0);
+    EXPECT_EQ(values.ModelFile, QString());
 }
 
 // Without the host product only the project file names the execution file. It is read at
@@ -341,16 +344,73 @@ TEST_F(HausGroup, ExecutionFileOfTheGroupIsReadWhenNoneWasRead)
     }
 }
 
-TEST_F(HausGroup, MissingFilesOfTheLastGroupAreReportedAndTheStartGoesOn)
+// A group named at the first start and never saved has no files: the next start begins it anew
+// under its name, without a word. One file of the two missing is reported.
+TEST_F(HausGroup, MissingFilesOfTheLastGroup)
 {
-    QFile::remove(data.file("Haus.VWS"));
     QFile::remove(data.file("Haus_WEBUSERS.USR"));
     start();
-    EXPECT_EQ(messages.texts(),
-              (QStringList{rs::format(rs::FileNotFoundNamed, {data.nativeFile("Haus.VWS")}),
-                           QString::fromUtf16(rs::FileNotFound) + QStringLiteral(": ")
-                               + data.nativeFile("Haus_WEBUSERS.USR")}));
+    EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf16(rs::FileNotFound) + QStringLiteral(": ")
+                                            + data.nativeFile("Haus_WEBUSERS.USR")});
+    EXPECT_EQ(pages().size(), 2);
+
+    QFile::remove(data.file("Haus.VWS"));
+    messages.clear();
+    restart();
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(proposals.isEmpty()); // no name prompt: the group has its name
     EXPECT_EQ(find<QLabel>("HeadPnl")->text(), QStringLiteral("Haus"));
+    EXPECT_TRUE(pages().isEmpty());
+    EXPECT_FALSE(window->hasUnsavedChanges());
+}
+
+// A second editor on a group open in another is told, and opens it read-only or not at all;
+// read-only, nothing of the group is written. The mark goes with the first editor.
+TEST_F(HausGroup, SecondEditorOnTheSameGroup)
+{
+    start();
+    const QByteArray project = data.read("Haus.VWS");
+    const QString question = rs::format(rs::GroupOpenElsewhere, {QStringLiteral("Haus")});
+
+    EditorValues secondValues;
+    messages.answers = {Answer::Yes};
+    auto second = std::make_unique<TWEBServerDefMainF>(secondValues, *store);
+    EXPECT_EQ(messages.texts(), QStringList{question});
+    EXPECT_TRUE(second->isReadOnly());
+    EXPECT_EQ(second->pageNames().size(), 2);
+    EXPECT_FALSE(second->findChild<QAction*>(QStringLiteral("Speichern1"))->isEnabled());
+    EXPECT_FALSE(second->findChild<QPushButton*>(QStringLiteral("DelSiteBtn"))->isEnabled());
+    messages.clear();
+    second->setUnsavedChanges(true);
+    EXPECT_FALSE(second->Speichern1Click());
+    EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf16(rs::GroupReadOnly)});
+    EXPECT_TRUE(second->close()); // no save question: nothing could be saved
+    EXPECT_EQ(data.read("Haus.VWS"), project);
+    second.reset();
+
+    messages.clear();
+    messages.answers = {Answer::No};
+    EditorValues thirdValues;
+    auto third = std::make_unique<TWEBServerDefMainF>(thirdValues, *store);
+    EXPECT_EQ(messages.texts(), QStringList{question});
+    EXPECT_TRUE(thirdValues.GroupName.isEmpty()); // a first start: the name is asked for
+    EXPECT_TRUE(third->pageNames().isEmpty());
+    // Open refused the same way keeps the group shown.
+    messages.clear();
+    messages.answers = {Answer::No};
+    EXPECT_FALSE(third->openGroupFile(data.file("Haus.VWS")));
+    EXPECT_EQ(messages.texts(), QStringList{question});
+    EXPECT_TRUE(thirdValues.GroupName.isEmpty());
+    third.reset();
+
+    closeWindows();
+    messages.clear();
+    EditorValues lastValues;
+    TWEBServerDefMainF last(lastValues, *store);
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_FALSE(last.isReadOnly());
 }
 
 TEST_F(HausGroup, SaveWritesTheProjectAndUsersFiles)
@@ -746,17 +806,34 @@ TEST_F(HausGroup, PageButtons)
     EXPECT_EQ(pages().size(), 3);
     EXPECT_FALSE(window->hasUnsavedChanges());
 
-    // "->" takes the selected page; delete removes the page and its file at once.
+    // "->" takes the selected page; delete asks first, "Nein" keeps everything.
     click("TakePage");
     EXPECT_EQ(find<QLineEdit>("StartPageEdt")->text(), QString::fromUtf8("Küche"));
     EXPECT_TRUE(window->hasUnsavedChanges());
     data.write(QString::fromUtf8("Haus_Küche.SHT"), "x");
     window->setUnsavedChanges(false);
+    const QStringList question{rs::format(rs::DeletePageQuestion, {QString::fromUtf8("Küche")})};
+    messages.answers = {Answer::No};
     click("DelSiteBtn");
+    EXPECT_EQ(messages.texts(), question);
+    EXPECT_EQ(pages().size(), 3);
+    EXPECT_TRUE(data.exists(QString::fromUtf8("Haus_Küche.SHT")));
+    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_EQ(siteBox->selectedItems().value(0)->text(), QString::fromUtf8("Küche"));
+
+    // "Ja" removes the page and its file; nothing is selected after it, so a second click takes
+    // no other page along.
+    messages.clear();
+    messages.answers = {Answer::Yes};
+    click("DelSiteBtn");
+    EXPECT_EQ(messages.texts(), question);
     EXPECT_EQ(pages(), (QStringList{QStringLiteral("Eingang"), QStringLiteral("Bad")}));
     EXPECT_FALSE(data.exists(QString::fromUtf8("Haus_Küche.SHT")));
     EXPECT_TRUE(window->hasUnsavedChanges());
-    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+    messages.clear();
+    click("DelSiteBtn");
+    EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf16(rs::NothingSelected)});
+    EXPECT_EQ(pages().size(), 2);
 }
 
 // A page name that cannot be a file name (from a project file written elsewhere) never
@@ -807,6 +884,38 @@ TEST_F(MainWindowTest, FocusRulesOfTheChangeMark)
     }
 }
 
+// The project file holds Windows-1252 text: a character beyond it is refused when its field is
+// left, naming the field, and Save writes nothing while one stands in a field.
+TEST_F(MainWindowTest, ProjectTextsTheFileCannotKeepAreRefused)
+{
+    start();
+    const struct {
+        const char* field;
+        const char* caption;
+    } cases[] = {
+        {"AuthMsgEdt", "Text für Kennwortabfrage"},
+        {"StartPageEdt", "Startseite ohne Benutzeranmeldung"},
+    };
+    for (const auto& c : cases) {
+        auto* field = find<QLineEdit>(c.field);
+        field->setText(QStringLiteral("Willkommen → hier"));
+        messages.clear();
+        focus(field, QEvent::FocusOut);
+        QCoreApplication::processEvents();
+        const QStringList refused{rs::format(rs::CharacterNotAllowed, {QStringLiteral("\"→\""), QString::fromUtf8(c.caption)})};
+        EXPECT_EQ(messages.texts(), refused) << c.field;
+        EXPECT_EQ(field->text(), QStringLiteral("Willkommen → hier"));
+        messages.clear();
+        EXPECT_FALSE(window->Speichern1Click()) << c.field;
+        EXPECT_EQ(messages.texts(), refused) << c.field;
+        field->setText(QStringLiteral("Willkommen € hier")); // in the code page
+        messages.clear();
+        focus(field, QEvent::FocusOut);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(messages.entries.isEmpty()) << c.field;
+    }
+}
+
 TEST_F(MainWindowTest, AddressListRules)
 {
     start();
@@ -819,6 +928,9 @@ TEST_F(MainWindowTest, AddressListRules)
         return items;
     };
     const QString invalid = QString::fromUtf16(rs::InvalidIp);
+    EXPECT_EQ(invalid, QStringLiteral("Ungültige IP-Adresse"));
+    const QString allQuestion = QString::fromUtf16(rs::AllAddressesQuestion);
+    messages.answers = {Answer::No, Answer::Yes};
     const struct {
         QStringList before;
         const char* typed;
@@ -826,7 +938,9 @@ TEST_F(MainWindowTest, AddressListRules)
         const char* fieldAfter;
         QString message; // "beep" for the error sound
     } cases[] = {
-        {{"10.0.0.1", "10.0.0.2", "10.0.0.3"}, "ALL", {"ALL"}, "", {}},
+        // "ALL" asks first: the first answer is "Nein", the second "Ja".
+        {{"10.0.0.1", "10.0.0.2", "10.0.0.3"}, "ALL", {"10.0.0.1", "10.0.0.2", "10.0.0.3"}, "ALL", allQuestion},
+        {{"10.0.0.1", "10.0.0.2", "10.0.0.3"}, "ALL", {"ALL"}, "", allQuestion},
         {{"ALL"}, " 192.168.0.5 ", {"192.168.0.5"}, "", {}},
         {{}, "abc", {}, "abc", invalid},
         {{}, "abcd", {"abcd"}, "", {}},
@@ -979,6 +1093,33 @@ TEST_F(UsersGridTest, TextsTheUsersFileCannotKeepAreRefused)
         EXPECT_EQ(grid->currentColumn(), c.column) << c.text;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }
+}
+
+// The web server lets only one of two users of one name in, letter case aside: the second is
+// refused like a character, kept in its cell to mend, and Save refuses it too. A refused text is
+// no step: undoing its mending brings back the cell as it was before.
+TEST_F(UsersGridTest, UserOfANameTakenIsRefusedWithoutAStep)
+{
+    const int steps = window->history().count();
+    enter(1, 0, QStringLiteral("ANNA"));
+    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::UserTwice, {QStringLiteral("ANNA")})});
+    EXPECT_EQ(grid->item(1, 0)->text(), QStringLiteral("ANNA"));
+    EXPECT_EQ(window->history().count(), steps);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+    messages.clear();
+    window->setUnsavedChanges(true);
+    const QByteArray before = data.read("Haus_WEBUSERS.USR");
+    EXPECT_FALSE(window->Speichern1Click());
+    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::UserTwice, {QStringLiteral("ANNA")})});
+    EXPECT_EQ(data.read("Haus_WEBUSERS.USR"), before);
+
+    messages.clear();
+    enter(1, 0, QStringLiteral("Ben"));
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(window->history().count(), steps + 1);
+    window->findChild<QAction*>(QStringLiteral("UndoAct"))->trigger();
+    EXPECT_EQ(grid->item(1, 0)->text(), QString());
 }
 
 TEST_F(UsersGridTest, SaveRefusesAUserTheFileCannotKeep)
@@ -1214,16 +1355,18 @@ TEST_F(MainWindowTest, ReadingAnExecutionFile)
     chosenFile = data.file("Fehlt.VEX");
     trigger("ReadVEXMn");
     EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::FileNotFoundNamed, {chosenFile})});
+    // The file read before stays the model, as the label says.
     EXPECT_EQ(values.ExecFileName, data.file("Neu.VEX"));
     EXPECT_EQ(find<QLabel>("VEXFileLb")->text(), label);
-    EXPECT_EQ(values.Model.ObjectList.count(), 0);
-    EXPECT_EQ(pageEditor->objectIndex().count(), 0);
+    EXPECT_EQ(values.ModelFile, data.file("Neu.VEX"));
+    EXPECT_EQ(values.Model.ObjectList.count(), 1);
+    EXPECT_EQ(pageEditor->objectIndex().count(), 1);
 }
 
 TEST_F(MainWindowTest, WindowAndShortcuts)
 {
     start();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Web-Server Vexo"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Web-Server Vexo[*]"));
     EXPECT_EQ(window->centralWidget()->size(), QSize(497, 350));
     EXPECT_EQ(find<QAction>("Neu1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
     EXPECT_EQ(find<QAction>("ffnen1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));

@@ -108,7 +108,21 @@ TEST_F(SiteDefNaviTest, ExternalLinksKeepTheirMarkAndOpenInTheBrowser)
     click("SelectLinkBt");
     ASSERT_EQ(desktop.started.size(), 1);
     EXPECT_EQ(desktop.started[0].program, values.BrowserPath);
-    EXPECT_EQ(desktop.started[0].arguments, QStringList{QStringLiteral("https://example.org/wetter?ort=a b")});
+    // As an address in its encoded form, never as an option of the browser.
+    EXPECT_EQ(desktop.started[0].arguments, QStringList{QStringLiteral("https://example.org/wetter?ort=a%20b")});
+    target->setText(QStringLiteral("--user-data-dir=/tmp/x"));
+    click("SelectLinkBt");
+    for (const FakeDesktop::Started& s : desktop.started)
+        EXPECT_FALSE(s.arguments.value(0).startsWith(u'-')) << s.arguments.value(0).toStdString();
+    if (desktop.started.size() == 1) {
+        EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::AddressNotShown, {target->text()})});
+    }
+    messages.clear();
+    target->setText(QStringLiteral("https://example.org/"));
+    desktop.startSucceeds = false;
+    click("SelectLinkBt");
+    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::ProgramNotStarted, {values.BrowserPath})});
+    messages.clear();
     click("CancelLinkBtn");
     EXPECT_TRUE(panel->isHidden());
 
@@ -159,7 +173,9 @@ TEST_F(SiteDefNaviTest, EscapeCancelsAndEnterConfirmsTheLinkEditorOnly)
 
 TEST_F(SiteDefNaviTest, WithoutSelectionNothingHappensButTheMessage)
 {
-    for (const char* button : {"SelectNaviBtn", "LinkNamBtn", "DelLinkBtn"}) {
+    find<QListWidget>("SeitenLB")->clearSelection();
+    EXPECT_FALSE(find<QPushButton>("SelectNaviBtn")->isEnabled()); // no page chosen: nothing to add
+    for (const char* button : {"LinkNamBtn", "DelLinkBtn"}) {
         messages.clear();
         click(button);
         EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf16(rs::NothingSelected)}) << button;
@@ -225,6 +241,11 @@ TEST_F(SiteDefNaviTest, ReadLinksShowTheFirstInTheSample)
     show();
     EXPECT_EQ(itemsOf(navi), (QStringList{QStringLiteral("Start : Start"), QStringLiteral("Info : >info")}));
     EXPECT_EQ(find<QLabel>("NaviFontPnl")->text(), QStringLiteral("Start "));
+
+    // A new page after it has no link: its sample shows the word, not the link of the page before.
+    window->reject();
+    openNew();
+    EXPECT_EQ(find<QLabel>("NaviFontPnl")->text(), QStringLiteral("home"));
 }
 
 TEST_F(SiteDefNaviTest, HtmlInsertsAreWrittenOneLinePerLine)
@@ -245,4 +266,30 @@ TEST_F(SiteDefNaviTest, HtmlInsertsAreWrittenOneLinePerLine)
     // Read back into the fields line for line.
     show();
     EXPECT_EQ(find<QPlainTextEdit>("HTMLCode1MB")->toPlainText(), QStringLiteral("<div>\n\n</div>"));
+}
+
+// By keys alone: the arrow keys choose a page of the list, Enter adds it; the add arrow is
+// enabled only while a page is chosen.
+TEST_F(SiteDefNaviTest, ArrowKeysChooseAPageAndEnterAddsIt)
+{
+    auto* others = find<QListWidget>("SeitenLB");
+    auto* add = find<QPushButton>("SelectNaviBtn");
+    others->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(others, Qt::Key_Down);
+    QTest::keyClick(others, Qt::Key_Down);
+    QTest::keyClick(others, Qt::Key_Up);
+    ASSERT_NE(others->currentItem(), nullptr);
+    EXPECT_TRUE(others->currentItem()->isSelected());
+    EXPECT_TRUE(add->isEnabled());
+    const QString chosen = others->currentItem()->text();
+    QTest::keyClick(others, Qt::Key_Return);
+    EXPECT_EQ(itemsOf(navi), QStringList{chosen + QStringLiteral(" : ") + chosen});
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+
+    // A group of one page offers none to link to: the arrow stays disabled.
+    window->reject();
+    pages = {QStringLiteral("Start")};
+    show();
+    EXPECT_EQ(others->count(), 0);
+    EXPECT_FALSE(add->isEnabled());
 }

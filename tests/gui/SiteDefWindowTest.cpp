@@ -5,6 +5,7 @@
 #include "editor/page/PageTextRules.h"
 #include "editor/page/PageFile.h"
 #include "shared/ResourceStrings.h"
+#include "tests/support/FakeDesktop.h"
 
 #include <QFileInfo>
 
@@ -594,4 +595,58 @@ TEST_F(SiteDefTest, KeyboardReachesEveryControlAndEnterConfirms)
     QTest::keyClick(head, Qt::Key_Return);
     EXPECT_EQ(window->result(), QDialog::Accepted);
     EXPECT_TRUE(dir.exists(QStringLiteral("Haus_Tastatur.SHT")));
+}
+
+// A page opened and left as it was closes by Escape without a question, whatever it holds; the
+// title marks a change the Qt way. A headline the page file cannot keep is refused when the
+// field is left and is no step: undoing its mending brings back the headline it replaced.
+TEST_F(SiteDefTest, EscapeAndTheTitleFollowTheChangesThatCount)
+{
+    openExisting(QStringLiteral("Flur"),
+                 pageFile({QStringLiteral("#001000=Flur"), QStringLiteral("#005000"), QStringLiteral("PAGEPOS=0,1,4"),
+                           QStringLiteral("#008000"), QStringLiteral("SHEAD=Flur"),
+                           QString(QStringLiteral("#009000=1")), QString(QStringLiteral("NAVI=Start") + QChar(3) + QStringLiteral("Start") + QChar(11)),
+                           QStringLiteral("#010000"), QStringLiteral("OBJROW=Temp1@Temperatur@0@O@11@N@7@0@0@100"),
+                           QStringLiteral("#020000"), QStringLiteral("HTML1=<b>&#8594;</b>"), QStringLiteral("#099000")}));
+    EXPECT_FALSE(window->isWindowModified());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_FALSE(window->isVisible());
+
+    show();
+    auto* head = find<QLineEdit>("PageHeadEdt");
+    focusIn(head);
+    head->setText(QStringLiteral("Pfeil → Flur"));
+    focusOut(head);
+    QApplication::processEvents();
+    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::CharacterNotAllowed,
+                                                       {QStringLiteral("\"→\""), QStringLiteral("Überschrift")})});
+    EXPECT_EQ(head->text(), QStringLiteral("Pfeil → Flur")); // kept for mending
+    EXPECT_EQ(window->history().count(), 0);
+
+    messages.clear();
+    head->setText(QStringLiteral("Pfeil Flur"));
+    focusOut(head);
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.entries.isEmpty());
+    EXPECT_EQ(window->history().count(), 1);
+    EXPECT_TRUE(window->isWindowModified());
+    click("UndoBtn");
+    EXPECT_EQ(head->text(), QStringLiteral("Flur"));
+    EXPECT_FALSE(window->isWindowModified());
+}
+
+// F1 opens the help at the page editor's part of it.
+TEST_F(SiteDefTest, HelpKeyOpensTheHelpAtThePageEditor)
+{
+    FakeDesktop desktop;
+    ScopedDesktop scoped(desktop);
+    TempDir program;
+    program.write(QStringLiteral("WEBServerVexo.html"), "<html></html>");
+    values.ProgramDir = program.path();
+    openNew();
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    ASSERT_EQ(desktop.openedUrls.size(), 1);
+    EXPECT_TRUE(desktop.openedUrls[0].endsWith(QStringLiteral("WEBServerVexo.html#seiteneditor"))) << desktop.openedUrls[0].toStdString();
+    EXPECT_TRUE(messages.entries.isEmpty());
 }

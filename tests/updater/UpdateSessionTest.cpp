@@ -171,7 +171,7 @@ TEST_F(UpdateSessionTest, DownloadFetchesVerifiesThenClosesOthersAndHandsOver)
     EXPECT_EQ(server.log().mid(1), (QStringList{q("HEAD /files/UpdateWEBServerVexo.exe"),
                                                 q("GET /files/UpdateWEBServerVexo.exe")}));
     // The others are asked to close only once the installer is whole and verified.
-    EXPECT_EQ(desktop.lookedUp, (QStringList{q("Web-Server Vexo"), q("Lumbrix-Server")}));
+    EXPECT_EQ(desktop.lookedUp, (QStringList{q("Web-Server Vexo"), q("Web-Server Vexo*"), q("Lumbrix-Server")}));
     EXPECT_EQ(desktop.closeRequests, (QList<platform::WindowId>{7, 9}));
     EXPECT_EQ(requestsAtClose, 3);
     ASSERT_EQ(desktop.opened.size(), 1);

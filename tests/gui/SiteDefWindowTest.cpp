@@ -402,11 +402,15 @@ TEST_F(SiteDefTest, AutomaticRefreshAndInputsExcludeEachOther)
     EXPECT_EQ(messages.texts(), QStringList{kRefreshMessage});
     EXPECT_FALSE(refresh->isChecked());
 
-    // 1: checking the box with an input "ja"
+    // 1: checking the box with an input "ja"; the refused click is no step to take back
     messages.clear();
+    QApplication::processEvents();
+    const int steps = window->history().count();
     refresh->click();
+    QApplication::processEvents();
     EXPECT_EQ(messages.texts(), QStringList{kRefreshMessage});
     EXPECT_FALSE(refresh->isChecked());
+    EXPECT_EQ(window->history().count(), steps);
 
     // 4: entering the HTML tab disables the box silently while an input is on
     messages.clear();

@@ -7,8 +7,10 @@
 #include "editor/model/ReadExecFile.h"
 #include "editor/page/PageFile.h"
 #include "editor/page/PageTextRules.h"
+#include "editor/project/RestorePoints.h"
 #include "shared/ResourceStrings.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -142,6 +144,8 @@ int runPageWrite(const Arguments& arguments)
     };
     resolve(page.Objects, "objects", "Objekt");
     resolve(page.Macros, "macros", "Makro");
+    if (!restoreStoreOfFile(arguments.positional[1]).keepFiles(rs::format(rs::FileWrittenAction, {QFileInfo(arguments.positional[1]).fileName()}), {arguments.positional[1]}, messages))
+        return kExitFailed;
     return CreateHTMLSourcePage(arguments.positional[1], page, model.TypeList, messages) ? kExitDone : kExitFailed;
 }
 

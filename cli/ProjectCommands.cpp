@@ -4,6 +4,7 @@
 #include "cli/JsonInput.h"
 #include "cli/JsonWriter.h"
 
+#include "editor/project/RestorePoints.h"
 #include "editor/project/ProjectFile.h"
 #include "editor/project/UsersFile.h"
 #include "shared/Cp1252.h"
@@ -11,6 +12,7 @@
 #include "shared/Messages.h"
 #include "shared/ResourceStrings.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -240,6 +242,8 @@ int runProjectWrite(const Arguments& args)
     checkProjectReadsBack(settings, check);
     if (!check.ok())
         return kExitFailed;
+    if (!restoreStoreOfFile(args.positional[1]).keepFiles(rs::format(rs::FileWrittenAction, {QFileInfo(args.positional[1]).fileName()}), {args.positional[1]}, messages))
+        return kExitFailed;
     return writeProjectFileAt(args.positional[1], settings, messages) ? kExitDone : kExitFailed;
 }
 
@@ -330,6 +334,8 @@ int runUsersWrite(const Arguments& args)
     }
     const QList<WebUser> users = usersFromJson(json->toArray(), check);
     if (!check.ok())
+        return kExitFailed;
+    if (!restoreStoreOfFile(args.positional[1]).keepFiles(rs::format(rs::FileWrittenAction, {QFileInfo(args.positional[1]).fileName()}), {args.positional[1]}, messages))
         return kExitFailed;
     return writeUsersFileAt(args.positional[1], users, messages) ? kExitDone : kExitFailed;
 }

@@ -2,6 +2,7 @@
 
 #include "editor/page/PageFile.h"
 #include "editor/page/PageTextRules.h"
+#include "editor/project/RestorePoints.h"
 #include "platform/AtomicFile.h"
 #include "shared/ExtFuncs.h"
 #include "shared/FileLimits.h"
@@ -115,6 +116,9 @@ RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages, co
     // a thousand pages need not wait for a thousand flushes.
     platform::AtomicFileBatch batch;
     QHash<QString, qsizetype> byPath;
+    // The old bytes of every page the refresh changes: one restore point for the whole refresh,
+    // whole on disk before the first page is replaced. A page that stays as it was costs nothing.
+    QList<KeptFile> changed;
     for (const QString& name : pages) {
         PageRefresh refresh;
         refresh.page = name;
@@ -138,6 +142,8 @@ RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages, co
                     if (err != 0)
                         messages.error(writeFailureMessage(err, refresh.path));
                     refresh.written = err == 0;
+                    if (refresh.written && before != after)
+                        changed.append({refresh.path, before});
                     byPath.insert(refresh.path, report.pages.size());
                 }
             }
@@ -157,6 +163,12 @@ RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages, co
                != Messages::Answer::Yes) {
         // The batch goes without a commit: every page keeps its file, no temporary file stays.
         report.heldBack = true;
+        for (PageRefresh& page : report.pages)
+            page.written = false;
+        return report;
+    }
+    if (!RestoreStore(values.DataDir, values.GroupName).keep(QString::fromUtf16(rs::RefreshedAction), changed, messages)) {
+        // Without a way back and without the user's word nothing is replaced.
         for (PageRefresh& page : report.pages)
             page.written = false;
         return report;

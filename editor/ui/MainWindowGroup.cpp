@@ -4,6 +4,8 @@
 
 #include "editor/project/GroupFiles.h"
 #include "editor/project/RefreshAllPages.h"
+#include "editor/project/RestorePoints.h"
+#include "editor/page/PageFile.h"
 #include "editor/settings/EditorSettings.h"
 #include "editor/ui/Eingabe.h"
 #include "editor/ui/SiteDef.h"
@@ -146,6 +148,14 @@ bool TWEBServerDefMainF::Speichern1Click()
         IsChanged = true; // nothing was written: closing has to ask
         return false;
     }
+    // The files as they were before this save stay within reach.
+    if (!RestoreStore(values_.DataDir, values_.GroupName)
+             .keepFiles(rs::format(rs::GroupSavedAction, {values_.GroupName}),
+                        {projectFilePath(values_.DataDir, values_.GroupName), usersFilePath(values_.DataDir, values_.GroupName)},
+                        uiMessages())) {
+        IsChanged = true;
+        return false;
+    }
     ProjectSettings project = projectSettings();
     bool saved = WriteProjectFile(values_.DataDir, values_.GroupName, project, uiMessages());
     if (saved) {
@@ -168,7 +178,14 @@ void TWEBServerDefMainF::ChangeNameClick()
     const auto [confirmed, name] = AskGroupName(values_.GroupName);
     if (!confirmed || isBlank(name))
         return;
-    if (!writable() || !RenameGroupFiles(values_.DataDir, old, name, pageNames(), uiMessages()))
+    if (!writable())
+        return;
+    QStringList files{projectFilePath(values_.DataDir, old), usersFilePath(values_.DataDir, old)};
+    for (const QString& page : pageNames())
+        if (isPageFileName(page))
+            files.append(pageFilePath(values_.DataDir, old, page));
+    if (!RestoreStore(values_.DataDir, old).keepFiles(rs::format(rs::GroupRenamedAction, {old, name}), files, uiMessages())
+        || !RenameGroupFiles(values_.DataDir, old, name, pageNames(), uiMessages()))
         return;
     groupLock_.acquire(projectFilePath(values_.DataDir, name));
     IsChanged = true;
@@ -261,6 +278,10 @@ void TWEBServerDefMainF::DelSiteBtnClick()
     const QString page = SiteBox->item(row)->text();
     if (uiMessages().ask(rs::format(rs::DeletePageQuestion, {page}), Messages::Buttons::YesNoDefaultNo)
         != Messages::Answer::Yes)
+        return;
+    if (!RestoreStore(values_.DataDir, headGroupName())
+             .keepFiles(rs::format(rs::PageDeletedAction, {page}),
+                        {pageFilePath(values_.DataDir, headGroupName(), page)}, uiMessages()))
         return;
     DeletePageFile(values_.DataDir, headGroupName(), page);
     delete SiteBox->takeItem(row);

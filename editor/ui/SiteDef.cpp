@@ -5,6 +5,7 @@
 #include "editor/page/PageFile.h"
 #include "editor/page/PageTextRules.h"
 #include "editor/project/GroupFiles.h"
+#include "editor/project/RestorePoints.h"
 #include "editor/ui/FontColorDialog.h"
 #include "editor/ui/Help.h"
 #include "editor/ui/SiteDefGrid.h"
@@ -409,9 +410,17 @@ bool TSiteDefF::loadPageFile(const QString& DatNam)
     return result == PageReadResult::Complete;
 }
 
-bool TSiteDefF::writePageFile(const QString& DatNam)
+bool TSiteDefF::writePageFile(const QString& DatNam, const QString& previousName)
 {
     if (!CreateDataDir(request_.DirDat, uiMessages()))
+        return false;
+    // The page as it was, and under its old name too when it was renamed (the main window removes
+    // that file after OK): one restore point.
+    QStringList kept{DatNam};
+    if (!request_.NewPage && !previousName.isEmpty() && previousName != PageNameEdt->text())
+        kept.append(pageFilePath(request_.DirDat, request_.MainName, previousName));
+    if (!RestoreStore(request_.DirDat, request_.MainName)
+             .keepFiles(rs::format(rs::PageSavedAction, {PageNameEdt->text()}), kept, uiMessages()))
         return false;
     return CreateHTMLSourcePage(DatNam, page(), values_.Model.TypeList, uiMessages());
 }
@@ -556,7 +565,7 @@ void TSiteDefF::OKBtnClick()
         return;
     const QString previous = request_.SiteName;
     request_.SiteName = PageNameEdt->text();
-    if (!writePageFile(path)) {
+    if (!writePageFile(path, previous)) {
         request_.SiteName = previous; // the caller keeps the name it gave until a page was written
         return;
     }

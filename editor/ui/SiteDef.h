@@ -110,7 +110,8 @@ private:
     bool loadPageFile(const QString& DatNam);
     // Writes the page the controls hold under SiteName (CreateHTMLSourcePage); false when the
     // file could not be written (the user has been told).
-    bool writePageFile(const QString& DatNam);
+    // previousName: the page's name before this opening, whose file goes after a rename.
+    bool writePageFile(const QString& DatNam, const QString& previousName);
 
     // Tabs, each built and handled in its own file.
     QWidget* buildLayoutTab();

@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include "tests/support/TestRestorePoints.h"
+
 int main(int argc, char** argv)
 {
 #ifndef Q_OS_WIN
@@ -11,6 +13,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
     QApplication app(argc, argv);
+    const auto restorePoints = vexo::test::restorePointsOfThisRun();
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -117,7 +117,9 @@ Invocation parseCommandArguments(const Command& command, const QStringList& args
     for (const OptionSpec& option : command.options)
         if (option.required && !parsed.has(option.name))
             return usageError(&command, QStringLiteral("%1 fehlt").arg(optionUsage(option)));
-    if (parsed.positional.size() < command.arguments.size())
+    const qsizetype required = std::count_if(command.arguments.begin(), command.arguments.end(),
+                                             [](const ArgumentSpec& a) { return !a.optional; });
+    if (parsed.positional.size() < required)
         return usageError(&command, QStringLiteral("%1 fehlt").arg(command.arguments[parsed.positional.size()].name));
     if (parsed.positional.size() > command.arguments.size())
         return usageError(&command, QStringLiteral("zu viele Argumente: %1").arg(parsed.positional[command.arguments.size()]));
@@ -130,7 +132,7 @@ QString Command::usage() const
 {
     QStringList parts;
     for (const ArgumentSpec& argument : arguments)
-        parts.append(argument.name);
+        parts.append(argument.optional ? u'[' + argument.name + u']' : argument.name);
     for (const OptionSpec& option : options)
         parts.append(optionUsage(option));
     return parts.join(u' ');
@@ -144,15 +146,28 @@ Invocation parseCommandLine(const QList<Command>& commands, const QStringList& a
     if (isHelp(first) || first == kHelpWord) {
         if (args.size() == 1 || first != kHelpWord)
             return helpFor(nullptr, commands);
-        const Command* command = findCommand(commands, args[1]);
+        const Command* command = args.size() > 2 ? findCommand(commands, args[1] + u' ' + args[2]) : nullptr;
+        if (!command)
+            command = findCommand(commands, args[1]);
         return command ? helpFor(command, commands)
                        : usageError(nullptr, QStringLiteral("unbekannter Befehl \"%1\"").arg(args[1]));
     }
     if (looksLikeOption(first))
         return usageError(nullptr, QStringLiteral("unbekannte Option %1").arg(first));
+    // A family of commands is named by two words ("history list").
+    if (args.size() > 1)
+        if (const Command* command = findCommand(commands, first + u' ' + args[1]))
+            return parseCommandArguments(*command, args.mid(2));
     const Command* command = findCommand(commands, first);
-    if (!command)
+    if (!command) {
+        QStringList family;
+        for (const Command& c : commands)
+            if (c.name.startsWith(first + u' '))
+                family.append(c.name);
+        if (!family.isEmpty())
+            return usageError(nullptr, QStringLiteral("\"%1\" braucht eine Aktion: %2").arg(first, family.join(QStringLiteral(", "))));
         return usageError(nullptr, QStringLiteral("unbekannter Befehl \"%1\"").arg(first));
+    }
     return parseCommandArguments(*command, args.mid(1));
 }
 

@@ -31,6 +31,7 @@ struct Arguments {
 struct ArgumentSpec {
     QString name;        // as the usage line shows it: "DATEI.SHT"
     QString description;
+    bool optional = false; // only after the required ones; shown as "[NAME]"
 };
 
 struct OptionSpec {
@@ -41,9 +42,9 @@ struct OptionSpec {
 };
 
 struct Command {
-    QString name;
+    QString name;                   // one word, or two for a family of commands ("history list")
     QString summary;                // one line: what it does
-    QList<ArgumentSpec> arguments;  // all of them required, in this order
+    QList<ArgumentSpec> arguments;  // in this order, the optional ones last
     QList<OptionSpec> options;
     std::function<int(const Arguments&)> run;
 

@@ -32,6 +32,11 @@ ArgumentSpec groupArgument()
     return {QStringLiteral("GRUPPE.VWS"), QStringLiteral("die Projektdatei der Dateigruppe; Datenordner und Gruppenname folgen aus dem Pfad")};
 }
 
+ArgumentSpec pointArgument()
+{
+    return {QStringLiteral("KENNUNG"), QStringLiteral("die Kennung eines Stands, wie history list sie nennt")};
+}
+
 } // namespace
 
 const QList<Command>& commands()
@@ -94,6 +99,23 @@ const QList<Command>& commands()
          {{QStringLiteral("--out"), QStringLiteral("ORDNER"), QStringLiteral("der Ordner der HTML-Dateien"), true},
           execOptionOfGroup(), localeOption()},
          runPreview},
+        {QStringLiteral("history list"),
+         QStringLiteral("nennt die gesicherten Stände der Dateigruppe, den neuesten zuerst (Kennung, Zeit, Aktion, Dateien)"),
+         {groupArgument()},
+         {{QStringLiteral("--json"), {}, QStringLiteral("die Stände als JSON")}},
+         runHistoryList},
+        {QStringLiteral("history show"),
+         QStringLiteral("zeigt einen gesicherten Stand, mit DATEI deren Text von damals"),
+         {groupArgument(), pointArgument(),
+          {QStringLiteral("DATEI"), QStringLiteral("eine Datei des Stands, etwa Haus_Küche.SHT"), true}},
+         {},
+         runHistoryShow},
+        {QStringLiteral("history restore"),
+         QStringLiteral("stellt einen gesicherten Stand wieder her, mit DATEI nur diese Datei; der jetzige Stand wird vorher gesichert"),
+         {groupArgument(), pointArgument(),
+          {QStringLiteral("DATEI"), QStringLiteral("nur diese Datei des Stands"), true}},
+         {},
+         runHistoryRestore},
     };
     return table;
 }

@@ -21,6 +21,9 @@ int runProjectWrite(const Arguments& args); // ProjectCommands.cpp
 int runUsersDump(const Arguments& args);   // ProjectCommands.cpp
 int runUsersWrite(const Arguments& args);  // ProjectCommands.cpp
 int runPreview(const Arguments& args);     // PreviewCommand.cpp
+int runHistoryList(const Arguments& args);    // HistoryCommands.cpp
+int runHistoryShow(const Arguments& args);    // HistoryCommands.cpp
+int runHistoryRestore(const Arguments& args); // HistoryCommands.cpp
 
 // A value the command line gave that the command cannot use: the same form as the parser's
 // errors on stderr; returns kExitUsage.

@@ -135,13 +135,14 @@ TEST(CommandLine, HelpComesFromTheTableForTheProgramAndEachCommand)
             EXPECT_TRUE(help.contains(option.name)) << option.name.toStdString();
         EXPECT_TRUE(help.contains(QStringLiteral("-h, --help")));
     }
-    EXPECT_EQ(commands().size(), 10);
+    EXPECT_EQ(commands().size(), 13);
     const auto usageOf = [](const char* name) {
         const auto& table = commands();
         return std::find_if(table.begin(), table.end(), [&](const Command& c) { return c.name == QLatin1String(name); })->usage();
     };
     EXPECT_EQ(usageOf("preview"), QStringLiteral("GRUPPE.VWS --out ORDNER [--exec DATEI] [--locale NAME]"));
     EXPECT_EQ(usageOf("refresh"), QStringLiteral("GRUPPE.VWS [--exec DATEI] [--locale NAME] [--dry-run] [--force]"));
+    EXPECT_EQ(usageOf("history show"), QStringLiteral("GRUPPE.VWS KENNUNG [DATEI]"));
 }
 
 // The program itself: help on stdout with 0, every usage error on stderr with 2 and nothing on

@@ -83,6 +83,10 @@ int runHistoryShow(const Arguments& arguments)
         return kExitDone;
     }
     const RestoreFile* file = point->file(arguments.positional[2]);
+    if (file && file->absent()) {
+        messages.warning(QStringLiteral("Die Datei %1 gab es damals nicht.").arg(file->name));
+        return kExitDone;
+    }
     const std::optional<QByteArray> bytes = file ? store.bytes(*file) : std::nullopt;
     if (!bytes) {
         messages.error(rs::format(rs::RestoreContentMissing, {arguments.positional[2]}));

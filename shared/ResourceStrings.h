@@ -43,6 +43,7 @@ inline constexpr char16_t AddressNotShown[] = u"\"%s\" ist keine Adresse, die ei
 inline constexpr char16_t RestorePointFailed[] = u"Die alten Dateien konnten nicht gesichert werden (%s: %s). Sollen die Dateien trotzdem ersetzt werden? Der alte Stand wäre dann nicht wiederherstellbar.";
 inline constexpr char16_t FolderNotCreatedShort[] = u"der Ordner konnte nicht angelegt werden";
 inline constexpr char16_t RestoreContentMissing[] = u"Der gesicherte Stand der Datei %s ist nicht mehr vorhanden.";
+inline constexpr char16_t FileNotRemoved[] = u"Die Datei %s konnte nicht entfernt werden.";
 inline constexpr char16_t RestoredAction[] = u"Stand vom %s wiederhergestellt (%s)";
 inline constexpr char16_t PageSavedAction[] = u"Seite %s gespeichert";
 inline constexpr char16_t PageDeletedAction[] = u"Seite %s gelöscht";

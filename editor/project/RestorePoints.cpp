@@ -89,7 +89,8 @@ std::optional<RestorePoint> parsePoint(const QString& id, const QByteArray& json
         const QJsonObject f = v.toObject();
         RestoreFile file{f.value(QStringLiteral("name")).toString(), f.value(QStringLiteral("sha256")).toString().toLatin1(),
                          qint64(f.value(QStringLiteral("size")).toDouble())};
-        if (!isPlainFileName(file.name) || !isDigest(file.digest))
+        const bool absent = f.value(QStringLiteral("absent")).toBool();
+        if (!isPlainFileName(file.name) || (absent ? !file.digest.isEmpty() : !isDigest(file.digest)))
             return std::nullopt;
         point.files.append(file);
     }
@@ -128,8 +129,10 @@ bool RestoreStore::keepFiles(const QString& action, const QStringList& paths, Me
 {
     QList<KeptFile> files;
     for (const QString& path : paths) {
-        if (!QFileInfo(path).isFile())
-            continue; // nothing there yet: nothing to lose
+        if (!QFileInfo::exists(path)) {
+            files.append(KeptFile{path, {}, true});
+            continue;
+        }
         KeptFile kept{path, {}};
         if (const int err = platform::readWholeFile(path, kept.bytes, kMostKeptBytes)) {
             const bool goOn = messages.ask(rs::format(rs::RestorePointFailed, {QDir::toNativeSeparators(path), writeFailureMessage(err, path)}),
@@ -165,6 +168,13 @@ bool RestoreStore::keep(const QString& action, const QList<KeptFile>& files, Mes
     QJsonArray list;
     QSet<QByteArray> added;
     for (const KeptFile& file : files) {
+        if (file.absent) {
+            QJsonObject entry;
+            entry.insert(QStringLiteral("name"), QFileInfo(file.path).fileName());
+            entry.insert(QStringLiteral("absent"), true);
+            list.append(entry);
+            continue;
+        }
         const QByteArray digest = digestOf(file.bytes);
         const QString objectPath = objects + u'/' + QString::fromLatin1(digest);
         if (!added.contains(digest) && !QFileInfo::exists(objectPath)) {
@@ -228,16 +238,16 @@ std::optional<QByteArray> RestoreStore::bytes(const RestoreFile& file) const
 
 bool RestoreStore::restore(const RestorePoint& point, const QStringList& names, Messages& messages)
 {
-    QList<std::pair<QString, QByteArray>> writes;
+    QList<std::pair<QString, std::optional<QByteArray>>> writes; // no bytes: the file goes
     for (const RestoreFile& file : point.files) {
         if (!names.isEmpty() && !names.contains(file.name))
             continue;
-        const std::optional<QByteArray> content = bytes(file);
-        if (!content || !isPlainFileName(file.name)) {
+        const std::optional<QByteArray> content = file.absent() ? std::nullopt : bytes(file);
+        if ((!file.absent() && !content) || !isPlainFileName(file.name)) {
             messages.error(rs::format(rs::RestoreContentMissing, {file.name}));
             return false;
         }
-        writes.append({pathInDataDir(dataDir_, file.name), *content});
+        writes.append({pathInDataDir(dataDir_, file.name), content});
     }
     for (const QString& name : names) {
         if (!point.file(name)) {
@@ -253,9 +263,16 @@ bool RestoreStore::restore(const RestorePoint& point, const QStringList& names, 
         return false;
     bool allWritten = true;
     for (const auto& [path, content] : writes) {
+        if (!content) {
+            if (QFileInfo::exists(path) && !QFile::remove(path)) {
+                messages.error(rs::format(rs::FileNotRemoved, {QDir::toNativeSeparators(path)}));
+                allWritten = false;
+            }
+            continue;
+        }
         platform::WriteOptions options;
         options.ownerOnly = path.endsWith(QStringLiteral(".USR"), Qt::CaseInsensitive);
-        if (const int err = platform::writeFileAtomically(path, content, options)) {
+        if (const int err = platform::writeFileAtomically(path, *content, options)) {
             messages.error(writeFailureMessage(err, path));
             allWritten = false;
         }

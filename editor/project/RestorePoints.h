@@ -30,8 +30,11 @@ struct RestoreLimits {
 
 struct RestoreFile {
     QString name;   // the file's name in the data folder ("Haus_Küche.SHT")
-    QByteArray digest; // SHA-256, hexadecimal
+    QByteArray digest; // SHA-256, hexadecimal; empty when the file was not there
     qint64 size = 0;
+
+    // The file did not exist before the action (a new page): restoring removes it.
+    bool absent() const { return digest.isEmpty(); }
 };
 
 struct RestorePoint {
@@ -43,10 +46,12 @@ struct RestorePoint {
     const RestoreFile* file(const QString& name) const;
 };
 
-// A file's old bytes, for a caller that has them in memory already.
+// A file's old bytes, for a caller that has them in memory already; absent: the file was not
+// there.
 struct KeptFile {
     QString path;
     QByteArray bytes;
+    bool absent = false;
 };
 
 class RestoreStore;
@@ -67,9 +72,10 @@ public:
     static QString restoreRoot();
 
     const QString& folder() const { return folder_; }
+    const QString& dataDir() const { return dataDir_; }
 
-    // Keeps the present bytes of the files at these paths (those that exist) as one restore
-    // point. True when the point is whole on disk or there was nothing to keep. A failure is
+    // Keeps the present bytes of the files at these paths as one restore point; a file that is
+    // not there is kept as absent, so that restoring the point removes what the action made. True when the point is whole on disk or there was nothing to keep. A failure is
     // told as a question whether to go on all the same (default "Nein"): true only on "Ja".
     bool keepFiles(const QString& action, const QStringList& paths, Messages& messages);
     // The same with the bytes given.

@@ -10,6 +10,7 @@
 #include "editor/ui/MainWindowPasswords.h"
 #include "editor/ui/MainWindowUserCell.h"
 #include "editor/ui/SiteDef.h"
+#include "editor/ui/VersionsDialog.h"
 #include "shared/ExtFuncs.h"
 #include "shared/ResourceStrings.h"
 #include "widgets/UiMessages.h"
@@ -136,6 +137,7 @@ TWEBServerDefMainF::TWEBServerDefMainF(EditorValues& values, platform::SettingsS
     execInputDialog = [](TEingabeF& dialog) { return dialog.exec(); };
     execPageEditor = [](TSiteDefF& dialog) { return dialog.exec(); };
     execInfo = [](TInfoF& dialog) { return dialog.exec(); };
+    execVersions = [](VersionsDialog& dialog) { return dialog.exec(); };
     chooseOpenFile = [this](const QString& folder, const QString& filter, const QString& suffix,
                             const QString& preset) {
         QFileDialog dialog(this, QString(), folder, filter);
@@ -220,6 +222,8 @@ void TWEBServerDefMainF::buildMenu()
                         &TWEBServerDefMainF::ChangeNameClick);
     Kopieren = action(file, "Kopieren", QStringLiteral("&Kopieren.."), {},
                       &TWEBServerDefMainF::KopierenClick);
+    VersionenMn = action(file, "VersionenMn", QStringLiteral("&Versionen..."), {},
+                         &TWEBServerDefMainF::VersionenMnClick);
     file->addSeparator();
     ReadVEXMn = action(file, "ReadVEXMn", QStringLiteral("Ausführung&dsdatei lesen..."), {},
                        &TWEBServerDefMainF::ReadVEXMnClick);

@@ -34,6 +34,7 @@ class PasswordDelegate;
 class TEingabeF;
 class TInfoF;
 class TSiteDefF;
+class VersionsDialog;
 struct PageEditorRequest;
 
 class TWEBServerDefMainF : public QMainWindow {
@@ -56,6 +57,7 @@ public:
     std::function<int(TEingabeF&)> execInputDialog;
     std::function<int(TSiteDefF&)> execPageEditor;
     std::function<int(TInfoF&)> execInfo;
+    std::function<int(VersionsDialog&)> execVersions;
     std::function<QString(const QString& folder, const QString& filter,
                           const QString& defaultSuffix, const QString& preset)> chooseOpenFile;
     std::function<QString(const QString& folder)> chooseFolder;
@@ -96,6 +98,8 @@ public:
     bool Speichern1Click();
     void ChangeNameClick();
     void KopierenClick();
+    // The restore points of the group ("Versionen..."); a restored project or users file is shown.
+    void VersionenMnClick();
     void ReadVEXMnClick();
     void UpdateMpClick();
     // "Hilfe" menu
@@ -264,6 +268,7 @@ public:
     QAction* Speichern1 = nullptr;
     QAction* ChangeName = nullptr;
     QAction* Kopieren = nullptr;
+    QAction* VersionenMn = nullptr;
     QAction* ReadVEXMn = nullptr;
     QAction* UpdateMp = nullptr;
     QAction* Beenden1 = nullptr;

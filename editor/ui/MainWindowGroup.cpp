@@ -9,6 +9,7 @@
 #include "editor/settings/EditorSettings.h"
 #include "editor/ui/Eingabe.h"
 #include "editor/ui/SiteDef.h"
+#include "editor/ui/VersionsDialog.h"
 #include "shared/ExtFuncs.h"
 #include "shared/ResourceStrings.h"
 #include "widgets/UiMessages.h"
@@ -205,6 +206,16 @@ void TWEBServerDefMainF::KopierenClick()
     setReadOnly(!groupLock_.acquire(projectFilePath(values_.DataDir, name)));
     values_.GroupName = name;
     showGroupName(values_.GroupName);
+}
+
+void TWEBServerDefMainF::VersionenMnClick()
+{
+    VersionsDialog dialog(RestoreStore(values_.DataDir, values_.GroupName), readOnly_, this);
+    execVersions(dialog);
+    const QString project = QFileInfo(projectFilePath(values_.DataDir, values_.GroupName)).fileName();
+    const QString users = QFileInfo(usersFilePath(values_.DataDir, values_.GroupName)).fileName();
+    if (dialog.restored().contains(project) || dialog.restored().contains(users))
+        openGroupFile(projectFilePath(values_.DataDir, values_.GroupName));
 }
 
 PageEditorRequest TWEBServerDefMainF::pageEditorRequest(const QString& siteName, bool newPage) const

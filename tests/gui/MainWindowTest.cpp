@@ -8,6 +8,8 @@
 #include "editor/ui/MainWindowPasswords.h"
 #include "editor/ui/MainWindowShortPath.h"
 #include "editor/ui/SiteDef.h"
+#include "editor/ui/VersionsDialog.h"
+#include "editor/project/RestorePoints.h"
 #include "platform/MemorySettingsStore.h"
 #include "shared/DateTimeValue.h"
 #include "shared/ResourceStrings.h"
@@ -32,6 +34,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -411,6 +415,82 @@ TEST_F(HausGroup, SecondEditorOnTheSameGroup)
     TWEBServerDefMainF last(lastValues, *store);
     EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
     EXPECT_FALSE(last.isReadOnly());
+}
+
+// Save, deleting a page and renaming the group each keep the old bytes of the files they replace
+// or remove as one restore point; "Versionen..." brings a file or the whole point back, asking
+// first, and a restore is a point of its own that can be taken back.
+TEST_F(HausGroup, RestorePointsOfEveryActionAndTheVersionsWindow)
+{
+    start();
+    const QByteArray project = data.read("Haus.VWS");
+    const QByteArray users = data.read("Haus_WEBUSERS.USR");
+    const QByteArray kitchen = data.read(QString::fromUtf8("Haus_Küche.SHT"));
+    const RestoreStore kept(values.DataDir, QStringLiteral("Haus"));
+
+    find<QLineEdit>("AuthMsgEdt")->setText(QStringLiteral("Neu anmelden"));
+    ASSERT_TRUE(window->Speichern1Click());
+    ASSERT_NE(data.read("Haus.VWS"), project);
+    messages.answers = {Answer::Yes};
+    find<QListWidget>("SiteBox")->setCurrentRow(1);
+    click("DelSiteBtn");
+    ASSERT_FALSE(data.exists(QString::fromUtf8("Haus_Küche.SHT")));
+
+    const QList<RestorePoint> points = kept.points();
+    ASSERT_EQ(points.size(), 2);
+    EXPECT_EQ(points[0].action, QString::fromUtf8("Seite Küche gelöscht"));
+    EXPECT_EQ(kept.bytes(points[0].files.value(0)).value_or(QByteArray()), kitchen);
+    EXPECT_EQ(points[1].action, QStringLiteral("Dateigruppe Haus gespeichert"));
+    ASSERT_EQ(points[1].files.size(), 2);
+    EXPECT_EQ(kept.bytes(*points[1].file(QStringLiteral("Haus.VWS"))).value_or(QByteArray()), project);
+    EXPECT_EQ(kept.bytes(*points[1].file(QStringLiteral("Haus_WEBUSERS.USR"))).value_or(QByteArray()), users);
+
+    // The window, by mouse: the deleted page back, then the saved group as it was, then that
+    // restore taken back.
+    const auto clickRow = [](QTreeWidget* list, int row) {
+        list->scrollToItem(list->topLevelItem(row));
+        const QRect cell = list->visualItemRect(list->topLevelItem(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    window->execVersions = [&](VersionsDialog& dialog) -> int {
+        dialog.show();
+        EXPECT_EQ(dialog.PointList->topLevelItemCount(), 2);
+        EXPECT_TRUE(dialog.ThenText->toPlainText().contains(QStringLiteral("#001000=Küche")));
+        EXPECT_TRUE(dialog.NowText->toPlainText().contains(QStringLiteral("gibt es jetzt nicht")));
+        messages.clear();
+        messages.answers = {Answer::Yes};
+        QTest::mouseClick(dialog.RestoreFileBtn, Qt::LeftButton);
+        EXPECT_EQ(messages.entries.value(0).kind, RecordingMessages::Entry::Question);
+        EXPECT_EQ(data.read(QString::fromUtf8("Haus_Küche.SHT")), kitchen);
+
+        EXPECT_EQ(dialog.PointList->topLevelItemCount(), 3); // the restore is a point too
+        if (dialog.PointList->topLevelItemCount() != 3)
+            return int(QDialog::Rejected);
+        clickRow(dialog.PointList, 2);
+        messages.answers = {Answer::No};
+        QTest::mouseClick(dialog.RestoreAllBtn, Qt::LeftButton);
+        EXPECT_NE(data.read("Haus.VWS"), project); // "Nein" restores nothing
+        messages.answers = {Answer::Yes};
+        QTest::mouseClick(dialog.RestoreAllBtn, Qt::LeftButton);
+        EXPECT_EQ(data.read("Haus.VWS"), project);
+        EXPECT_EQ(data.read("Haus_WEBUSERS.USR"), users);
+        return int(QDialog::Accepted);
+    };
+    trigger("VersionenMn");
+    // The restored project file is the group shown.
+    EXPECT_EQ(find<QLineEdit>("AuthMsgEdt")->text(), QStringLiteral("Bitte anmelden"));
+    EXPECT_FALSE(window->hasUnsavedChanges());
+
+    window->execVersions = [&](VersionsDialog& dialog) {
+        dialog.show();
+        clickRow(dialog.PointList, 0);
+        messages.answers = {Answer::Yes};
+        QTest::mouseClick(dialog.RestoreAllBtn, Qt::LeftButton);
+        return int(QDialog::Accepted);
+    };
+    trigger("VersionenMn");
+    EXPECT_NE(data.read("Haus.VWS"), project); // the saved state again
+    EXPECT_EQ(find<QLineEdit>("AuthMsgEdt")->text(), QStringLiteral("Neu anmelden"));
 }
 
 TEST_F(HausGroup, SaveWritesTheProjectAndUsersFiles)

@@ -4,6 +4,7 @@
 
 #include "editor/page/PageTextRules.h"
 #include "editor/page/PageFile.h"
+#include "editor/project/RestorePoints.h"
 #include "shared/ResourceStrings.h"
 #include "tests/support/FakeDesktop.h"
 
@@ -653,4 +654,31 @@ TEST_F(SiteDefTest, HelpKeyOpensTheHelpAtThePageEditor)
     ASSERT_EQ(desktop.openedUrls.size(), 1);
     EXPECT_TRUE(desktop.openedUrls[0].endsWith(QStringLiteral("WEBServerVexo.html#seiteneditor"))) << desktop.openedUrls[0].toStdString();
     EXPECT_TRUE(messages.entries.isEmpty());
+}
+
+// OK keeps the page as it was as a restore point, under its old name too when it was renamed; a
+// new page is kept as absent, so that restoring the point removes it again.
+TEST_F(SiteDefTest, OkKeepsThePageAsItWasAsARestorePoint)
+{
+    const QByteArray old = pageFile({QStringLiteral("#001000=Flur"), QStringLiteral("#008000"), QStringLiteral("SHEAD=Alt")});
+    openExisting(QStringLiteral("Flur"), old);
+    find<QLineEdit>("PageHeadEdt")->setText(QStringLiteral("Neu"));
+    confirm(QStringLiteral("Diele"));
+    RestoreStore store(dir.path(), QStringLiteral("Haus"));
+    QList<RestorePoint> points = store.points();
+    ASSERT_EQ(points.size(), 1);
+    EXPECT_EQ(points[0].action, QStringLiteral("Seite Diele gespeichert"));
+    const RestoreFile* flur = points[0].file(QStringLiteral("Haus_Flur.SHT"));
+    ASSERT_NE(flur, nullptr);
+    EXPECT_EQ(store.bytes(*flur).value_or(QByteArray()), old);
+    ASSERT_NE(points[0].file(QStringLiteral("Haus_Diele.SHT")), nullptr);
+    EXPECT_TRUE(points[0].file(QStringLiteral("Haus_Diele.SHT"))->absent());
+
+    openNew();
+    confirm(QStringLiteral("Bad"));
+    points = store.points();
+    ASSERT_EQ(points.size(), 2);
+    ASSERT_TRUE(store.restore(points[0], {}, messages));
+    EXPECT_FALSE(dir.exists(QStringLiteral("Haus_Bad.SHT")));
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
 }

@@ -36,7 +36,7 @@ TEST(RestorePoints, KeepsOldBytesAndBringsThemBack)
     g.data.write("Haus.VWS", "FILEVERS=140\r\n*Site=K\xFC" "che\r\n");
     g.data.write(QString::fromUtf8("Haus_Küche.SHT"), "#001000=K\xFC" "che\r\nalt\r\n");
     const QStringList paths{g.data.file("Haus.VWS"), g.data.file(QString::fromUtf8("Haus_Küche.SHT")),
-                            g.data.file("Haus_WEBUSERS.USR")}; // the last is not there: nothing to keep
+                            g.data.file("Haus_WEBUSERS.USR")}; // the last is not there
     ASSERT_TRUE(g.store.keepFiles(QStringLiteral("Dateigruppe Haus gespeichert"), paths, g.messages));
     g.data.write(QString::fromUtf8("Haus_Küche.SHT"), "#001000=K\xFC" "che\r\nneu\r\n");
     QFile::remove(g.data.file("Haus.VWS"));
@@ -44,8 +44,9 @@ TEST(RestorePoints, KeepsOldBytesAndBringsThemBack)
     const QList<RestorePoint> points = g.store.points();
     ASSERT_EQ(points.size(), 1);
     EXPECT_EQ(points[0].action, QStringLiteral("Dateigruppe Haus gespeichert"));
-    ASSERT_EQ(points[0].files.size(), 2);
+    ASSERT_EQ(points[0].files.size(), 3);
     EXPECT_EQ(points[0].files[1].name, QString::fromUtf8("Haus_Küche.SHT"));
+    EXPECT_TRUE(points[0].files[2].absent()); // restoring the point removes what the action made
     EXPECT_EQ(g.store.bytes(points[0].files[1]).value_or(QByteArray()), "#001000=K\xFC" "che\r\nalt\r\n");
 
     // One file, then the whole group; each restoring is a point of its own.

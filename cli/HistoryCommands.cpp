@@ -51,12 +51,16 @@ int runHistoryList(const Arguments& arguments)
         out.beginObject().key("points").beginArray();
         for (const RestorePoint& p : points) {
             out.beginObject().member("action", p.action).key("files").beginArray();
-            for (const RestoreFile& f : p.files)
-                out.beginObject()
-                    .member("name", f.name)
-                    .member("sha256", QString::fromLatin1(f.digest))
-                    .member("size", qint64(f.size))
-                    .end();
+            for (const RestoreFile& f : p.files) {
+                if (f.absent())
+                    out.beginObject().member("absent", true).member("name", f.name).end();
+                else
+                    out.beginObject()
+                        .member("name", f.name)
+                        .member("sha256", QString::fromLatin1(f.digest))
+                        .member("size", qint64(f.size))
+                        .end();
+            }
             out.end().member("id", p.id).member("time", p.time.toString(Qt::ISODate)).end();
         }
         out.end().end();

@@ -167,7 +167,7 @@ RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages, co
             page.written = false;
         return report;
     }
-    if (!RestoreStore(values.DataDir, values.GroupName).keep(QString::fromUtf16(rs::RefreshedAction), changed, messages)) {
+    if (!RestoreStore(values.DataDir, values.GroupName, {}, values.Restore).keep(QString::fromUtf16(rs::RefreshedAction), changed, messages)) {
         // Without a way back and without the user's word nothing is replaced.
         for (PageRefresh& page : report.pages)
             page.written = false;

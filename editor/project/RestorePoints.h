@@ -11,6 +11,7 @@
 // disk, and before the first file of the group is replaced: a kill leaves a whole point or none.
 #pragma once
 
+#include "editor/settings/EditorValues.h"
 #include "shared/Messages.h"
 
 #include <QByteArray>
@@ -22,11 +23,6 @@
 #include <optional>
 
 namespace vexo {
-
-struct RestoreLimits {
-    int points = 100;                     // the newest this many are kept
-    qint64 bytes = 200LL * 1024 * 1024;   // and no more than this much content together
-};
 
 struct RestoreFile {
     QString name;   // the file's name in the data folder ("Haus_Küche.SHT")

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace vexo {
 
 using platform::Hive;
@@ -193,6 +195,14 @@ void LoadStartSettings(EditorValues& values, SettingsStore& store)
     ReadSettings(values, store);
     if (values.DataDir.isEmpty())
         values.DataDir = defaultDataDir();
+    // The limits of the restore points; a value that is missing, zero or no number keeps the default.
+    if (const auto key = store.openKey(Hive::CurrentUser, QString::fromUtf16(settingskeys::Editor), false)) {
+        quint32 n = 0;
+        if (key->readDWord(QStringLiteral("RESTOREPOINTS"), n) == ReadStatus::Ok && n > 0)
+            values.Restore.points = int(std::min<quint32>(n, 100000));
+        if (key->readDWord(QStringLiteral("RESTOREMB"), n) == ReadStatus::Ok && n > 0)
+            values.Restore.bytes = qint64(n) * 1024 * 1024;
+    }
     values.BrowserPath = DefaultBrowserPath(store);
 }
 

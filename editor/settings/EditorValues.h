@@ -13,6 +13,12 @@ namespace vexo {
 const QStringList& DefaultBlockOrder();
 const QStringList& DefaultColumnOrder();
 
+// How many restore points of a group are kept and how much content they may hold together.
+struct RestoreLimits {
+    int points = 100;
+    qint64 bytes = 200LL * 1024 * 1024;
+};
+
 struct EditorValues {
     QString GroupName;
     QString DataDir;
@@ -22,6 +28,7 @@ struct EditorValues {
     QString BrowserPath;
     ProjectModel Model;      // ObjectList, VariableList, TypeList and ExecFileDate
     QString ModelFile;       // the execution file Model was read from; empty while none was
+    RestoreLimits Restore;   // the settings RESTOREPOINTS and RESTOREMB of the editor's key
 };
 
 // DataDir joined with a file name: the system's separator in between unless DataDir ends with

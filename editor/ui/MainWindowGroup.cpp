@@ -150,7 +150,7 @@ bool TWEBServerDefMainF::Speichern1Click()
         return false;
     }
     // The files as they were before this save stay within reach.
-    if (!RestoreStore(values_.DataDir, values_.GroupName)
+    if (!RestoreStore(values_.DataDir, values_.GroupName, {}, values_.Restore)
              .keepFiles(rs::format(rs::GroupSavedAction, {values_.GroupName}),
                         {projectFilePath(values_.DataDir, values_.GroupName), usersFilePath(values_.DataDir, values_.GroupName)},
                         uiMessages())) {
@@ -185,7 +185,7 @@ void TWEBServerDefMainF::ChangeNameClick()
     for (const QString& page : pageNames())
         if (isPageFileName(page))
             files.append(pageFilePath(values_.DataDir, old, page));
-    if (!RestoreStore(values_.DataDir, old).keepFiles(rs::format(rs::GroupRenamedAction, {old, name}), files, uiMessages())
+    if (!RestoreStore(values_.DataDir, old, {}, values_.Restore).keepFiles(rs::format(rs::GroupRenamedAction, {old, name}), files, uiMessages())
         || !RenameGroupFiles(values_.DataDir, old, name, pageNames(), uiMessages()))
         return;
     groupLock_.acquire(projectFilePath(values_.DataDir, name));
@@ -210,7 +210,7 @@ void TWEBServerDefMainF::KopierenClick()
 
 void TWEBServerDefMainF::VersionenMnClick()
 {
-    VersionsDialog dialog(RestoreStore(values_.DataDir, values_.GroupName), readOnly_, this);
+    VersionsDialog dialog(RestoreStore(values_.DataDir, values_.GroupName, {}, values_.Restore), readOnly_, this);
     execVersions(dialog);
     const QString project = QFileInfo(projectFilePath(values_.DataDir, values_.GroupName)).fileName();
     const QString users = QFileInfo(usersFilePath(values_.DataDir, values_.GroupName)).fileName();
@@ -290,7 +290,7 @@ void TWEBServerDefMainF::DelSiteBtnClick()
     if (uiMessages().ask(rs::format(rs::DeletePageQuestion, {page}), Messages::Buttons::YesNoDefaultNo)
         != Messages::Answer::Yes)
         return;
-    if (!RestoreStore(values_.DataDir, headGroupName())
+    if (!RestoreStore(values_.DataDir, headGroupName(), {}, values_.Restore)
              .keepFiles(rs::format(rs::PageDeletedAction, {page}),
                         {pageFilePath(values_.DataDir, headGroupName(), page)}, uiMessages()))
         return;

@@ -419,7 +419,7 @@ bool TSiteDefF::writePageFile(const QString& DatNam, const QString& previousName
     QStringList kept{DatNam};
     if (!request_.NewPage && !previousName.isEmpty() && previousName != PageNameEdt->text())
         kept.append(pageFilePath(request_.DirDat, request_.MainName, previousName));
-    if (!RestoreStore(request_.DirDat, request_.MainName)
+    if (!RestoreStore(request_.DirDat, request_.MainName, {}, values_.Restore)
              .keepFiles(rs::format(rs::PageSavedAction, {PageNameEdt->text()}), kept, uiMessages()))
         return false;
     return CreateHTMLSourcePage(DatNam, page(), values_.Model.TypeList, uiMessages());

@@ -6,6 +6,10 @@
 #include "editor/page/PageFile.h"
 #include "editor/project/ProjectFile.h"
 #include "editor/project/RefreshAllPages.h"
+#include "editor/project/RestorePoints.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -90,5 +94,37 @@ BENCHMARK(BM_RefreshAllPages)
     ->Args({500, 0})
     ->Args({500, 1})
     ->Unit(benchmark::kMillisecond);
+
+// A restore point of every page of a group, each content new (as after a refresh that changed
+// every page): what a refresh of that many pages costs beyond BM_RefreshAllPages.
+void BM_RestorePointOfPages(benchmark::State& state)
+{
+    const int pages = int(state.range(0));
+    const QString dir = bench::groupFolder(10000, pages, 100);
+    ProjectSettings settings;
+    RecordingMessages messages;
+    ReadProjectFile(projectFilePath(dir, QStringLiteral("Haus")), settings, messages);
+    QList<KeptFile> files;
+    for (const QString& page : settings.pages) {
+        const QString path = pageFilePath(dir, QStringLiteral("Haus"), page);
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        files.append({path, f.readAll()});
+    }
+    QTemporaryDir root;
+    RestoreStore store(dir, QStringLiteral("Haus"), root.path());
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        for (KeptFile& f : files)
+            f.bytes.append("\r\n#" + QByteArray::number(round)); // every content new
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(store.keep(QStringLiteral("Alle Seiten aktualisiert"), files, messages));
+    }
+    state.counters["time_per_page"] = benchmark::Counter(pages,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RestorePointOfPages)->ArgName("pages")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

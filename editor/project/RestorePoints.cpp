@@ -149,8 +149,12 @@ bool RestoreStore::keepFiles(const QString& action, const QStringList& paths, Me
 
 bool RestoreStore::keep(const QString& action, const QList<KeptFile>& files, Messages& messages)
 {
-    if (files.isEmpty())
+    if (files.isEmpty()) {
+        // Nothing to keep; what an earlier, killed write left goes all the same.
+        if (QFileInfo(folder_).isDir())
+            prune();
         return true;
+    }
     const QString objects = folder_ + u'/' + kObjects;
     const QString pointsFolder = folder_ + u'/' + kPoints;
     const auto failed = [&](const QString& reason) {

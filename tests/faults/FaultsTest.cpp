@@ -1,5 +1,6 @@
 // Saves that are interrupted or run out of room, writers that share the settings store, and
 // readers fed with damaged files: nothing crashes, nothing is half written, nothing is lost.
+#include "editor/project/RestorePoints.h"
 #include "editor/model/ReadExecFile.h"
 #include "editor/page/PageFile.h"
 #include "editor/project/ProjectFile.h"
@@ -16,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -140,6 +142,22 @@ TEST(Faults, RefreshKilledAtAnyPointLeavesEveryPageOldOrNew)
         // Each run removes what the runs before it left of the pages it writes: one killed run's
         // worth at most, never a pile.
         EXPECT_LE(temporaryFilesIn(group).size(), 400) << "round " << round;
+        // Every restore point is whole, and a page replaced has its old bytes in one.
+        const RestoreStore store(group, QStringLiteral("Haus"));
+        QSet<QString> keptOld;
+        for (const RestorePoint& point : store.points()) {
+            for (const RestoreFile& file : point.files) {
+                const std::optional<QByteArray> bytes = store.bytes(file);
+                EXPECT_TRUE(bytes) << "round " << round << " " << file.name.toStdString();
+                if (bytes && *bytes == before.value(file.name))
+                    keptOld.insert(file.name);
+            }
+        }
+        for (auto it = now.begin(); it != now.end(); ++it) {
+            if (it.value() != before.value(it.key())) {
+                EXPECT_TRUE(keptOld.contains(it.key())) << "round " << round << " " << it.key().toStdString();
+            }
+        }
     }
 
     // check names what the killed runs left; the next refresh removes it and completes the pages.
@@ -158,6 +176,9 @@ TEST(Faults, RefreshKilledAtAnyPointLeavesEveryPageOldOrNew)
     EXPECT_EQ(last.exitCode(), 0);
     EXPECT_EQ(temporaryFilesIn(group), QStringList());
     EXPECT_TRUE(pageFilesIn(group) == after);
+    const RestoreStore store(group, QStringLiteral("Haus"));
+    for (const char* folder : {"/objects", "/points"})
+        EXPECT_EQ(temporaryFilesIn(store.folder() + QString::fromLatin1(folder)), QStringList()) << folder;
 }
 
 #ifndef Q_OS_WIN

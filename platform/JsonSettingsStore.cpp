@@ -24,11 +24,9 @@ const QString kString = QStringLiteral("REG_SZ");
 const QString kDWord = QStringLiteral("REG_DWORD");
 const QString kBinary = QStringLiteral("REG_BINARY");
 
-// A lock is held for one read-change-write; a holder that has died is noticed at once by
-// QLockFile, so a long wait means a hung program and the write gives up. A lock file that names
-// no holder (empty: its program was killed in the instant of taking it) may also be a lock being
-// taken this very moment, so QLockFile waits until it is this old before it takes it over.
-constexpr int kLockTimeoutMs = 10000;
+// A lock file that names no holder (empty: its program was killed in the instant of taking it)
+// may also be a lock being taken this very moment, so QLockFile waits until it is this old before
+// it takes it over.
 constexpr int kStaleLockMs = 5000;
 
 // Far above any settings file of the system (a few kilobytes); a larger file is not ours.
@@ -84,10 +82,10 @@ QJsonObject valueToJson(const SettingsValue& value)
 
 // Waits for the lock in short random steps: QLockFile's own wait doubles its pauses up to
 // seconds, which lets one busy writer starve the other.
-bool acquire(QLockFile& lock)
+bool acquire(QLockFile& lock, int waitMs)
 {
     lock.setStaleLockTime(kStaleLockMs);
-    QDeadlineTimer deadline(kLockTimeoutMs);
+    QDeadlineTimer deadline(waitMs);
     while (!lock.tryLock(0)) {
         if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
             return false;
@@ -222,7 +220,7 @@ const SettingsTree* JsonSettingsStore::current()
     cache_ = SettingsTree();
     cacheValid_ = false;
     QLockFile lock(lockPath(path_));
-    if (!acquire(lock) && lock.error() == QLockFile::LockFailedError)
+    if (!acquire(lock, lockWaitMs_) && lock.error() == QLockFile::LockFailedError)
         return &cache_; // busy: try again at the next read
     // Without the right to lock, moving the file aside fails as well and reports that.
     if (!readBytes(bytes))
@@ -243,7 +241,7 @@ bool JsonSettingsStore::change(const std::function<bool(SettingsTree&)>& edit)
     if (!QDir().mkpath(folder))
         return false;
     QLockFile lock(lockPath(path_));
-    if (!acquire(lock))
+    if (!acquire(lock, lockWaitMs_))
         return false;
 
     // Re-read under the lock so that values another program wrote since are kept.

@@ -20,6 +20,11 @@ public:
 
     const SettingsTree* current() override;
     bool change(const std::function<bool(SettingsTree&)>& edit) override;
+    void setLockWait(int milliseconds) override { lockWaitMs_ = milliseconds; }
+
+    // A lock is held for one read-change-write; a holder that has died is noticed at once, so a
+    // longer wait means a hung program and the write gives up.
+    static constexpr int kDefaultLockWaitMs = 10000;
 
     // The file's layout, both ways. An empty or blank text is an empty tree; a text that does
     // not follow the layout in every detail gives nullopt.
@@ -37,6 +42,7 @@ private:
     QByteArray cachedBytes_;
     bool cacheValid_ = false;
     QByteArray stuckDamage_;   // damaged content already reported but not moved aside
+    int lockWaitMs_ = kDefaultLockWaitMs;
 };
 
 } // namespace vexo::platform

@@ -44,6 +44,10 @@ public:
     // Without create a missing key gives nullptr.
     virtual std::unique_ptr<SettingsKey> openKey(Hive hive, const QString& path, bool create) = 0;
     virtual bool keyExists(Hive hive, const QString& path) = 0;
+    // How long a write may wait for another program that holds the store; 0 tries once. A
+    // program that waits from its event loop instead keeps its window live. Stores that other
+    // programs never hold ignore it.
+    virtual void setLockWait(int milliseconds) { static_cast<void>(milliseconds); }
 };
 
 // Told once when the settings file turns out to be damaged: the file and the backup it was moved

@@ -117,6 +117,12 @@ inline constexpr char16_t DownloadNoConnection[] = u"keine Verbindung zum Server
 inline constexpr char16_t DownloadTlsFailed[] = u"keine sichere Verbindung zum Server möglich: %s";
 inline constexpr char16_t DownloadTooSlow[] = u"die Übertragung ist zu langsam";
 inline constexpr char16_t DownloadCannotWrite[] = u"die Datei %s kann nicht geschrieben werden";
+inline constexpr char16_t DownloadTooLargeWithoutSize[] = u"die Datei ist größer als %s, und die Update-Information nennt keine Größe (SIZE)";
+inline constexpr char16_t DownloadHeadTooLarge[] = u"der Server sendet zu lange Kopfzeilen";
+inline constexpr char16_t DownloadBadAnswer[] = u"der Server sendet keine gültige Antwort";
+inline constexpr char16_t DownloadTooManyRedirects[] = u"der Server leitet zu oft weiter";
+inline constexpr char16_t UpdateSavingSettings[] = u"Die Einstellungen werden gespeichert ...";
+inline constexpr char16_t UpdateSettingsNotSaved[] = u"Die Einstellungen konnten nicht gespeichert werden, da ein anderes Programm sie sperrt oder sie schreibgeschützt sind";
 
 // Replaces each %s and %d, in order, by the next argument.
 QString format(QStringView pattern, std::initializer_list<QString> args);

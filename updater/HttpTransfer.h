@@ -1,13 +1,13 @@
-// The updater's HTTP client: one request at a time, a page into memory, a HEAD request, or a body
-// handed on piece by piece. Every call returns at once; the result comes with finished(). Each
-// request is bounded in bytes and in time, so a server that stalls, trickles or never stops
-// talking still ends it.
+// The updater's HTTP/1.1 client: one request at a time, a page into memory, a HEAD request, or a
+// body handed on piece by piece. Every call returns at once; the result comes with finished().
+// Each request is bounded in bytes and in time, its head as well as its body, so a server that
+// stalls, trickles or never stops talking still ends it; and the connection is read only as fast
+// as the body is taken, so no answer piles up in memory.
 #pragma once
 
 #include <QByteArray>
 #include <QList>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
+#include <QNetworkCookieJar>
 #include <QObject>
 #include <QSslCertificate>
 #include <QString>
@@ -22,9 +22,9 @@ struct TransferResult {
         Ok,
         HttpError, // the server answered with a status of 400 or more; its body is not read
         Refused,   // we stopped it: too large, too slow, redirected to an address we do not use,
-                   // not writable
+                   // not writable, a head without end
         TlsFailed, // no trustworthy encrypted connection
-        Failed,    // connection, name, time-out
+        Failed,    // connection, name, time-out, not an HTTP answer
     };
     Outcome outcome = Outcome::Failed;
     int httpStatus = 0;
@@ -41,8 +41,10 @@ struct TransferResult {
 // How much a request may bring and how long it may take; 0 leaves a bound out.
 struct TransferLimits {
     qint64 maxBytes = 0;       // of the body
+    QString tooLarge;          // why a larger body is refused; "larger than announced" when empty
     int idleMs = 0;            // without a byte moving, connecting included
     int overallMs = 0;         // for the whole request
+    int headMs = 0;            // from the start of each hop until the answer's head is complete
     int progressWindowMs = 0;  // every such stretch of time must bring minimumBytes
     qint64 minimumBytes = 0;
 };
@@ -80,11 +82,11 @@ Q_SIGNALS:
 
 private:
     class Running;
-    QNetworkRequest request(const QUrl& address, const TransferLimits& limits) const;
-    void begin(class QNetworkReply* reply, const TransferLimits& limits, Sink sink, bool keepBody);
-    void complete();
+    void begin(const QByteArray& method, const QUrl& address, const TransferLimits& limits, Sink sink,
+               bool keepBody);
+    void complete(Running* running, const TransferResult& result);
 
-    QNetworkAccessManager manager_;
+    QNetworkCookieJar cookies_;
     QList<QSslCertificate> extraAuthorities_;
     Running* running_ = nullptr;
 };

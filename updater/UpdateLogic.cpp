@@ -232,9 +232,14 @@ bool digestMatches(const QByteArray& actualSha256, const QString& expectedHex)
         && QString::fromLatin1(actualSha256.toHex()) == expectedHex.trimmed().toLower();
 }
 
-qint64 downloadLimit(qint32 size)
+qint64 downloadLimit(qint32 size, qint64 withoutSize)
 {
-    return size > 0 ? qint64(size) + kDownloadMargin : qint64(std::numeric_limits<qint32>::max());
+    return size > 0 ? qint64(size) + kDownloadMargin : withoutSize;
+}
+
+QString megabytesText(qint64 bytes)
+{
+    return QString::number(qRound64(double(bytes) / (1024 * 1024))) + QStringLiteral(" MB");
 }
 
 GaugeRange gaugeRange(qint32 size)
@@ -285,16 +290,15 @@ UpdaterSettings ReadUpdaterSettings(platform::SettingsStore& store)
     return s;
 }
 
-bool writeUpdaterSettings(platform::SettingsStore& store, const QString& refreshDuration,
-                          bool noUpdateHint)
+SettingsWrite writeUpdaterSettings(platform::SettingsStore& store, const QString& refreshDuration,
+                                   bool noUpdateHint)
 {
     const auto key = store.openKey(Hive::CurrentUser, QString::fromUtf16(settingskeys::Editor), false);
     if (!key)
-        return false;
-    bool ok = true;
-    if (!refreshDuration.isEmpty())
-        ok = key->writeString(kRefreshDuration, refreshDuration);
-    return key->writeDWord(kNoUpdate, noUpdateHint ? 1 : 0) && ok;
+        return SettingsWrite::NoKey;
+    if (!refreshDuration.isEmpty() && !key->writeString(kRefreshDuration, refreshDuration))
+        return SettingsWrite::Failed;
+    return key->writeDWord(kNoUpdate, noUpdateHint ? 1 : 0) ? SettingsWrite::Written : SettingsWrite::Failed;
 }
 
 } // namespace vexo::updater

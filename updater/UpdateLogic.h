@@ -9,6 +9,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <limits>
+
 namespace vexo::updater {
 
 // ---- Command line -------------------------------------------------------------------------
@@ -79,9 +81,16 @@ QString installerNameProblem(const QString& name);
 bool isSha256Digest(const QString& digest);
 bool digestMatches(const QByteArray& actualSha256, const QString& expectedHex);
 
+// The most bytes an installer may bring when the page gives no SIZE: what a 32-bit SIZE could
+// announce.
+inline constexpr qint64 kUnsizedDownloadLimit = std::numeric_limits<qint32>::max();
+
 // The most bytes an installer download may bring: SIZE and a margin when SIZE is given, else
-// what a 32-bit SIZE could announce.
-qint64 downloadLimit(qint32 size);
+// the bound for an installer without SIZE.
+qint64 downloadLimit(qint32 size, qint64 withoutSize = kUnsizedDownloadLimit);
+
+// A bound in bytes as the messages name it: "64 MB".
+QString megabytesText(qint64 bytes);
 
 // ---- Progress bar -------------------------------------------------------------------------
 
@@ -116,9 +125,14 @@ QString defaultUpdateQuery();
 // the addresses from the editor's key when set there, else the build's defaults.
 UpdaterSettings ReadUpdaterSettings(platform::SettingsStore& store);
 
+enum class SettingsWrite {
+    Written,
+    NoKey,  // the editor's key is missing: nothing is written, and nothing is wrong
+    Failed, // a value could not be written (another program holds the store, no rights)
+};
+
 // Into the editor's key when it exists (never created): RDUR when not empty, NOUPDATE always.
-// False when the key is missing or a write failed.
-bool writeUpdaterSettings(platform::SettingsStore& store, const QString& refreshDuration,
-                          bool noUpdateHint);
+SettingsWrite writeUpdaterSettings(platform::SettingsStore& store, const QString& refreshDuration,
+                                   bool noUpdateHint);
 
 } // namespace vexo::updater

@@ -25,12 +25,16 @@ UpdateSession::UpdateSession(platform::SettingsStore& store, Messages& messages,
     , messages_(messages)
     , commandLine_(parseCommandLine(argument))
     , PgmDir(programDir)
-    , settings_(ReadUpdaterSettings(store))
 {
+    // Never wait inside the store: a hung program holding it would freeze the window.
+    store_.setLockWait(0);
+    settings_ = ReadUpdaterSettings(store_);
     connect(&transfer_, &HttpTransfer::finished, this, &UpdateSession::transferFinished);
     connect(&transfer_, &HttpTransfer::progress, this, &UpdateSession::IdHTTPWork);
     handOverPause_.setSingleShot(true);
     connect(&handOverPause_, &QTimer::timeout, this, [this] { setState(State::Finished, message_); });
+    settingsRetry_.setSingleShot(true);
+    connect(&settingsRetry_, &QTimer::timeout, this, &UpdateSession::tryToStoreSettings);
 }
 
 UpdateSession::~UpdateSession()
@@ -51,7 +55,28 @@ QString UpdateSession::InfoValue(const QString& key) const
 
 bool UpdateSession::saveSettings(bool noUpdateHint)
 {
-    return writeUpdaterSettings(store_, settings_.refreshDuration, noUpdateHint);
+    return writeUpdaterSettings(store_, settings_.refreshDuration, noUpdateHint) != SettingsWrite::Failed;
+}
+
+void UpdateSession::storeSettings(bool noUpdateHint)
+{
+    if (settingsRetry_.isActive())
+        return;
+    settingsTick_ = noUpdateHint;
+    settingsDeadline_.setRemainingTime(deadlines_.settingsLockMs);
+    tryToStoreSettings();
+}
+
+void UpdateSession::tryToStoreSettings()
+{
+    // Tried again in short steps: a lock that its holder gives up is taken at once.
+    constexpr int kRetryMs = 25;
+    if (saveSettings(settingsTick_))
+        return Q_EMIT settingsStored(true);
+    if (!settingsDeadline_.hasExpired())
+        return settingsRetry_.start(kRetryMs);
+    messages_.error(QString::fromUtf16(rs::UpdateSettingsNotSaved));
+    Q_EMIT settingsStored(false);
 }
 
 // ---- The check ----------------------------------------------------------------------------
@@ -73,6 +98,7 @@ TransferLimits UpdateSession::pageLimits() const
     limits.maxBytes = kPageLimit;
     limits.idleMs = deadlines_.idleMs;
     limits.overallMs = deadlines_.requestMs;
+    limits.headMs = deadlines_.requestMs;
     return limits;
 }
 
@@ -185,8 +211,12 @@ void UpdateSession::probeAnswered(const TransferResult& result)
         return failDownload(unwritable);
 
     TransferLimits limits;
-    limits.maxBytes = downloadLimit(Size);
+    limits.maxBytes = downloadLimit(Size, deadlines_.unsizedBytes);
+    if (Size <= 0)
+        limits.tooLarge = rs::format(rs::DownloadTooLargeWithoutSize, {megabytesText(limits.maxBytes)});
     limits.idleMs = deadlines_.idleMs;
+    // The installer's body may take its time; its head may not.
+    limits.headMs = deadlines_.requestMs;
     limits.progressWindowMs = deadlines_.progressWindowMs;
     limits.minimumBytes = deadlines_.minimumBytes;
     step_ = Step::Body;

@@ -10,6 +10,7 @@
 #include "updater/HttpTransfer.h"
 #include "updater/UpdateLogic.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QSslCertificate>
@@ -43,6 +44,8 @@ public:
         int progressWindowMs = 30000;     // the installer brings at least minimumBytes in each
         qint64 minimumBytes = 30 * 1024;  // such stretch (1 KiB/s)
         int handOverPauseMs = 500;        // the finished download stays on screen
+        qint64 unsizedBytes = kUnsizedDownloadLimit; // the installer when the page gives no SIZE
+        int settingsLockMs = 10000;       // another program holding the settings store, on close
     };
 
     // The update information page as the window shows it.
@@ -81,8 +84,13 @@ public:
     void startUpdate();
     // Stops whatever runs; an unfinished installer and an update folder left empty are removed.
     void cancel();
-    // Writes RDUR and NOUPDATE back (FormClose).
+    // Writes RDUR and NOUPDATE back (FormClose), once: true when they are written or there is no
+    // key to write them into.
     bool saveSettings(bool noUpdateHint);
+    // The same, waiting for another program that holds the settings store from the event loop,
+    // so that the window stays live, up to Deadlines::settingsLockMs; then says that the settings
+    // could not be stored. settingsStored() follows, at once when the store is free.
+    void storeSettings(bool noUpdateHint);
 
     State state() const { return state_; }
     QString message() const { return message_; }
@@ -101,6 +109,7 @@ Q_SIGNALS:
     void gaugeChanged(const vexo::updater::UpdateSession::GaugeState& gauge);
     // The installer has been handed to the desktop to start.
     void installerStarted(const QString& path);
+    void settingsStored(bool ok);
 
 private:
     enum class Step { None, Page, Probe, Body };
@@ -114,6 +123,7 @@ private:
     void probeAnswered(const TransferResult& result);
     void installerArrived(const TransferResult& result);
     void goOffline(const QString& message);
+    void tryToStoreSettings();
     void handOver();
     void failDownload(const QString& reason);
     // Drops an unfinished installer and an update folder left empty.
@@ -132,6 +142,9 @@ private:
     Deadlines deadlines_;
     HttpTransfer transfer_;
     QTimer handOverPause_;
+    QTimer settingsRetry_;
+    QDeadlineTimer settingsDeadline_;
+    bool settingsTick_ = false;
 
     State state_ = State::Idle;
     Step step_ = Step::None;

@@ -2,6 +2,8 @@
 #include "updater/UpdateWindow.h"
 
 #include "platform/Desktop.h"
+#include "shared/ResourceStrings.h"
+#include "updater/BoundedLabel.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -15,6 +17,8 @@
 #include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vexo {
 
@@ -32,6 +36,18 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
     label->setTextFormat(Qt::PlainText);
     return label;
 }
+
+// The texts that come from the network, or name an address or a file, keep to this many lines.
+BoundedLabel* makeBoundedLabel(QWidget* parent, const char* name, const QString& text, int lines)
+{
+    auto* label = new BoundedLabel(lines, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setText(text);
+    return label;
+}
+
+constexpr int kInfoLines = 2;
+constexpr int kMessageLines = 3;
 
 // The columns of the headings and of the panel below them share these widths.
 constexpr int kColumnStretch[] = {3, 2, 2, 1};
@@ -56,6 +72,11 @@ TOVWSVexoUpdateF::TOVWSVexoUpdateF(UpdateSession& session, QWidget* parent)
     connect(&session_, &UpdateSession::stateChanged, this, &TOVWSVexoUpdateF::showState);
     connect(&session_, &UpdateSession::messageChanged, this, &TOVWSVexoUpdateF::showState);
     connect(&session_, &UpdateSession::gaugeChanged, this, &TOVWSVexoUpdateF::showGauge);
+    connect(&session_, &UpdateSession::settingsStored, this, [this] {
+        settings_ = Settings::Stored;
+        if (!inCloseEvent_)
+            close();
+    });
     showState();
     showGauge(session_.gaugeState());
 }
@@ -64,13 +85,11 @@ void TOVWSVexoUpdateF::createControls()
 {
     setWindowTitle(QStringLiteral("Update WEB-Server Vexo"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    resize(478, 195);
 
-    InfoLb = makeLabel(this, "InfoLb", QString());
+    InfoLb = makeBoundedLabel(this, "InfoLb", QString(), kInfoLines);
     QFont bold = InfoLb->font();
     bold.setBold(true);
     InfoLb->setFont(bold);
-    InfoLb->setWordWrap(true);
     QPalette red = InfoLb->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     InfoLb->setPalette(red);
@@ -94,16 +113,15 @@ void TOVWSVexoUpdateF::createControls()
     auto* row = new QHBoxLayout(Panel1);
     row->setContentsMargins(0, 6, 0, 6);
     row->setSpacing(grid->horizontalSpacing());
-    PgmNameLb = makeLabel(Panel1, "PgmNameLb", QStringLiteral("VersionLb"));
+    PgmNameLb = makeBoundedLabel(Panel1, "PgmNameLb", QStringLiteral("VersionLb"), 1);
     PgmNameLb->setAlignment(Qt::AlignCenter);
-    ActVersLb = makeLabel(Panel1, "ActVersLb", QStringLiteral("..."));
-    NewVersLb = makeLabel(Panel1, "NewVersLb", QStringLiteral("..."));
-    SizeLb = makeLabel(Panel1, "SizeLb", QStringLiteral("..."));
+    ActVersLb = makeBoundedLabel(Panel1, "ActVersLb", QStringLiteral("..."), 1);
+    NewVersLb = makeBoundedLabel(Panel1, "NewVersLb", QStringLiteral("..."), 1);
+    SizeLb = makeBoundedLabel(Panel1, "SizeLb", QStringLiteral("..."), 1);
     SizeLb->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QLabel* const cells[] = {PgmNameLb, ActVersLb, NewVersLb, SizeLb};
     for (int c = 0; c < 4; ++c) {
         QLabel* cell = cells[c];
-        cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(cell, kColumnStretch[c]);
         grid->setColumnStretch(c, kColumnStretch[c]);
     }
@@ -122,7 +140,9 @@ void TOVWSVexoUpdateF::createControls()
                        "nicht mögllich. Auf folgender Internetseite finden Sie Downloaddateien zum "
                        "manuellen Update: "));
     Label6->setWordWrap(true);
-    UpdateSeiteLb = makeLabel(DownloadPn, "UpdateSeiteLb", QString());
+    auto* address = makeBoundedLabel(DownloadPn, "UpdateSeiteLb", QString(), 1);
+    address->setElideMode(Qt::ElideMiddle);
+    UpdateSeiteLb = address;
     QFont link = UpdateSeiteLb->font();
     link.setUnderline(true);
     UpdateSeiteLb->setFont(link);
@@ -145,9 +165,8 @@ void TOVWSVexoUpdateF::createControls()
     keepPlaceWhenHidden(Gauge);
     Gauge->hide();
 
-    MsgPn = makeLabel(this, "MsgPn", QStringLiteral("..."));
+    MsgPn = makeBoundedLabel(this, "MsgPn", QStringLiteral("..."), kMessageLines);
     MsgPn->setAlignment(Qt::AlignCenter);
-    MsgPn->setWordWrap(true);
 
     NoUpdateHintCB = new QCheckBox(
         QStringLiteral("Automatische Meldungen über neue Versionen nicht anzeigen"), this);
@@ -180,6 +199,11 @@ void TOVWSVexoUpdateF::createControls()
     layout->addWidget(NoUpdateHintCB);
     layout->addStretch(1);
     layout->addLayout(buttons);
+
+    // Room for every control at its most, found once: no text changes the window's size, so none
+    // can push the buttons out of it.
+    const int height = std::max({195, layout->totalMinimumSize().height(), layout->totalHeightForWidth(478)});
+    setFixedSize(478, height);
 }
 
 void TOVWSVexoUpdateF::showState()
@@ -203,7 +227,6 @@ void TOVWSVexoUpdateF::showState()
         NoUpdateHintCB->show();
     MsgPn->setText(session_.message().isEmpty() ? QStringLiteral("...") : session_.message());
     MsgPn->show();
-    fitHeight();
 }
 
 void TOVWSVexoUpdateF::showGauge(const UpdateSession::GaugeState& gauge)
@@ -211,16 +234,6 @@ void TOVWSVexoUpdateF::showGauge(const UpdateSession::GaugeState& gauge)
     Gauge->setRange(gauge.minimum, gauge.maximum);
     Gauge->setValue(gauge.value);
     Gauge->setVisible(gauge.visible);
-}
-
-void TOVWSVexoUpdateF::fitHeight()
-{
-    QLayout* box = layout();
-    if (!box || !box->hasHeightForWidth())
-        return;
-    const int needed = box->totalHeightForWidth(width());
-    if (height() < needed)
-        resize(width(), needed);
 }
 
 void TOVWSVexoUpdateF::FormShow()
@@ -231,7 +244,7 @@ void TOVWSVexoUpdateF::FormShow()
 
 void TOVWSVexoUpdateF::FormClose()
 {
-    session_.saveSettings(NoUpdateHintCB->isChecked());
+    session_.storeSettings(NoUpdateHintCB->isChecked());
 }
 
 void TOVWSVexoUpdateF::UpdateSeiteLbClick()
@@ -264,7 +277,21 @@ void TOVWSVexoUpdateF::closeEvent(QCloseEvent* event)
 {
     // Closing stops whatever runs: a request ends, an unfinished installer is removed.
     session_.cancel();
-    FormClose();
+    if (settings_ == Settings::Unsaved) {
+        settings_ = Settings::Saving;
+        inCloseEvent_ = true;
+        FormClose();
+        inCloseEvent_ = false;
+    }
+    if (settings_ == Settings::Saving) {
+        // Another program holds the settings: the window stays live until they are stored or
+        // the session gives up, and closes then.
+        event->ignore();
+        UpdateBt->setEnabled(false);
+        CloseBt->setEnabled(false);
+        MsgPn->setText(QString::fromUtf16(rs::UpdateSavingSettings));
+        return;
+    }
     event->accept();
 }
 

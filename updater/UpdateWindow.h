@@ -36,8 +36,6 @@ private:
     void createControls();
     void showState();
     void showGauge(const updater::UpdateSession::GaugeState& gauge);
-    // Grows the window when a wrapped message needs more room than it has.
-    void fitHeight();
 
     QLabel* InfoLb = nullptr;
     QLabel* Label1 = nullptr;
@@ -58,6 +56,9 @@ private:
     QLabel* UpdateSeiteLb = nullptr;
 
     updater::UpdateSession& session_;
+    enum class Settings { Unsaved, Saving, Stored };
+    Settings settings_ = Settings::Unsaved;
+    bool inCloseEvent_ = false;
 };
 
 } // namespace vexo

@@ -102,12 +102,49 @@ QStringList LoopbackHttpServer::log() const
     return lines;
 }
 
+int LoopbackHttpServer::openConnections() const
+{
+    int open = 0;
+    for (const QTcpSocket* socket : server_->findChildren<QTcpSocket*>())
+        open += socket->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+    return open;
+}
+
+namespace {
+
+// Writes as fast as the other side reads, a piece at a time, for ever. Queued, so that the client
+// in the same event loop gets its turn where writes never wait (under wine).
+void keepWriting(QTcpSocket* socket, const QByteArray& piece)
+{
+    const auto more = [socket, piece] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024)
+            socket->write(piece);
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more, Qt::QueuedConnection);
+    more();
+}
+
+} // namespace
+
 void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request)
 {
     const auto found = routes_.constFind(request.path());
     const Response response = found != routes_.constEnd() ? *found : Response{404, "no such page"};
     if (response.silent)
         return;
+    if (response.endlessHead) {
+        const QByteArray line = "X-Filler: " + QByteArray(70, 'h') + "\r\n";
+        socket->write("HTTP/1.1 " + QByteArray::number(response.status) + " OK\r\n");
+        if (response.trickleMs <= 0)
+            return keepWriting(socket, line);
+        auto* timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, line, sent] {
+            socket->write(line.mid((*sent)++ % line.size(), 1));
+        });
+        timer->start(response.trickleMs);
+        return;
+    }
     const bool head = request.method == "HEAD";
     const int status = head && response.headStatus ? response.headStatus : response.status;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
@@ -137,14 +174,7 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request)
         timer->start(response.trickleMs);
         return;
     }
-    // Endless at full speed, but only as fast as the other side reads. Queued, so that the client
-    // in the same event loop gets its turn where writes never wait (under wine).
-    const auto more = [socket, body] {
-        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024)
-            socket->write(body);
-    };
-    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more, Qt::QueuedConnection);
-    more();
+    keepWriting(socket, body);
 }
 
 QString closedLoopbackAddress()

@@ -1,7 +1,7 @@
 // A small HTTP/1.1 server on 127.0.0.1 for the updater's tests: answers HEAD and GET from a table
 // of routes with a chosen status, headers and body, and keeps every request it saw. A route can
-// also be hostile: never answer, trickle its body byte by byte, or never stop sending. With a
-// certificate it speaks TLS.
+// also be hostile: never answer, trickle its body byte by byte, never stop sending its body, or
+// never end its head. With a certificate it speaks TLS.
 #pragma once
 
 #include <QByteArray>
@@ -29,6 +29,7 @@ public:
         bool silent = false;     // accept the request, never answer
         int trickleMs = 0;       // the body one byte at a time, one every trickleMs
         bool endless = false;    // the body over and over, never ending (no Content-Length)
+        bool endlessHead = false; // header lines without end, at full speed or trickled
     };
     struct Request {
         QByteArray method;
@@ -49,6 +50,8 @@ public:
     // Every request seen, in order, as "METHOD path".
     QStringList log() const;
     QList<Request> requests;
+    // Connections the other side has not closed yet.
+    int openConnections() const;
 
 private:
     void listen();

@@ -229,6 +229,8 @@ TEST(Progress, SizeAndLimit)
     EXPECT_LT(downloadLimit(1000), 8 * 1024 * 1024);
     EXPECT_EQ(downloadLimit(0), downloadLimit(-1));
     EXPECT_GE(downloadLimit(0), qint64(std::numeric_limits<qint32>::max()));
+    EXPECT_EQ(downloadLimit(0, 5000), 5000);
+    EXPECT_EQ(megabytesText(downloadLimit(0)), q("2048 MB"));
 }
 
 TEST(PageText, CharsetOfTheAnswerElseUtf8ElseWindows1252)
@@ -311,15 +313,15 @@ TEST_F(UpdaterSettingsStore, AddressesFromTheEditorsKeyElseTheBuildDefaults)
 
 TEST_F(UpdaterSettingsStore, WrittenOnlyIntoAnExistingEditorKey)
 {
-    EXPECT_FALSE(writeUpdaterSettings(store, q("30"), true));
+    EXPECT_EQ(writeUpdaterSettings(store, q("30"), true), SettingsWrite::NoKey);
     EXPECT_FALSE(store.keyExists(Hive::CurrentUser, kEditor));
 
     put(kEditor, q("RDUR"), q("10"));
-    EXPECT_TRUE(writeUpdaterSettings(store, QString(), true));
+    EXPECT_EQ(writeUpdaterSettings(store, QString(), true), SettingsWrite::Written);
     EXPECT_EQ(value(q("RDUR"))->string, q("10")); // an empty duration keeps the stored one
     EXPECT_EQ(*value(q("NOUPDATE")), platform::SettingsValue::ofDWord(1));
 
-    EXPECT_TRUE(writeUpdaterSettings(store, q("45"), false));
+    EXPECT_EQ(writeUpdaterSettings(store, q("45"), false), SettingsWrite::Written);
     EXPECT_EQ(value(q("RDUR"))->string, q("45"));
     EXPECT_EQ(*value(q("NOUPDATE")), platform::SettingsValue::ofDWord(0));
 }

@@ -2,13 +2,19 @@
 // hand-over, the settings, hostile servers, cancelling at any moment, and TLS with a test authority.
 #include "updater/UpdateSession.h"
 
+#include "platform/JsonSettingsStore.h"
 #include "tests/updater/TestCertificates.h"
 #include "tests/updater/UpdaterFixture.h"
 
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSslError>
 #include <QSslSocket>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <optional>
 
 using namespace vexo;
 using namespace vexo::test;
@@ -445,8 +451,33 @@ TEST_F(UpdateSessionTest, SettingsWrittenBack)
     }
 }
 
-// Servers that stall, trickle, never stop or send us elsewhere: each ends in a clear state well
-// within the deadlines, leaves no file, and has closed and started nothing. Cancelling in the
+// The process's resident memory as /proc/self/status gives it ("VmRSS", "VmHWM" for the peak),
+// in bytes; -1 where the system does not tell.
+qint64 residentMemory(const char* field)
+{
+    QFile status(q("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(QByteArray(field) + ':'))
+            return line.mid(qsizetype(qstrlen(field)) + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// The peak from now on, where the system lets it be reset; else the peak so far.
+qint64 startPeakMemory()
+{
+    QFile clear(q("/proc/self/clear_refs"));
+    const bool reset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+    clear.close();
+    return residentMemory(reset ? "VmRSS" : "VmHWM");
+}
+
+// Servers that stall, trickle, never stop, never end their head or send us elsewhere, texts
+// longer than any place for them, and a hung program holding the settings: each ends in a clear
+// state well within the deadlines with its connection closed, leaves no file, has closed and
+// started nothing, and stores the settings on close or says that it could not. Cancelling in the
 // middle of each does the same at once.
 TEST_F(UpdateSessionTest, HostileServersEndInAClearStateAndCancelAtAnyMoment)
 {
@@ -462,10 +493,20 @@ TEST_F(UpdateSessionTest, HostileServersEndInAClearStateAndCancelAtAnyMoment)
     Response tricklingInstaller{200, installer};
     tricklingInstaller.trickleMs = 20;
     const Response toPlainHttp{302, {}, {{"Location", "http://updates.example.org/elsewhere"}}};
+    Response endlessHead;
+    endlessHead.endlessHead = true;
+    Response tricklingHead = endlessHead;
+    tricklingHead.trickleMs = 5;
+    Response endlessInstaller{200, QByteArray(64 * 1024, 'E')};
+    endlessInstaller.endless = true;
+    const QString longName = QString(300, u'n') + q(".exe");
 
     const QString timeout = q("der Server antwortet nicht (Zeitüberschreitung)");
     const QString insecure = q("die Adresse http://updates.example.org/elsewhere ist nicht sicher (nur https)");
+    const QString headTooLong = q("der Server sendet zu lange Kopfzeilen");
     const QString failed = q("Fehler beim Download: ");
+    const QString notSaved = q("Die Einstellungen konnten nicht gespeichert werden, da ein anderes Programm sie "
+                               "sperrt oder sie schreibgeschützt sind");
     const struct {
         const char* what;
         bool atInstaller; // else at the update information page
@@ -473,55 +514,118 @@ TEST_F(UpdateSessionTest, HostileServersEndInAClearStateAndCancelAtAnyMoment)
         Response response;
         State end;
         QString message;
+        bool unsized = false;         // the page gives no SIZE
+        QString name = {};            // of the installer; empty: the usual one
+        bool settingsHeld = false;    // by another program, throughout
     } cases[] = {
         {"page never answers", false, true, silent, State::Offline, kOffline + q(": ") + timeout},
         {"page trickles", false, true, tricklingPage, State::Offline, kOffline + q(": ") + timeout},
         {"page with an endless error body", false, false, endlessError, State::Offline, kOffline},
         {"page redirected to plain http", false, false, toPlainHttp, State::Offline, kOffline + q(": ") + insecure},
+        {"page with a head without end", false, false, endlessHead, State::Offline, kOffline + q(": ") + headTooLong},
         {"installer never answers", true, true, silent, State::Ready, failed + timeout},
         {"installer trickles", true, true, tricklingInstaller, State::Ready, failed + q("die Übertragung ist zu langsam")},
         {"installer with an endless error body", true, false, endlessError, State::Ready,
          failed + q("der Server antwortet mit Status 500")},
         {"installer redirected to plain http", true, false, toPlainHttp, State::Ready, failed + insecure},
+        {"installer with a head without end", true, false, endlessHead, State::Ready, failed + headTooLong},
+        {"installer with a trickling head", true, true, tricklingHead, State::Ready, failed + timeout},
+        {"installer without end and without SIZE", true, false, endlessInstaller, State::Ready,
+         failed + q("die Datei ist größer als 16 MB, und die Update-Information nennt keine Größe (SIZE)"), true},
+        {"installer name longer than a file name may be", true, false, Response{200, installer}, State::Ready,
+         failed + q("die Datei ") + QDir::toNativeSeparators(updateFolder() + u'/' + longName)
+             + q(" kann nicht geschrieben werden"),
+         false, longName},
+        {"settings held by a hung program", false, false, Response{200, pageOf({{q("VERSION"), q("2.3 / 200910")}})},
+         State::Ready, kNewVersion, false, {}, true},
     };
     desktop.windows = {{q("Web-Server Vexo"), 7}, {q("Lumbrix-Server"), 9}};
     for (const auto& c : cases) {
         for (const bool cancelMidway : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (cancelMidway ? ", cancelled" : ""));
+            const QString name = c.name.isEmpty() ? kInstaller : c.name;
             if (c.atInstaller) {
-                offer(kInstaller, sha(installer), QString::number(installer.size()));
-                server.route("/files/" + kInstaller.toLatin1(), c.response);
+                offer(name, sha(installer), c.unsized ? QString() : QString::number(installer.size()));
+                server.route("/files/" + name.toLatin1(), c.response);
             } else {
                 server.route("/updates/UpdateWSVexo.php", c.response);
             }
             messages.clear();
             server.requests.clear();
-            const auto session = newSession();
-            session->start();
+            // The settings in a file that programs share, as outside Windows.
+            QFile::remove(dir.file(q("settings.json")));
+            platform::JsonSettingsStore settings(dir.file(q("settings.json")));
+            settings.openKey(Hive::CurrentUser, kOrvanisKey, true);
+            settings.openKey(Hive::CurrentUser, kEditorKey, true)->writeString(q("UPDATEURL"), server.base());
+            QLockFile hungProgram(dir.file(q("settings.json.lock")));
+            if (c.settingsHeld) {
+                ASSERT_TRUE(hungProgram.tryLock(0));
+            }
+
+            const qint64 memoryBefore = startPeakMemory();
+            UpdateSession session(settings, messages, q("m;2.2;200910"), dir.path() + u'/');
+            session.setDeadlines(quickDeadlines());
+            session.start();
             if (c.atInstaller) {
-                ASSERT_TRUE(waitForState(*session, State::Ready));
+                ASSERT_TRUE(waitForState(session, State::Ready));
                 messages.answers = {Messages::Answer::Ok};
-                session->startUpdate();
+                session.startUpdate();
             }
             const State hostilePhase = c.atInstaller ? State::Downloading : State::Checking;
             if (cancelMidway) {
                 const qsizetype before = c.atInstaller ? 1 : 0;
                 ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests.size() > before; }, 3000));
                 if (c.stalls) {
-                    EXPECT_EQ(session->state(), hostilePhase);
+                    EXPECT_EQ(session.state(), hostilePhase);
                 }
-                session->cancel();
-                EXPECT_EQ(session->state(), State::Cancelled);
+                session.cancel();
+                EXPECT_EQ(session.state(), State::Cancelled);
             } else {
-                EXPECT_TRUE(QTest::qWaitFor([&] { return session->state() != hostilePhase; }, 3000));
-                EXPECT_EQ(session->state(), c.end);
-                EXPECT_EQ(session->message(), c.message);
+                // In a loop of its own rather than qWaitFor, whose pauses would slow the flood.
+                QEventLoop phase;
+                QObject::connect(&session, &UpdateSession::stateChanged, &phase, &QEventLoop::quit);
+                QTimer::singleShot(10000, &phase, &QEventLoop::quit);
+                if (session.state() == hostilePhase)
+                    phase.exec();
+                EXPECT_EQ(session.state(), c.end);
+                EXPECT_EQ(session.message(), c.message);
+            }
+            // The server sees the connection end, whatever it was still sending.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 3000));
+            const qint64 memoryAfter = residentMemory("VmHWM");
+            if (memoryBefore > 0 && memoryAfter > 0) {
+                // The body goes to the file as it comes: of an endless one, far less than the bound
+                // for a body without SIZE is ever held.
+                EXPECT_LT(memoryAfter - memoryBefore, quickDeadlines().unsizedBytes / 2);
             }
             EXPECT_FALSE(QFileInfo::exists(updateFolder())) << folderContents().join(u',').toStdString();
-            EXPECT_FALSE(session->gaugeState().visible);
+            EXPECT_FALSE(session.gaugeState().visible);
             EXPECT_TRUE(desktop.lookedUp.isEmpty());
             EXPECT_TRUE(desktop.closeRequests.isEmpty());
             EXPECT_TRUE(desktop.opened.isEmpty());
+
+            // On close: stored, or after a bounded wait during which events go on, said so.
+            std::optional<bool> stored;
+            QObject::connect(&session, &UpdateSession::settingsStored, [&](bool ok) { stored = ok; });
+            int ticks = 0;
+            QTimer live;
+            QObject::connect(&live, &QTimer::timeout, [&] { ++ticks; });
+            live.start(10);
+            session.storeSettings(true);
+            if (c.settingsHeld) {
+                EXPECT_FALSE(stored.has_value()); // waits from the event loop, not inside the call
+                ASSERT_TRUE(QTest::qWaitFor([&] { return stored.has_value(); }, 5000));
+                EXPECT_FALSE(*stored);
+                EXPECT_GT(ticks, 1);
+                EXPECT_EQ(errors(), QStringList{notSaved});
+            } else {
+                ASSERT_TRUE(stored.has_value());
+                EXPECT_TRUE(*stored);
+                EXPECT_FALSE(errors().contains(notSaved));
+            }
+            quint32 noUpdate = 0;
+            const auto key = settings.openKey(Hive::CurrentUser, kEditorKey, false);
+            EXPECT_EQ(key->readDWord(q("NOUPDATE"), noUpdate) == platform::ReadStatus::Ok, !c.settingsHeld);
         }
     }
 }

@@ -1,13 +1,17 @@
 // The updater's window as a view of its session, under the offscreen platform: it is on screen
 // before the server answers, shows the page's values as plain text, keeps the offline panel whole,
-// lets Escape and "Abbrechen" stop a download, and writes the tick on close.
+// lets Escape and "Abbrechen" stop a download, keeps long texts to their place, and writes the
+// tick on close without ever freezing.
 #include "updater/UpdateWindow.h"
 
+#include "platform/JsonSettingsStore.h"
 #include "tests/updater/UpdaterFixture.h"
+#include "updater/BoundedLabel.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLockFile>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -21,9 +25,9 @@ namespace {
 class UpdateWindow : public UpdaterFixture {
 protected:
     // The program's order: session, window, shown, then the check.
-    void open(const QString& argument = q("m;2.2;200910"))
+    void open(const QString& argument = q("m;2.2;200910"), platform::SettingsStore* settings = nullptr)
     {
-        session = newSession(argument);
+        session = newSession(argument, settings);
         window = std::make_unique<TOVWSVexoUpdateF>(*session);
         window->show();
         session->start();
@@ -72,6 +76,7 @@ TEST_F(UpdateWindow, IsOnScreenSayingItChecksAndClosesWhileTheServerIsSilent)
     QTest::mouseClick(control<QPushButton>("CloseBt"), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(session->state(), State::Cancelled);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 3000));
 }
 
 TEST_F(UpdateWindow, ShowsThePageValuesAsPlainText)
@@ -151,6 +156,111 @@ TEST_F(UpdateWindow, EscapeDuringADownloadStopsItAndRemovesThePartialFile)
     EXPECT_EQ(session->state(), State::Cancelled);
     EXPECT_FALSE(QFileInfo::exists(updateFolder()));
     EXPECT_TRUE(desktop.opened.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 3000));
+}
+
+// Texts of a thousand characters, with and without a place to break, in every place the network
+// or an address fills: the window keeps the size it has with the usual texts, each text keeps to
+// its lines, and the buttons stay in the window.
+TEST_F(UpdateWindow, LongTextsKeepTheWindowsSizeAndTheButtonsInIt)
+{
+    const QString unbroken(1000, u'W');
+    const QString words = q("Neue Funktionen ").repeated(32);
+    const QString longName = QString(300, u'n') + q(".exe"); // longer than a file name may be
+    const QByteArray installer("installer");
+    server.serve("/files/" + longName.toLatin1(), installer);
+    const struct {
+        const char* what;
+        bool offline;
+        bool update; // "Update starten", which fails with a message naming the long file
+    } cases[] = {
+        {"offline with a long download page", true, false},
+        {"page with long values", false, false},
+        {"failure naming a long file", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        putText(q("DOWNLOADURL"), q("https://www.example.org/") + unbroken);
+        putText(q("UPDATEURL"), c.offline ? closedLoopbackAddress() : server.base());
+        servePage({{q("INFO"), words + unbroken}, {q("PGMNAME"), unbroken}, {q("VERSION"), q("2.3 / ") + unbroken},
+                   {q("SHOWSIZE"), unbroken}, {q("ULINK"), server.base() + q("/files/")},
+                   {q("UFILE"), longName}, {q("SHA256"), sha(installer)}});
+        open();
+        const QSize usual = window->size();
+        waitForCheck();
+        if (c.update) {
+            messages.answers = {Messages::Answer::Ok};
+            QTest::mouseClick(control<QPushButton>("UpdateBt"), Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return session->state() == State::Ready; }, 3000));
+            EXPECT_TRUE(text("MsgPn").contains(longName)) << text("MsgPn").toStdString();
+        }
+        QTest::qWait(20); // the layout settles
+        EXPECT_EQ(window->size(), usual);
+        for (const char* name : {"UpdateBt", "CloseBt", "MsgPn"}) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(wholeInWindow(name));
+        }
+        const struct {
+            const char* label;
+            int lines;
+        } labels[] = {{"InfoLb", 2}, {"PgmNameLb", 1}, {"NewVersLb", 1}, {"SizeLb", 1}, {"MsgPn", 3},
+                      {"UpdateSeiteLb", 1}};
+        for (const auto& l : labels) {
+            SCOPED_TRACE(l.label);
+            const auto* label = control<BoundedLabel>(l.label);
+            if (!label->isVisible())
+                continue;
+            EXPECT_TRUE(wholeInWindow(l.label));
+            const QStringList lines = label->shownLines();
+            EXPECT_LE(lines.size(), l.lines);
+            for (const QString& line : lines)
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width());
+            if (label->text().size() >= 1000) {
+                EXPECT_TRUE(lines.join(QString()).contains(QChar(0x2026))); // "…": cut, not clipped
+            }
+        }
+        session->cancel();
+        window.reset();
+    }
+}
+
+// A hung program holding the settings store: "Abbrechen" leaves the window live while the
+// settings wait, stores them once the store is free, or says after a bounded wait that they could
+// not be stored; either way the window then closes.
+TEST_F(UpdateWindow, SettingsHeldByAHungProgramNeverFreezeTheWindow)
+{
+    const QString notSaved = q("Die Einstellungen konnten nicht gespeichert werden, da ein anderes Programm sie "
+                               "sperrt oder sie schreibgeschützt sind");
+    servePage({{q("VERSION"), q("2.3 / 200910")}});
+    for (const bool releasedMidway : {true, false}) {
+        SCOPED_TRACE(releasedMidway ? "released midway" : "held throughout");
+        messages.clear();
+        QFile::remove(dir.file(q("settings.json")));
+        platform::JsonSettingsStore settings(dir.file(q("settings.json")));
+        settings.openKey(platform::Hive::CurrentUser, kOrvanisKey, true);
+        settings.openKey(platform::Hive::CurrentUser, kEditorKey, true)->writeString(q("UPDATEURL"), server.base());
+        QLockFile hungProgram(dir.file(q("settings.json.lock")));
+        ASSERT_TRUE(hungProgram.tryLock(0));
+        open(q("m;2.2;200910"), &settings);
+        waitForCheck();
+
+        QTest::mouseClick(control<QPushButton>("CloseBt"), Qt::LeftButton);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(text("MsgPn"), q("Die Einstellungen werden gespeichert ..."));
+        EXPECT_FALSE(control<QPushButton>("CloseBt")->isEnabled());
+        if (releasedMidway) {
+            QTest::qWait(50); // the window's events go on meanwhile
+            EXPECT_TRUE(window->isVisible());
+            hungProgram.unlock();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+        EXPECT_EQ(errors(), releasedMidway ? QStringList() : QStringList{notSaved});
+        quint32 noUpdate = 0;
+        const auto key = settings.openKey(platform::Hive::CurrentUser, kEditorKey, false);
+        EXPECT_EQ(key->readDWord(q("NOUPDATE"), noUpdate) == platform::ReadStatus::Ok, releasedMidway);
+        window.reset();
+        session.reset();
+    }
 }
 
 TEST_F(UpdateWindow, ChecksumMismatchLeavesTheBarEmpty)

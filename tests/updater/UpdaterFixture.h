@@ -61,6 +61,8 @@ protected:
         d.progressWindowMs = 200;
         d.minimumBytes = 1024;
         d.handOverPauseMs = 20;
+        d.unsizedBytes = 16 * 1024 * 1024;
+        d.settingsLockMs = 300;
         return d;
     }
 
@@ -82,9 +84,12 @@ protected:
         return store.tree().value(platform::SettingsTree::fullPath(platform::Hive::CurrentUser, kEditorKey), name);
     }
 
-    std::unique_ptr<updater::UpdateSession> newSession(const QString& argument = q("m;2.2;200910"))
+    // On the fixture's store unless another is given.
+    std::unique_ptr<updater::UpdateSession> newSession(const QString& argument = q("m;2.2;200910"),
+                                                       platform::SettingsStore* settings = nullptr)
     {
-        auto session = std::make_unique<updater::UpdateSession>(store, messages, argument, dir.path() + u'/');
+        auto session = std::make_unique<updater::UpdateSession>(settings ? *settings : store, messages, argument,
+                                                                dir.path() + u'/');
         session->setDeadlines(quickDeadlines());
         return session;
     }

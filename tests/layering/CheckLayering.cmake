@@ -19,6 +19,7 @@ set(rules
   "editor/preview|${documents}|no"
   "updater|${core} updater|no"
   "updater/UpdateWindow.|${core} updater widgets|yes"
+  "updater/BoundedLabel.|${core} updater widgets|yes"
   "updater/main.cpp|${core} updater widgets|yes"
   "widgets|${base} widgets|yes"
   "editor/ui|${documents} editor/ui widgets|yes"

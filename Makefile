@@ -10,7 +10,8 @@ endif
 
 PACKAGES := build-essential cmake pkg-config clang libclang-rt-14-dev qt6-base-dev qt6-base-dev-tools libgl-dev \
             libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb1-dev \
-            qt6-translations-l10n xvfb xauth x11-utils icewm fonts-liberation fontconfig openssl chromium
+            qt6-translations-l10n xvfb xauth x11-utils icewm fonts-liberation fontconfig openssl chromium \
+            lintian desktop-file-utils appstream man-db
 
 .PHONY: all deps configure build test run bench fuzz clean
 

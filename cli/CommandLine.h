@@ -28,9 +28,12 @@ struct Arguments {
     bool has(const QString& option) const { return switches.contains(option) || values.contains(option); }
 };
 
+// Each text is German, as the help shows it, and English, for the English manual page, so that
+// both pages come from this one table.
 struct ArgumentSpec {
     QString name;        // as the usage line shows it: "DATEI.SHT"
     QString description;
+    QString english;
     bool optional = false; // only after the required ones; shown as "[NAME]"
 };
 
@@ -38,12 +41,14 @@ struct OptionSpec {
     QString name;        // "--exec"
     QString valueName;   // "DATEI"; empty for a switch
     QString description;
+    QString english;
     bool required = false;
 };
 
 struct Command {
     QString name;                   // one word, or two for a family of commands ("history list")
     QString summary;                // one line: what it does
+    QString english;                // the summary in English
     QList<ArgumentSpec> arguments;  // in this order, the optional ones last
     QList<OptionSpec> options;
     std::function<int(const Arguments&)> run;

@@ -6,35 +6,56 @@ namespace vexo::cli {
 
 namespace {
 
-OptionSpec execOption(const QString& use)
+QString q(const char16_t* text)
 {
-    return {QStringLiteral("--exec"), QStringLiteral("DATEI"), use};
+    return QString::fromUtf16(text);
+}
+
+OptionSpec execOption(const QString& use, const QString& english)
+{
+    return {q(u"--exec"), q(u"DATEI"), use, english};
+}
+
+OptionSpec execOptionOfPage()
+{
+    return execOption(q(u"die Ausführungsdatei, in deren Projekt die Objekte und Makros gesucht werden"),
+                      q(u"the execution file whose project holds the objects and macros"));
 }
 
 OptionSpec execOptionOfGroup()
 {
-    return execOption(QStringLiteral("die Ausführungsdatei; ohne die Option die der Zeile \"VEXFile\" der Projektdatei"));
+    return execOption(q(u"die Ausführungsdatei; ohne die Option die der Zeile \"VEXFile\" der Projektdatei"),
+                      q(u"the execution file; without the option that of the line \"VEXFile\" of the project file"));
 }
 
 OptionSpec localeOption()
 {
-    return {QStringLiteral("--locale"), QStringLiteral("NAME"),
-            QStringLiteral("die Regionaleinstellung der Zahlenform, etwa de_DE (sonst die der Umgebung)")};
+    return {q(u"--locale"), q(u"NAME"),
+            q(u"die Regionaleinstellung der Zahlenform, etwa de_DE (sonst die der Umgebung)"),
+            q(u"the locale of the number format, such as de_DE (otherwise that of the environment)")};
 }
 
 ArgumentSpec jsonInput()
 {
-    return {QStringLiteral("DATEI.json"), QStringLiteral("die JSON-Datei, wie der passende ...-dump sie ausgibt")};
+    return {q(u"DATEI.json"), q(u"die JSON-Datei, wie der passende ...-dump sie ausgibt"),
+            q(u"the JSON file, as the matching ...-dump prints it")};
 }
 
 ArgumentSpec groupArgument()
 {
-    return {QStringLiteral("GRUPPE.VWS"), QStringLiteral("die Projektdatei der Dateigruppe; Datenordner und Gruppenname folgen aus dem Pfad")};
+    return {q(u"GRUPPE.VWS"), q(u"die Projektdatei der Dateigruppe; Datenordner und Gruppenname folgen aus dem Pfad"),
+            q(u"the project file of the file group; the data folder and the group's name follow from the path")};
+}
+
+ArgumentSpec output(const char16_t* name, const char16_t* description, const char16_t* english)
+{
+    return {q(name), q(description), q(english)};
 }
 
 ArgumentSpec pointArgument()
 {
-    return {QStringLiteral("KENNUNG"), QStringLiteral("die Kennung eines Stands, wie history list sie nennt")};
+    return {q(u"KENNUNG"), q(u"die Kennung eines Stands, wie history list sie nennt"),
+            q(u"the id of a state, as history list names it")};
 }
 
 } // namespace
@@ -42,78 +63,97 @@ ArgumentSpec pointArgument()
 const QList<Command>& commands()
 {
     static const QList<Command> table = {
-        {QStringLiteral("exec-dump"),
-         QStringLiteral("liest eine Ausführungsdatei und gibt das Projektmodell als JSON aus"),
-         {{QStringLiteral("DATEI"), QStringLiteral("die Ausführungsdatei (.VEX oder .VEP)")}},
-         {{QStringLiteral("--summary"), {}, QStringLiteral("nur die Anzahl der Objekte, Variablen und Typen")},
-          {QStringLiteral("--objbox"), {}, QStringLiteral("auch die abgeleiteten Einträge und die Objektliste des Seiteneditors")}},
+        {q(u"exec-dump"),
+         q(u"liest eine Ausführungsdatei und gibt das Projektmodell als JSON aus"),
+         q(u"reads an execution file and prints the project model as JSON"),
+         {{q(u"DATEI"), q(u"die Ausführungsdatei (.VEX oder .VEP)"), q(u"the execution file (.VEX or .VEP)")}},
+         {{q(u"--summary"), {}, q(u"nur die Anzahl der Objekte, Variablen und Typen"),
+           q(u"only the numbers of objects, variables and types")},
+          {q(u"--objbox"), {}, q(u"auch die abgeleiteten Einträge und die Objektliste des Seiteneditors"),
+           q(u"also the derived entries and the object list of the page editor")}},
          runExecDump},
-        {QStringLiteral("page-dump"),
-         QStringLiteral("gibt eine Seitendatei als JSON aus"),
-         {{QStringLiteral("DATEI.SHT"), QStringLiteral("die Seitendatei")}},
-         {execOption(QStringLiteral("die Ausführungsdatei, in deren Projekt die Objekte und Makros gesucht werden"))},
+        {q(u"page-dump"),
+         q(u"gibt eine Seitendatei als JSON aus"),
+         q(u"prints a page file as JSON"),
+         {{q(u"DATEI.SHT"), q(u"die Seitendatei"), q(u"the page file")}},
+         {execOptionOfPage()},
          runPageDump},
-        {QStringLiteral("page-write"),
-         QStringLiteral("schreibt eine Seitendatei aus JSON"),
-         {jsonInput(), {QStringLiteral("AUSGABE.SHT"), QStringLiteral("die Seitendatei, die geschrieben wird")}},
-         {execOption(QStringLiteral("die Ausführungsdatei, in deren Projekt die Objekte und Makros gesucht werden")),
-          {QStringLiteral("--site"), QStringLiteral("NAME"), QStringLiteral("der Seitenname (sonst \"SiteName\" der JSON-Datei)")},
+        {q(u"page-write"),
+         q(u"schreibt eine Seitendatei aus JSON"),
+         q(u"writes a page file from JSON"),
+         {jsonInput(), output(u"AUSGABE.SHT", u"die Seitendatei, die geschrieben wird", u"the page file to write")},
+         {execOptionOfPage(),
+          {q(u"--site"), q(u"NAME"), q(u"der Seitenname (sonst \"SiteName\" der JSON-Datei)"),
+           q(u"the page's name (otherwise \"SiteName\" of the JSON file)")},
           localeOption()},
          runPageWrite},
-        {QStringLiteral("refresh"),
-         QStringLiteral("schreibt alle Seiten der Dateigruppe neu (nach einer geänderten Ausführungsdatei)"),
+        {q(u"refresh"),
+         q(u"schreibt alle Seiten der Dateigruppe neu (nach einer geänderten Ausführungsdatei)"),
+         q(u"writes every page of the file group anew (after a changed execution file)"),
          {groupArgument()},
          {execOptionOfGroup(), localeOption(),
-          {QStringLiteral("--dry-run"), {}, QStringLiteral("schreibt nichts, nennt nur, was sich änderte")},
-          {QStringLiteral("--force"), {}, QStringLiteral("schreibt auch, wenn mehr als die Hälfte der Zeilen wegfiele")}},
+          {q(u"--dry-run"), {}, q(u"schreibt nichts, nennt nur, was sich änderte"),
+           q(u"writes nothing, only names what would change")},
+          {q(u"--force"), {}, q(u"schreibt auch, wenn mehr als die Hälfte der Zeilen wegfiele"),
+           q(u"writes even when more than half of the rows would go")}},
          runRefresh},
-        {QStringLiteral("check"),
-         QStringLiteral("prüft eine Dateigruppe auf fehlende Seiten, Objekte, Linkziele und Ähnliches"),
+        {q(u"check"),
+         q(u"prüft eine Dateigruppe auf fehlende Seiten, Objekte, Linkziele und Ähnliches"),
+         q(u"checks a file group for missing pages, objects, link targets and the like"),
          {groupArgument()},
          {execOptionOfGroup(),
-          {QStringLiteral("--json"), {}, QStringLiteral("die Befunde als JSON")}},
+          {q(u"--json"), {}, q(u"die Befunde als JSON"), q(u"the findings as JSON")}},
          runCheck},
-        {QStringLiteral("project-dump"),
-         QStringLiteral("gibt eine Projektdatei als JSON aus"),
-         {{QStringLiteral("DATEI.VWS"), QStringLiteral("die Projektdatei")}},
+        {q(u"project-dump"),
+         q(u"gibt eine Projektdatei als JSON aus"),
+         q(u"prints a project file as JSON"),
+         {{q(u"DATEI.VWS"), q(u"die Projektdatei"), q(u"the project file")}},
          {},
          runProjectDump},
-        {QStringLiteral("project-write"),
-         QStringLiteral("schreibt eine Projektdatei aus JSON"),
-         {jsonInput(), {QStringLiteral("AUSGABE.VWS"), QStringLiteral("die Projektdatei, die geschrieben wird")}},
+        {q(u"project-write"),
+         q(u"schreibt eine Projektdatei aus JSON"),
+         q(u"writes a project file from JSON"),
+         {jsonInput(), output(u"AUSGABE.VWS", u"die Projektdatei, die geschrieben wird", u"the project file to write")},
          {},
          runProjectWrite},
-        {QStringLiteral("users-dump"),
-         QStringLiteral("gibt eine Benutzerdatei als JSON aus; Kennwörter nur mit --with-passwords"),
-         {{QStringLiteral("DATEI.USR"), QStringLiteral("die Benutzerdatei")}},
-         {{QStringLiteral("--with-passwords"), {}, QStringLiteral("die Kennwörter im Klartext statt ********")}},
+        {q(u"users-dump"),
+         q(u"gibt eine Benutzerdatei als JSON aus; Kennwörter nur mit --with-passwords"),
+         q(u"prints a users file as JSON; passwords only with --with-passwords"),
+         {{q(u"DATEI.USR"), q(u"die Benutzerdatei"), q(u"the users file")}},
+         {{q(u"--with-passwords"), {}, q(u"die Kennwörter im Klartext statt ********"),
+           q(u"the passwords in plain text instead of ********")}},
          runUsersDump},
-        {QStringLiteral("users-write"),
-         QStringLiteral("schreibt eine Benutzerdatei aus JSON"),
-         {jsonInput(), {QStringLiteral("AUSGABE.USR"), QStringLiteral("die Benutzerdatei, die geschrieben wird")}},
+        {q(u"users-write"),
+         q(u"schreibt eine Benutzerdatei aus JSON"),
+         q(u"writes a users file from JSON"),
+         {jsonInput(), output(u"AUSGABE.USR", u"die Benutzerdatei, die geschrieben wird", u"the users file to write")},
          {},
          runUsersWrite},
-        {QStringLiteral("preview"),
-         QStringLiteral("schreibt eine Vorschau aller Seiten der Dateigruppe als HTML mit index.html"),
+        {q(u"preview"),
+         q(u"schreibt eine Vorschau aller Seiten der Dateigruppe als HTML mit index.html"),
+         q(u"writes a preview of every page of the file group as HTML with index.html"),
          {groupArgument()},
-         {{QStringLiteral("--out"), QStringLiteral("ORDNER"), QStringLiteral("der Ordner der HTML-Dateien"), true},
+         {{q(u"--out"), q(u"ORDNER"), q(u"der Ordner der HTML-Dateien"), q(u"the folder of the HTML files"), true},
           execOptionOfGroup(), localeOption()},
          runPreview},
-        {QStringLiteral("history list"),
-         QStringLiteral("nennt die gesicherten Stände der Dateigruppe, den neuesten zuerst (Kennung, Zeit, Aktion, Dateien)"),
+        {q(u"history list"),
+         q(u"nennt die gesicherten Stände der Dateigruppe, den neuesten zuerst (Kennung, Zeit, Aktion, Dateien)"),
+         q(u"lists the kept states of the file group, newest first (id, time, action, files)"),
          {groupArgument()},
-         {{QStringLiteral("--json"), {}, QStringLiteral("die Stände als JSON")}},
+         {{q(u"--json"), {}, q(u"die Stände als JSON"), q(u"the states as JSON")}},
          runHistoryList},
-        {QStringLiteral("history show"),
-         QStringLiteral("zeigt einen gesicherten Stand, mit DATEI deren Text von damals"),
+        {q(u"history show"),
+         q(u"zeigt einen gesicherten Stand, mit DATEI deren Text von damals"),
+         q(u"shows a kept state, with DATEI that file's text as it was"),
          {groupArgument(), pointArgument(),
-          {QStringLiteral("DATEI"), QStringLiteral("eine Datei des Stands, etwa Haus_Küche.SHT"), true}},
+          {q(u"DATEI"), q(u"eine Datei des Stands, etwa Haus_Küche.SHT"), q(u"a file of the state, such as Haus_Küche.SHT"), true}},
          {},
          runHistoryShow},
-        {QStringLiteral("history restore"),
-         QStringLiteral("stellt einen gesicherten Stand wieder her, mit DATEI nur diese Datei; der jetzige Stand wird vorher gesichert"),
+        {q(u"history restore"),
+         q(u"stellt einen gesicherten Stand wieder her, mit DATEI nur diese Datei; der jetzige Stand wird vorher gesichert"),
+         q(u"brings a kept state back, with DATEI that file only; the present state is kept first"),
          {groupArgument(), pointArgument(),
-          {QStringLiteral("DATEI"), QStringLiteral("nur diese Datei des Stands"), true}},
+          {q(u"DATEI"), q(u"nur diese Datei des Stands"), q(u"only this file of the state"), true}},
          {},
          runHistoryRestore},
     };

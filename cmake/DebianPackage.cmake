@@ -5,7 +5,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-if(VEXO_HOMEPAGE_URL)
+# The maker's home page, once it is known: no field at all rather than an example address.
+vexo_is_placeholder("${VEXO_HOMEPAGE_URL}" placeholder)
+if(VEXO_HOMEPAGE_URL AND NOT placeholder)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VEXO_HOMEPAGE_URL}")
 endif()
 # Opening addresses and the help page; a viewer for the help file where one is wanted.

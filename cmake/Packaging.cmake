@@ -14,10 +14,42 @@ else()
   set(VEXO_INSTALL_PROGRAMDIR "lib/webservervexo" CACHE STRING
     "Folder below the prefix that holds WEBServerVexo, WebVexoUpdate and the help page")
 endif()
-set(VEXO_PACKAGE_CONTACT "Vexo WEB-Server <noreply@example.org>" CACHE STRING
-  "Maintainer of the Debian package")
+
+# vexo_is_placeholder(TEXT RESULT): whether an address or a URL names a domain kept for examples
+# and tests (example.org, *.example, *.invalid, *.test, localhost), which must not stand in a
+# package as if it were the maker's.
+function(vexo_is_placeholder text result)
+  string(TOLOWER "${text}" text)
+  if(text MATCHES "(^|[@/.])(example\\.(org|com|net)|[a-z0-9-]+\\.(example|invalid|test|localhost)|localhost)([/:>]|$)")
+    set(${result} TRUE PARENT_SCOPE)
+  else()
+    set(${result} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The maintainer the package names, set when it is made. The default names the maker at an
+# address in home.arpa, the domain of home networks (RFC 8375): no example domain, accepted by
+# lintian, and reaching no one outside the packager's own network. Debian's own tools take the
+# packager from DEBFULLNAME and DEBEMAIL; so does the default, when both are set.
+if(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL} AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
+  set(default_maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+else()
+  set(default_maintainer "Tavemark <webservervexo@home.arpa>")
+endif()
+set(VEXO_PACKAGE_MAINTAINER "${default_maintainer}" CACHE STRING
+  "Maintainer of the Debian package and signer of its changelog: \"Name <user@domain>\"")
+unset(VEXO_PACKAGE_CONTACT CACHE)
+vexo_is_placeholder("${VEXO_PACKAGE_MAINTAINER}" placeholder)
+if(placeholder OR NOT VEXO_PACKAGE_MAINTAINER MATCHES "^[^<>@]*[^<>@ ] <[^<>@ ]+@[^<>@ ]+\\.[^<>@ .]+>$")
+  message(FATAL_ERROR "VEXO_PACKAGE_MAINTAINER \"${VEXO_PACKAGE_MAINTAINER}\" is no maintainer a package "
+    "can name: \"Name <user@domain>\" with a real domain")
+endif()
 
 set(VEXO_HELP_PAGE_SOURCE "${PROJECT_SOURCE_DIR}/docs/help/WEBServerVexo.html")
+
+if(NOT WIN32)
+  include("${CMAKE_CURRENT_LIST_DIR}/PackageDocuments.cmake")
+endif()
 
 # Fonts: the alias for the Windows fonts the pages name, and a fontconfig file of the build that
 # adds it to the system's configuration for programs started from the build.
@@ -69,6 +101,14 @@ function(vexo_install_rules)
       DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
     install(FILES "${PROJECT_SOURCE_DIR}/packaging/webservervexo-mime.xml"
       DESTINATION "${CMAKE_INSTALL_DATADIR}/mime/packages")
+    install(FILES "${VEXO_METAINFO}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+
+    # Debian's copyright file and changelog, and the manual pages of the two programs on the
+    # path, each in German and English (vexoweb's are made when it is built).
+    install(FILES "${VEXO_PACKAGE_DOC_DIR}/copyright" "${VEXO_PACKAGE_DOC_DIR}/changelog.gz"
+      DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/webservervexo")
+    install(DIRECTORY "${VEXO_MAN_DIR}/" DESTINATION "${CMAKE_INSTALL_MANDIR}"
+      FILES_MATCHING PATTERN "*.gz")
 
     # The font alias, available to fontconfig and, in a system installation, enabled.
     install(FILES "${VEXO_FONT_ALIAS}" DESTINATION "${CMAKE_INSTALL_DATADIR}/fontconfig/conf.avail")
@@ -102,13 +142,14 @@ cmake_language(DEFER CALL vexo_install_rules)
 
 set(CPACK_PACKAGE_NAME "webservervexo")
 set(CPACK_PACKAGE_VENDOR "Tavemark")
-set(CPACK_PACKAGE_CONTACT "${VEXO_PACKAGE_CONTACT}")
+set(CPACK_PACKAGE_CONTACT "${VEXO_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "Page editor, updater and command line for the Vexo web server")
+# Lines of at most 80 characters, as Debian's tools show them.
 set(CPACK_PACKAGE_DESCRIPTION
-  "WEBServerVexo defines the web pages, users and password-free addresses that the web server of\n\
-the Vexo home automation serves. WebVexoUpdate keeps it up to date; vexoweb reads and writes the\n\
-same files from the command line.")
+  "WEBServerVexo defines the web pages, users and password-free addresses that\n\
+the web server of the Vexo home automation serves. WebVexoUpdate keeps it up\n\
+to date; vexoweb reads, writes and checks the same files from the command line.")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 # The packages carry the programs without their debugging symbols.
 set(CPACK_STRIP_FILES ON)

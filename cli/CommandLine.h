@@ -28,6 +28,9 @@ struct Arguments {
     bool has(const QString& option) const { return switches.contains(option) || values.contains(option); }
 };
 
+// Every argument names a file. Files and folders reach the command in the system's own form
+// ("C:\Daten\Haus.VWS" for "C:/Daten/Haus.VWS" on Windows), so that messages name them as
+// Windows names them.
 struct ArgumentSpec {
     QString name;        // as the usage line shows it: "DATEI.SHT"
     QString description;
@@ -38,6 +41,7 @@ struct OptionSpec {
     QString valueName;   // "DATEI"; empty for a switch
     QString description;
     bool required = false;
+    bool path = false;   // the value names a file or a folder
 };
 
 struct Command {

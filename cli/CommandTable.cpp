@@ -8,7 +8,7 @@ namespace {
 
 OptionSpec execOption(const QString& use)
 {
-    return {QStringLiteral("--exec"), QStringLiteral("DATEI"), use};
+    return {QStringLiteral("--exec"), QStringLiteral("DATEI"), use, false, true};
 }
 
 OptionSpec execOptionOfGroup()
@@ -91,7 +91,7 @@ const QList<Command>& commands()
         {QStringLiteral("preview"),
          QStringLiteral("schreibt eine Vorschau aller Seiten der Dateigruppe als HTML mit index.html"),
          {groupArgument()},
-         {{QStringLiteral("--out"), QStringLiteral("ORDNER"), QStringLiteral("der Ordner der HTML-Dateien"), true},
+         {{QStringLiteral("--out"), QStringLiteral("ORDNER"), QStringLiteral("der Ordner der HTML-Dateien"), true, true},
           execOptionOfGroup(), localeOption()},
          runPreview},
     };

@@ -4,6 +4,7 @@
 
 #include "editor/model/ReadExecFile.h"
 #include "editor/settings/EditorSettings.h"
+#include "editor/settings/PreviewFolders.h"
 #include "editor/ui/Eingabe.h"
 #include "editor/ui/Info.h"
 #include "editor/ui/MainWindowPasswords.h"
@@ -151,7 +152,8 @@ TWEBServerDefMainF::TWEBServerDefMainF(EditorValues& values, platform::SettingsS
         return chosen.isEmpty() ? chosen : QDir::toNativeSeparators(chosen);
     };
 
-    // Creation: settings, execution file, the last group, update clean-up, in this order.
+    // Creation: settings, execution file, the last group, the clean-up of updates and previews,
+    // in this order.
     testMode_ = false;
     IsChanged = false;
     LoadStartSettings(values_, settings_);
@@ -164,6 +166,7 @@ TWEBServerDefMainF::TWEBServerDefMainF(EditorValues& values, platform::SettingsS
     DirDatEdt->setText(values_.DataDir);
     showGroupName(fileBaseName(values_.GroupName));
     CleanUpUpdate(values_.ProgramDir);
+    CleanUpPreviewFolders();
 }
 
 TWEBServerDefMainF::~TWEBServerDefMainF()

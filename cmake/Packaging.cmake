@@ -14,8 +14,8 @@ else()
   set(VEXO_INSTALL_PROGRAMDIR "lib/webservervexo" CACHE STRING
     "Folder below the prefix that holds WEBServerVexo, WebVexoUpdate and the help page")
 endif()
-set(VEXO_PACKAGE_CONTACT "Vexo WEB-Server <noreply@example.org>" CACHE STRING
-  "Maintainer of the Debian package")
+set(VEXO_PACKAGE_CONTACT "" CACHE STRING
+  "Maintainer of the Debian package, \"Name <address>\"; empty: the vendor's name alone")
 
 set(VEXO_HELP_PAGE_SOURCE "${PROJECT_SOURCE_DIR}/docs/help/WEBServerVexo.html")
 
@@ -102,7 +102,11 @@ cmake_language(DEFER CALL vexo_install_rules)
 
 set(CPACK_PACKAGE_NAME "webservervexo")
 set(CPACK_PACKAGE_VENDOR "Tavemark")
-set(CPACK_PACKAGE_CONTACT "${VEXO_PACKAGE_CONTACT}")
+if(VEXO_PACKAGE_CONTACT)
+  set(CPACK_PACKAGE_CONTACT "${VEXO_PACKAGE_CONTACT}")
+else()
+  set(CPACK_PACKAGE_CONTACT "${CPACK_PACKAGE_VENDOR}")
+endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "Page editor, updater and command line for the Vexo web server")
 set(CPACK_PACKAGE_DESCRIPTION

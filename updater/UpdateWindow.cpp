@@ -33,6 +33,11 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
     return label;
 }
 
+const QString kNoConnection =
+    QStringLiteral("Da keine Verbindung zum Internet besteht, ist ein automatischer Update nicht mögllich.");
+const QString kDownloadPageFollows =
+    QStringLiteral(" Auf folgender Internetseite finden Sie Downloaddateien zum manuellen Update: ");
+
 // The columns of the headings and of the panel below them share these widths.
 constexpr int kColumnStretch[] = {3, 2, 2, 1};
 
@@ -51,7 +56,7 @@ TOVWSVexoUpdateF::TOVWSVexoUpdateF(UpdateSession& session, QWidget* parent)
 {
     setObjectName(QStringLiteral("TOVWSVexoUpdateF"));
     createControls();
-    UpdateSeiteLb->setText(session_.settings().downloadPage);
+    showDownloadPage(session_.settings().downloadPage);
     NoUpdateHintCB->setChecked(session_.settings().noUpdateHint);
     connect(&session_, &UpdateSession::stateChanged, this, &TOVWSVexoUpdateF::showState);
     connect(&session_, &UpdateSession::messageChanged, this, &TOVWSVexoUpdateF::showState);
@@ -117,10 +122,7 @@ void TOVWSVexoUpdateF::createControls()
     DownloadPn->setAutoFillBackground(true);
     auto* offline = new QVBoxLayout(DownloadPn);
     offline->setContentsMargins(6, 4, 6, 4);
-    Label6 = makeLabel(DownloadPn, "Label6",
-        QStringLiteral("Da keine Verbindung zum Internet besteht, ist ein automatischer Update "
-                       "nicht mögllich. Auf folgender Internetseite finden Sie Downloaddateien zum "
-                       "manuellen Update: "));
+    Label6 = makeLabel(DownloadPn, "Label6", kNoConnection + kDownloadPageFollows);
     Label6->setWordWrap(true);
     UpdateSeiteLb = makeLabel(DownloadPn, "UpdateSeiteLb", QString());
     QFont link = UpdateSeiteLb->font();
@@ -180,6 +182,14 @@ void TOVWSVexoUpdateF::createControls()
     layout->addWidget(NoUpdateHintCB);
     layout->addStretch(1);
     layout->addLayout(buttons);
+}
+
+void TOVWSVexoUpdateF::showDownloadPage(const QString& address)
+{
+    // Without a download page the offline panel says only why there is no update.
+    UpdateSeiteLb->setText(address);
+    UpdateSeiteLb->setVisible(!address.isEmpty());
+    Label6->setText(address.isEmpty() ? kNoConnection : kNoConnection + kDownloadPageFollows);
 }
 
 void TOVWSVexoUpdateF::showState()

@@ -77,8 +77,8 @@ WINDOWS_PACKAGES := cmake g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev google
 WINDOWS_BUILD    := build-windows
 QT_MINGW_VERSION := 6.4.2
 QT_MINGW_SHA256  := 122b71b3fac5d473e53a93f9b6829f4a3b23641e1fec7bcc9fe74b3787e32993
-QT_MINGW_ARCHIVE ?= $(firstword $(wildcard $(abspath $(CURDIR)/../shared/qt6-mingw/qt6-mingw-$(QT_MINGW_VERSION).tar.xz) \
-                      /work/shared/qt6-mingw/qt6-mingw-$(QT_MINGW_VERSION).tar.xz))
+# Beside the project folder unless named: never a folder of one machine.
+QT_MINGW_ARCHIVE ?= $(abspath $(CURDIR)/../shared/qt6-mingw/qt6-mingw-$(QT_MINGW_VERSION).tar.xz)
 QT_MINGW_PREFIX  := $(WINDOWS_BUILD)/qt6-mingw/$(QT_MINGW_VERSION)
 
 .PHONY: windows-deps qt-mingw windows test-windows
@@ -89,8 +89,7 @@ windows-deps:
 qt-mingw:
 	@if [ ! -f $(QT_MINGW_PREFIX)/.unpacked ]; then \
 	  if [ -z "$(QT_MINGW_ARCHIVE)" ] || [ ! -f "$(QT_MINGW_ARCHIVE)" ]; then \
-	    echo "The Qt for mingw archive qt6-mingw-$(QT_MINGW_VERSION).tar.xz is missing: looked for"; \
-	    echo "  $(abspath $(CURDIR)/../shared/qt6-mingw) and /work/shared/qt6-mingw;"; \
+	    echo "The Qt for mingw archive is missing: looked for $(QT_MINGW_ARCHIVE);"; \
 	    echo "  name it with QT_MINGW_ARCHIVE=/path/to/qt6-mingw-$(QT_MINGW_VERSION).tar.xz"; \
 	    exit 1; \
 	  fi; \

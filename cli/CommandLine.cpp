@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include <QDir>
+
 #include <algorithm>
 
 namespace vexo::cli {
@@ -123,6 +125,11 @@ Invocation parseCommandArguments(const Command& command, const QStringList& args
         return usageError(&command, QStringLiteral("%1 fehlt").arg(command.arguments[parsed.positional.size()].name));
     if (parsed.positional.size() > command.arguments.size())
         return usageError(&command, QStringLiteral("zu viele Argumente: %1").arg(parsed.positional[command.arguments.size()]));
+    for (QString& file : parsed.positional)
+        file = QDir::toNativeSeparators(file);
+    for (const OptionSpec& option : command.options)
+        if (option.path && parsed.values.contains(option.name))
+            parsed.values[option.name] = QDir::toNativeSeparators(parsed.values.value(option.name));
     return run;
 }
 

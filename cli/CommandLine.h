@@ -29,7 +29,9 @@ struct Arguments {
 };
 
 // Each text is German, as the help shows it, and English, for the English manual page, so that
-// both pages come from this one table.
+// both pages come from this one table. Arguments name files (or ids without a separator), and
+// files and folders reach the command in the system's own form ("C:\Daten\Haus.VWS" for
+// "C:/Daten/Haus.VWS" on Windows), so that messages name them as Windows names them.
 struct ArgumentSpec {
     QString name;        // as the usage line shows it: "DATEI.SHT"
     QString description;
@@ -43,6 +45,7 @@ struct OptionSpec {
     QString description;
     QString english;
     bool required = false;
+    bool path = false;   // the value names a file or a folder
 };
 
 struct Command {

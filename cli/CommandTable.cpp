@@ -13,7 +13,7 @@ QString q(const char16_t* text)
 
 OptionSpec execOption(const QString& use, const QString& english)
 {
-    return {q(u"--exec"), q(u"DATEI"), use, english};
+    return {q(u"--exec"), q(u"DATEI"), use, english, false, true};
 }
 
 OptionSpec execOptionOfPage()
@@ -133,7 +133,7 @@ const QList<Command>& commands()
          q(u"schreibt eine Vorschau aller Seiten der Dateigruppe als HTML mit index.html"),
          q(u"writes a preview of every page of the file group as HTML with index.html"),
          {groupArgument()},
-         {{q(u"--out"), q(u"ORDNER"), q(u"der Ordner der HTML-Dateien"), q(u"the folder of the HTML files"), true},
+         {{q(u"--out"), q(u"ORDNER"), q(u"der Ordner der HTML-Dateien"), q(u"the folder of the HTML files"), true, true},
           execOptionOfGroup(), localeOption()},
          runPreview},
         {q(u"history list"),

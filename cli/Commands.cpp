@@ -1,7 +1,8 @@
 #include "cli/Commands.h"
 
+#include "platform/StdStreams.h"
+
 #include <algorithm>
-#include <cstdio>
 
 namespace vexo::cli {
 
@@ -10,14 +11,13 @@ int usageError(const QString& command, const QString& problem)
     const auto& table = commands();
     const auto it = std::find_if(table.begin(), table.end(), [&](const Command& c) { return c.name == command; });
     const QString text = usageErrorText(it == table.end() ? nullptr : &*it, problem);
-    std::fputs(text.toUtf8().constData(), stderr);
+    platform::writeStderr(text.toUtf8());
     return kExitUsage;
 }
 
 void printOut(const QByteArray& utf8)
 {
-    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stdout);
-    std::fflush(stdout);
+    platform::writeStdout(utf8);
 }
 
 } // namespace vexo::cli

@@ -7,6 +7,7 @@
 #include "editor/project/RefreshAllPages.h"
 #include "shared/ExtFuncs.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace vexo::cli {
@@ -17,7 +18,9 @@ bool applyLocaleOption(const Arguments& arguments); // PageCommands.cpp
 
 namespace {
 
-// The group named by its project file: data folder and group name come from the path.
+// The group named by its project file: data folder and group name come from the path. The folder
+// in the system's own form, as the file was given: every page's path in a message is formed from
+// it.
 struct GroupOnDisk {
     EditorValues values;
     ProjectSettings project;
@@ -26,7 +29,7 @@ struct GroupOnDisk {
 bool readGroup(const QString& projectPath, GroupOnDisk& group, Messages& messages)
 {
     const QFileInfo info(projectPath);
-    group.values.DataDir = info.absolutePath();
+    group.values.DataDir = QDir::toNativeSeparators(info.absolutePath());
     group.values.GroupName = info.completeBaseName();
     return ReadProjectFile(projectPath, group.project, messages);
 }

@@ -24,7 +24,7 @@ int runPreview(const Arguments& arguments)
     StderrMessages messages;
     const QFileInfo projectFile(arguments.positional[0]);
     SiteSource site;
-    site.dataDir = projectFile.absolutePath();
+    site.dataDir = QDir::toNativeSeparators(projectFile.absolutePath());
     site.groupName = projectFile.completeBaseName();
     if (!ReadProjectFile(projectFile.filePath(), site.project, messages))
         return kExitFailed;
@@ -55,7 +55,7 @@ int runPreview(const Arguments& arguments)
             messages.error(QStringLiteral("Seite %1: %2").arg(page.page, page.problem));
     }
     if (result.indexProblem.isEmpty())
-        out += QStringLiteral("Übersicht: %1\n").arg(QDir(outDir).filePath(QStringLiteral("index.html"))).toUtf8();
+        out += QStringLiteral("Übersicht: %1\n").arg(QDir::toNativeSeparators(QDir(outDir).filePath(QStringLiteral("index.html")))).toUtf8();
     else
         messages.error(result.indexProblem);
     printOut(out);

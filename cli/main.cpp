@@ -1,5 +1,6 @@
 // vexoweb: the editor's core without windows, for scripts and integrators.
 #include "cli/Commands.h"
+#include "platform/StdStreams.h"
 
 #include <QCoreApplication>
 
@@ -14,7 +15,8 @@ int main(int argc, char** argv)
 {
     using namespace vexo::cli;
 #ifdef Q_OS_WIN
-    // The same bytes on every system: UTF-8 with LF line ends, never translated to CR LF.
+    // Redirected, the same bytes on every system: UTF-8 with LF line ends, never translated to
+    // CR LF. A console gets the text itself (platform/StdStreams.h).
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
@@ -28,7 +30,7 @@ int main(int argc, char** argv)
         printOut(invocation.text.toUtf8());
         return kExitDone;
     case Invocation::Kind::UsageError:
-        std::fputs(invocation.text.toUtf8().constData(), stderr);
+        vexo::platform::writeStderr(invocation.text.toUtf8());
         return kExitUsage;
     }
     return kExitUsage;

@@ -19,6 +19,11 @@ set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
 set(CPACK_PACKAGE_EXECUTABLES "WEBServerVexo;Web-Server Vexo")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+# The list of installed programs shows the editor's icon beside the entry.
+set(CPACK_NSIS_INSTALLED_ICON_NAME "WEBServerVexo.exe")
+# No licence page: CPack's own is an English placeholder.
+set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
+# An address nobody has given (VEXO_HOMEPAGE_URL, empty by default) or a placeholder is left out.
 vexo_is_placeholder("${VEXO_HOMEPAGE_URL}" placeholder)
 if(VEXO_HOMEPAGE_URL AND NOT placeholder)
   set(CPACK_NSIS_URL_INFO_ABOUT "${VEXO_HOMEPAGE_URL}")
@@ -29,6 +34,11 @@ endif()
 # installer is a 64-bit program like the ones it installs, and everything belongs to the current
 # user: the template with those lines changed, checked so that a CMake with another template
 # fails here instead of building an installer that asks for rights.
+#
+# It also speaks German only: the pages in the system's German texts, and the template's own
+# English texts (the question about an installation that is there already, the Start-menu entry
+# of the uninstaller) in German. And it gives the list of installed programs the size of the
+# installation (EstimatedSize), which the template leaves out.
 set(nsis_template "${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in")
 file(READ "${nsis_template}" template)
 # After the first line, which starts with the file's byte order mark.
@@ -37,14 +47,47 @@ math(EXPR rest_start "${first_line_end} + 1")
 string(SUBSTRING "${template}" 0 ${rest_start} first_line)
 string(SUBSTRING "${template}" ${rest_start} -1 rest)
 set(changed "${first_line}Target amd64-unicode\n${rest}")
-string(REPLACE "RequestExecutionLevel admin" "RequestExecutionLevel user" changed "${changed}")
-string(REPLACE "SetShellVarContext all" "SetShellVarContext current" changed "${changed}")
+
+# vexo_nsis_replace(FROM TO): every FROM in the template becomes TO; a FROM the template lacks
+# stops the configuration.
+function(vexo_nsis_replace from to)
+  string(FIND "${changed}" "${from}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${nsis_template} is not the template this installer changes: no \"${from}\"")
+  endif()
+  string(REPLACE "${from}" "${to}" result "${changed}")
+  set(changed "${result}" PARENT_SCOPE)
+endfunction()
+
+vexo_nsis_replace("RequestExecutionLevel admin" "RequestExecutionLevel user")
+vexo_nsis_replace("SetShellVarContext all" "SetShellVarContext current")
 # An installation found to be replaced is the current user's as well.
-string(REPLACE "ReadRegStr $0 HKLM \"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
-               "ReadRegStr $0 SHCTX \"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
-               changed "${changed}")
-if(NOT changed MATCHES "\nTarget amd64-unicode\n" OR NOT changed MATCHES "RequestExecutionLevel user"
-   OR changed MATCHES "RequestExecutionLevel admin|SetShellVarContext all|ReadRegStr .0 HKLM .Software.Microsoft.Windows.CurrentVersion.Uninstall")
+vexo_nsis_replace("ReadRegStr $0 HKLM \"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+                  "ReadRegStr $0 SHCTX \"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\")
+# A user without administrator rights installs into the same folder, not into the documents.
+vexo_nsis_replace([=[StrCpy $INSTDIR "$DOCUMENTS\@CPACK_PACKAGE_INSTALL_DIRECTORY@"]=]
+                  [=[StrCpy $INSTDIR "@CPACK_NSIS_INSTALL_ROOT@\@CPACK_PACKAGE_INSTALL_DIRECTORY@"]=])
+
+# German alone: the first language is the one every page takes.
+string(REGEX REPLACE "(  !insertmacro MUI_LANGUAGE \"[A-Za-z]+\"[^\n]*\n)+"
+       "  !insertmacro MUI_LANGUAGE \"German\"\n" result "${changed}")
+if(result STREQUAL changed)
+  message(FATAL_ERROR "${nsis_template} is not the template this installer changes: no languages")
+endif()
+set(changed "${result}")
+vexo_nsis_replace([=["@CPACK_NSIS_PACKAGE_NAME@ is already installed. $\n$\nDo you want to uninstall the old version before installing the new one?"]=]
+                  [=["@CPACK_NSIS_PACKAGE_NAME@ ist bereits installiert.$\n$\nSoll die installierte Version entfernt werden, bevor die neue installiert wird?"]=])
+vexo_nsis_replace([=["Uninstall failed."]=] [=["Die installierte Version konnte nicht entfernt werden."]=])
+vexo_nsis_replace([=[\Uninstall.lnk"]=] [=[\Deinstallieren.lnk"]=])
+
+# The installation's size in KiB, once everything is in place.
+vexo_nsis_replace([=[  !include "MUI.nsh"]=] [=[  !include "MUI.nsh"
+  !include "FileFunc.nsh"]=])
+vexo_nsis_replace([=[@CPACK_NSIS_EXTRA_INSTALL_COMMANDS@]=] [=[  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD SHCTX "Software\Microsoft\Windows\CurrentVersion\Uninstall\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@" "EstimatedSize" "$0"
+@CPACK_NSIS_EXTRA_INSTALL_COMMANDS@]=])
+
+if(changed MATCHES "RequestExecutionLevel admin|SetShellVarContext all|MUI_LANGUAGE \"English\"|Uninstall\\.lnk")
   message(FATAL_ERROR "${nsis_template} is not the template this installer changes")
 endif()
 set(VEXO_NSIS_TEMPLATE_DIR "${PROJECT_BINARY_DIR}/nsis-template")

@@ -49,8 +49,6 @@ int resolveLinks(const QString& path, QString& target)
     return kLinkLoop;
 }
 
-bool processRuns(qint64 processId);
-
 // Temporary files of a process that no longer runs; our own count as running, since they may
 // belong to a write under way.
 bool isStale(qint64 processId)
@@ -113,12 +111,12 @@ QList<TemporaryFile> staleTemporaryFiles(const QString& folder)
 
 #ifndef Q_OS_WIN
 
-namespace {
-
 bool processRuns(qint64 processId)
 {
     return ::kill(pid_t(processId), 0) == 0 || errno == EPERM;
 }
+
+namespace {
 
 // A file that nobody may write, or that this user may not write, is not replaced behind its
 // owner's back: the rename would succeed all the same, since it needs only the folder's rights.
@@ -340,12 +338,12 @@ int openRegularFile(const QString& path, QFile& file)
 
 #else
 
-namespace {
-
 bool processRuns(qint64 processId)
 {
     return win32::processRuns((unsigned long)(processId));
 }
+
+namespace {
 
 std::wstring nativePath(const QString& path)
 {

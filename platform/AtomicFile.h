@@ -75,6 +75,10 @@ struct TemporaryFile {
     qint64 processId = 0;
 };
 
+// Whether a process of that id runs; one of another user counts as running. What makes a file or
+// a folder that a process left behind stale.
+bool processRuns(qint64 processId);
+
 // Whether the file name has our pattern; fills in the target's name and the process.
 bool parseTemporaryName(const QString& fileName, QString& targetName, qint64& processId);
 

@@ -1,23 +1,32 @@
 #include "Messages.h"
 
-#include <cstdio>
+#include "platform/StdStreams.h"
 
 namespace vexo {
+
+namespace {
+
+void writeLine(const QString& text)
+{
+    platform::writeStderr((text + u'\n').toUtf8());
+}
+
+} // namespace
 
 void StderrMessages::error(const QString& text)
 {
     ++errors_;
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    writeLine(text);
 }
 
 void StderrMessages::warning(const QString& text)
 {
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    writeLine(text);
 }
 
 Messages::Answer StderrMessages::ask(const QString& text, Buttons buttons)
 {
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    writeLine(text);
     switch (buttons) {
     case Buttons::Ok: return Answer::Ok;
     case Buttons::OkCancel:

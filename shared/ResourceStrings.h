@@ -97,6 +97,7 @@ inline constexpr char16_t TooManyUsers[] = u"%d Benutzer: die Benutzerdatei wird
 inline constexpr char16_t UpdatePageNotFound[] = u"Seite nicht gefunden:%s";
 inline constexpr char16_t UpdateChecking[] = u"Es wird nach einer neuen Version gesucht ...";
 inline constexpr char16_t UpdateOffline[] = u"Keine Verbindung zum Update-Server";
+inline constexpr char16_t UpdateNoServer[] = u"keine Adresse des Update-Servers eingestellt (UPDATEURL)";
 inline constexpr char16_t UpdateTlsFailed[] = u"Keine sichere Verbindung zum Update-Server: %s";
 inline constexpr char16_t UpdateNewVersion[] = u"Es steht eine neue Version zur Verfügung, Sie können nun updaten";
 inline constexpr char16_t UpdateNoNewVersion[] = u"Es steht keine neue Version zur Verfügung";

@@ -104,6 +104,10 @@ TransferLimits UpdateSession::pageLimits() const
 
 void UpdateSession::LoadUpdateInfo(const QUrl& address)
 {
+    // A build that names no update server, and settings that name none either.
+    if (settings_.updateUrl.isEmpty())
+        return goOffline(QString::fromUtf16(rs::UpdateOffline) + QStringLiteral(": ")
+                         + QString::fromUtf16(rs::UpdateNoServer));
     if (!isAllowedAddress(address)) {
         return goOffline(QString::fromUtf16(rs::UpdateOffline) + QStringLiteral(": ")
                          + rs::format(rs::DownloadInsecureAddress, {address.toDisplayString()}));

@@ -49,6 +49,11 @@ BoundedLabel* makeBoundedLabel(QWidget* parent, const char* name, const QString&
 constexpr int kInfoLines = 2;
 constexpr int kMessageLines = 3;
 
+const QString kNoConnection =
+    QStringLiteral("Da keine Verbindung zum Internet besteht, ist ein automatischer Update nicht mögllich.");
+const QString kDownloadPageFollows =
+    QStringLiteral(" Auf folgender Internetseite finden Sie Downloaddateien zum manuellen Update: ");
+
 // The columns of the headings and of the panel below them share these widths.
 constexpr int kColumnStretch[] = {3, 2, 2, 1};
 
@@ -67,7 +72,7 @@ TOVWSVexoUpdateF::TOVWSVexoUpdateF(UpdateSession& session, QWidget* parent)
 {
     setObjectName(QStringLiteral("TOVWSVexoUpdateF"));
     createControls();
-    UpdateSeiteLb->setText(session_.settings().downloadPage);
+    showDownloadPage(session_.settings().downloadPage);
     NoUpdateHintCB->setChecked(session_.settings().noUpdateHint);
     connect(&session_, &UpdateSession::stateChanged, this, &TOVWSVexoUpdateF::showState);
     connect(&session_, &UpdateSession::messageChanged, this, &TOVWSVexoUpdateF::showState);
@@ -135,10 +140,7 @@ void TOVWSVexoUpdateF::createControls()
     DownloadPn->setAutoFillBackground(true);
     auto* offline = new QVBoxLayout(DownloadPn);
     offline->setContentsMargins(6, 4, 6, 4);
-    Label6 = makeLabel(DownloadPn, "Label6",
-        QStringLiteral("Da keine Verbindung zum Internet besteht, ist ein automatischer Update "
-                       "nicht mögllich. Auf folgender Internetseite finden Sie Downloaddateien zum "
-                       "manuellen Update: "));
+    Label6 = makeLabel(DownloadPn, "Label6", kNoConnection + kDownloadPageFollows);
     Label6->setWordWrap(true);
     auto* address = makeBoundedLabel(DownloadPn, "UpdateSeiteLb", QString(), 1);
     address->setElideMode(Qt::ElideMiddle);
@@ -204,6 +206,14 @@ void TOVWSVexoUpdateF::createControls()
     // can push the buttons out of it.
     const int height = std::max({195, layout->totalMinimumSize().height(), layout->totalHeightForWidth(478)});
     setFixedSize(478, height);
+}
+
+void TOVWSVexoUpdateF::showDownloadPage(const QString& address)
+{
+    // Without a download page the offline panel says only why there is no update.
+    UpdateSeiteLb->setText(address);
+    UpdateSeiteLb->setVisible(!address.isEmpty());
+    Label6->setText(address.isEmpty() ? kNoConnection : kNoConnection + kDownloadPageFollows);
 }
 
 void TOVWSVexoUpdateF::showState()

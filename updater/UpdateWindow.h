@@ -34,6 +34,7 @@ protected:
 
 private:
     void createControls();
+    void showDownloadPage(const QString& address);
     void showState();
     void showGauge(const updater::UpdateSession::GaugeState& gauge);
 

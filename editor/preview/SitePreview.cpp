@@ -30,7 +30,7 @@ QString hrefOf(const QString& fileName)
 QString writeFile(const QString& path, const QString& html)
 {
     const int err = platform::writeFileAtomically(path, html.toUtf8(), {false, false});
-    return err == 0 ? QString() : writeFailureMessage(err, path);
+    return err == 0 ? QString() : writeFailureMessage(err, QDir::toNativeSeparators(path));
 }
 
 QString simpleDocument(const QString& title, const QString& body)

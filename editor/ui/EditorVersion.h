@@ -9,7 +9,8 @@ namespace vexo {
 inline constexpr char kEditorVersion[] = "2.2";
 inline constexpr char kEditorRelease[] = "200910";
 
-// The maker's home page shown in the info dialog (VEXO_HOMEPAGE_URL).
+// The maker's home page shown in the info dialog (VEXO_HOMEPAGE_URL); empty unless the build
+// names one.
 QString homePageAddress();
 
 } // namespace vexo

@@ -85,14 +85,21 @@ TInfoF::TInfoF(QWidget* parent)
 
 void TInfoF::FormCreate()
 {
-    TavemarkLinkLb->setText(homePageAddress());
+    showHomePage(homePageAddress());
     VersionLb->setText(QString::fromLatin1(kEditorVersion));
     ReleaseLb->setText(QString::fromLatin1(kEditorRelease));
 }
 
+void TInfoF::showHomePage(const QString& address)
+{
+    TavemarkLinkLb->setText(address);
+    TavemarkLinkLb->setVisible(!address.isEmpty());
+}
+
 void TInfoF::TavemarkLinkLbClick()
 {
-    platform::desktop().openUrl(TavemarkLinkLb->text());
+    if (!TavemarkLinkLb->text().isEmpty())
+        platform::desktop().openUrl(TavemarkLinkLb->text());
 }
 
 void TInfoF::OKBtnClick()

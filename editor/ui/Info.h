@@ -15,6 +15,9 @@ class TInfoF : public QDialog {
 public:
     explicit TInfoF(QWidget* parent = nullptr);
 
+    // The home page's address as the link; without one the dialog has no link line.
+    void showHomePage(const QString& address);
+
     QFrame* InfoPnl = nullptr;
     QLabel* TitleLb = nullptr;
     QLabel* VersionCaptionLb = nullptr;

@@ -5,6 +5,7 @@
 #include "editor/model/ReadExecFile.h"
 #include "editor/page/PageTextRules.h"
 #include "editor/settings/EditorSettings.h"
+#include "editor/settings/PreviewFolders.h"
 #include "editor/ui/Eingabe.h"
 #include "editor/ui/Info.h"
 #include "editor/ui/MainWindowPasswords.h"
@@ -156,7 +157,8 @@ TWEBServerDefMainF::TWEBServerDefMainF(EditorValues& values, platform::SettingsS
         return chosen.isEmpty() ? chosen : QDir::toNativeSeparators(chosen);
     };
 
-    // Creation: settings, execution file, the last group, update clean-up, in this order.
+    // Creation: settings, execution file, the last group, the clean-up of updates and previews,
+    // in this order.
     testMode_ = false;
     IsChanged = false;
     // The group may name its own execution file, which then is the one read: the host product's
@@ -175,6 +177,7 @@ TWEBServerDefMainF::TWEBServerDefMainF(EditorValues& values, platform::SettingsS
     DirDatEdt->setText(values_.DataDir);
     showGroupName(fileBaseName(values_.GroupName));
     CleanUpUpdate(values_.ProgramDir);
+    CleanUpPreviewFolders();
 }
 
 TWEBServerDefMainF::~TWEBServerDefMainF()

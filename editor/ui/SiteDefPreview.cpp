@@ -1,6 +1,7 @@
 #include "editor/ui/SiteDefPreview.h"
 
 #include "editor/preview/PageHtml.h"
+#include "editor/settings/PreviewFolders.h"
 #include "editor/ui/SiteDefWidgets.h"
 #include "platform/AtomicFile.h"
 #include "platform/Desktop.h"
@@ -220,7 +221,7 @@ void SiteDefPreview::render()
 QString SiteDefPreview::BrowserBtnClick()
 {
     if (!browserDir_)
-        browserDir_ = std::make_unique<QTemporaryDir>();
+        browserDir_ = makePreviewFolder();
     const QString path = browserDir_->filePath(QStringLiteral("Vorschau.html"));
     PageHtmlOptions options;
     options.typeList = &values_.Model.TypeList;

@@ -77,7 +77,7 @@ TEST(CommandLine, EveryCommandsLinesGiveTheirArgumentsOrOneFormOfError)
         {"users-write u.json Haus_WEBUSERS.USR", Kind::Run, "u.json Haus_WEBUSERS.USR"},
         {"users-write u.json b.USR c", Kind::UsageError, "vexoweb users-write: zu viele Argumente: c"},
 
-        {"preview Haus.VWS --out /tmp/vorschau", Kind::Run, "Haus.VWS --out=/tmp/vorschau"},
+        {"preview Haus.VWS --out vorschau", Kind::Run, "Haus.VWS --out=vorschau"},
         {"preview Haus.VWS --exec Haus.VEX", Kind::UsageError, "vexoweb preview: --out ORDNER fehlt"},
 
         // Before and instead of a command.
@@ -118,6 +118,22 @@ TEST(CommandLine, EveryCommandsLinesGiveTheirArgumentsOrOneFormOfError)
         }
         }
     }
+}
+
+// Messages name files as the system does: on Windows "C:\\Daten\\Haus.VWS", also for a file given
+// as "C:/Daten/Haus.VWS". Values that name no file stay as given.
+TEST(CommandLine, FilesAndFoldersReachTheCommandInTheSystemsOwnForm)
+{
+    const Invocation run = parseCommandLine(
+        commands(), words("preview C:/Daten/Haus.VWS --out=C:/Vorschau/neu --exec ../Vexo/Haus.VEX --locale de/DE"));
+    ASSERT_EQ(run.kind, Kind::Run);
+#ifdef Q_OS_WIN
+    EXPECT_EQ(described(run.arguments),
+              QStringLiteral("C:\\Daten\\Haus.VWS --exec=..\\Vexo\\Haus.VEX --locale=de/DE --out=C:\\Vorschau\\neu"));
+#else
+    EXPECT_EQ(described(run.arguments),
+              QStringLiteral("C:/Daten/Haus.VWS --exec=../Vexo/Haus.VEX --locale=de/DE --out=C:/Vorschau/neu"));
+#endif
 }
 
 TEST(CommandLine, HelpComesFromTheTableForTheProgramAndEachCommand)

@@ -144,7 +144,7 @@ TEST(ExecDump, FailedReadingPrintsWhatWasRead)
 
     const CliResult missing = runVexoweb({QStringLiteral("exec-dump"), dir.file("Fehlt.VEX"), QStringLiteral("--summary")});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err.trimmed(), QStringLiteral("Datei %1 nicht gefunden").arg(dir.file("Fehlt.VEX")));
+    EXPECT_EQ(missing.err.trimmed(), QStringLiteral("Datei %1 nicht gefunden").arg(dir.nativeFile("Fehlt.VEX")));
     EXPECT_EQ(json(missing), (QJsonObject{{"ok", false}, {"objects", 0}, {"variables", 0}, {"types", 0}}));
 }
 

@@ -183,6 +183,29 @@ TEST(GroupCommands, RefreshRewritesAndCheckReports)
     EXPECT_EQ(runVexoweb({QStringLiteral("refresh"), g.dir.file(QStringLiteral("none.VWS"))}).exitCode, 1);
 }
 
+// Redirected into a pipe, messages and output are UTF-8 on every system, and they name files in
+// the system's own form, also those formed from the folder of a file given with "/" (on Windows
+// "C:\\…\\Küche\\Haus_Küche.SHT", never "C:/…/Küche\\Haus_Küche.SHT").
+TEST(GroupCommands, MessagesNameFilesAsTheSystemDoesInUtf8)
+{
+    Group g;
+    ASSERT_TRUE(QDir(g.dir.path()).mkdir(QStringLiteral("Küche")));
+    g.dir.write(QStringLiteral("Küche/Haus.VWS"), "FILEVERS=140\r\n*Site=K\xfc" "che\r\n");
+    g.dir.write(QStringLiteral("Küche/Haus_WEBUSERS.USR"), "anna;geheim;Start\r\n");
+    const QString project = g.dir.file(QStringLiteral("Küche/Haus.VWS")); // with "/" everywhere
+    const QString pageFile = QDir::toNativeSeparators(g.dir.file(QStringLiteral("Küche/Haus_Küche.SHT")));
+
+    const auto check = runVexoweb({QStringLiteral("check"), project, QStringLiteral("--exec"), g.exec});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_TRUE(check.out.contains(QStringLiteral("Die Seitendatei %1 fehlt.\n").arg(pageFile).toUtf8()))
+        << check.out.toStdString();
+
+    const auto dump = runVexoweb({QStringLiteral("page-dump"), g.dir.file(QStringLiteral("Küche/Haus_Küche.SHT"))});
+    EXPECT_EQ(dump.exitCode, 1);
+    EXPECT_TRUE(dump.err.contains(pageFile)) << dump.err.toStdString();
+    EXPECT_FALSE(dump.err.contains(QChar::ReplacementCharacter));
+}
+
 // A look before the leap: --dry-run writes nothing; an execution file cut short, which would take
 // most rows off the pages, holds the refresh back unless --force says otherwise.
 TEST(GroupCommands, DryRunAndTheGuardOfAShortExecutionFile)

@@ -89,12 +89,12 @@ TEST(ProjectCommands, ReadAndUsageErrors)
     TempDir dir;
     const CliResult missing = runVexoweb({"project-dump", dir.file("Fehlt.VWS")});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_TRUE(missing.err.contains("Datei " + dir.file("Fehlt.VWS") + " nicht gefunden"));
+    EXPECT_TRUE(missing.err.contains("Datei " + dir.nativeFile("Fehlt.VWS") + " nicht gefunden"));
 
     dir.write("p.json", "{}");
     const CliResult noFolder = runVexoweb({"project-write", dir.file("p.json"), dir.file("fehlt/G.VWS")});
     EXPECT_EQ(noFolder.exitCode, 1);
-    EXPECT_TRUE(noFolder.err.contains("beim Schreiben der Datei " + dir.file("fehlt/G.VWS")));
+    EXPECT_TRUE(noFolder.err.contains("beim Schreiben der Datei " + dir.nativeFile("fehlt/G.VWS")));
 
     EXPECT_EQ(runVexoweb({"project-dump"}).exitCode, 2);
     EXPECT_EQ(runVexoweb({"project-write", dir.file("p.json")}).exitCode, 2);
@@ -132,7 +132,7 @@ TEST(UsersCommands, DumpMasksPasswordsUnlessAsked)
 
     const CliResult missing = runVexoweb({"users-dump", dir.file("Fehlt.USR")});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_TRUE(missing.err.contains("Datei nicht gefunden: " + dir.file("Fehlt.USR")));
+    EXPECT_TRUE(missing.err.contains("Datei nicht gefunden: " + dir.nativeFile("Fehlt.USR")));
 }
 
 TEST(UsersCommands, WriteRefusesWhatTheFileCannotHold)

@@ -27,6 +27,7 @@ TEST(InfoDialog, ShowsNameVersionReleaseAndHomePage)
     FakeDesktop fake;
     ScopedDesktop scoped(fake);
     vexo::TInfoF info;
+    info.showHomePage(QStringLiteral("https://www.example.org/"));
     for (int round = 0; round < 2; ++round) {
         info.show();
         EXPECT_EQ(info.windowTitle(), QStringLiteral("Info"));
@@ -35,8 +36,8 @@ TEST(InfoDialog, ShowsNameVersionReleaseAndHomePage)
         EXPECT_EQ(info.VersionLb->text(), QStringLiteral("2.2"));
         EXPECT_EQ(info.ReleaseCaptionLb->text(), QStringLiteral("Release"));
         EXPECT_EQ(info.ReleaseLb->text(), QStringLiteral("200910"));
-        EXPECT_EQ(info.TavemarkLinkLb->text(), vexo::homePageAddress());
-        EXPECT_FALSE(info.TavemarkLinkLb->text().isEmpty());
+        EXPECT_EQ(info.TavemarkLinkLb->text(), QStringLiteral("https://www.example.org/"));
+        EXPECT_TRUE(info.TavemarkLinkLb->isVisible());
         info.OKBtn->click();
         EXPECT_EQ(info.result(), QDialog::Accepted);
         EXPECT_FALSE(info.isVisible());
@@ -49,12 +50,28 @@ TEST(InfoDialog, LinkOpensTheHomePageAndTheDialogStaysOpen)
     FakeDesktop fake;
     ScopedDesktop scoped(fake);
     vexo::TInfoF info;
+    info.showHomePage(QStringLiteral("https://www.example.org/"));
     info.show();
     QTest::mouseClick(info.TavemarkLinkLb, Qt::LeftButton);
-    EXPECT_EQ(fake.openedUrls, QStringList{vexo::homePageAddress()});
+    EXPECT_EQ(fake.openedUrls, QStringList{QStringLiteral("https://www.example.org/")});
     EXPECT_TRUE(info.isVisible());
     QTest::mouseClick(info.VersionLb, Qt::LeftButton);
     EXPECT_EQ(fake.openedUrls.size(), 1) << "only the link opens anything";
+}
+
+// A build that names no home page shows no link line, and nothing is opened in its place.
+TEST(InfoDialog, WithoutAHomePageTheLinkLineIsLeftOut)
+{
+    FakeDesktop fake;
+    ScopedDesktop scoped(fake);
+    vexo::TInfoF info;
+    EXPECT_EQ(info.TavemarkLinkLb->text(), vexo::homePageAddress()); // the build's setting
+    info.showHomePage(QString());
+    info.show();
+    EXPECT_FALSE(info.TavemarkLinkLb->isVisible());
+    info.TavemarkLinkLbClick();
+    EXPECT_TRUE(fake.openedUrls.isEmpty());
+    EXPECT_EQ(info.VersionLb->text(), QStringLiteral("2.2"));
 }
 
 // A program folder with the files named, and a PATH that holds only the viewers named.

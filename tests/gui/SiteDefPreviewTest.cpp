@@ -2,11 +2,14 @@
 // page, shows rows the project lacks, and the browser button opens the whole page.
 #include "SiteDefTestSupport.h"
 
+#include "editor/settings/PreviewFolders.h"
 #include "editor/ui/SiteDefPreview.h"
 #include "platform/AtomicFile.h"
 #include "tests/support/FakeDesktop.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -163,6 +166,9 @@ TEST_F(SiteDefPreviewTest, LongPagesShowTheirFirstRowsInThePaneAndAllInTheBrowse
     ASSERT_EQ(desktop.started[0].arguments.size(), 1);
     const QUrl address(desktop.started[0].arguments[0]);
     ASSERT_TRUE(address.isLocalFile());
+    // In this editor's preview folder, which the next start removes should the editor be killed.
+    EXPECT_EQ(previewFolderProcess(QFileInfo(address.toLocalFile()).dir().dirName()),
+              QCoreApplication::applicationPid());
     QString html;
     {
         // Closed again, as a browser does: an open file cannot be replaced on Windows.

@@ -299,8 +299,9 @@ TEST_F(UpdaterSettingsStore, AddressesFromTheEditorsKeyElseTheBuildDefaults)
     EXPECT_EQ(s.updateUrl, defaultUpdateUrl());
     EXPECT_EQ(s.downloadPage, defaultDownloadPage());
     EXPECT_EQ(s.updateQuery, defaultUpdateQuery());
-    EXPECT_TRUE(defaultUpdateUrl().startsWith(q("https://")));
-    EXPECT_TRUE(defaultDownloadPage().endsWith(q("/download/vexo-software.html")));
+    // The build names real addresses or none: never one that only looks like one.
+    for (const QString& address : {defaultUpdateUrl(), defaultDownloadPage()})
+        EXPECT_TRUE(address.isEmpty() || address.startsWith(q("https://"))) << address.toStdString();
 
     put(kEditor, q("UPDATEURL"), q("https://mirror.example.net"));
     put(kEditor, q("DOWNLOADURL"), q("  "));

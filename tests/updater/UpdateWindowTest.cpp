@@ -137,6 +137,27 @@ TEST_F(UpdateWindow, OfflinePanelShowsItsWholeTextBesideAWrappedMessage)
     EXPECT_EQ(desktop.openedUrls, QStringList{q("https://www.example.org/download/vexo-software.html")});
 }
 
+// Addresses nobody has given are left out: without an update server the window goes offline at
+// once and asks nobody, and without a download page its panel gives the reason and no link.
+TEST_F(UpdateWindow, WithoutServerOrDownloadPageItSaysSoAndShowsNoLink)
+{
+    if (!updater::defaultUpdateUrl().isEmpty() || !updater::defaultDownloadPage().isEmpty())
+        GTEST_SKIP() << "this build names an update server or a download page";
+    putText(q("UPDATEURL"), q(" "));
+    putText(q("DOWNLOADURL"), QString());
+    open();
+    EXPECT_EQ(session->state(), State::Offline);
+    EXPECT_EQ(text("MsgPn"), kOffline + q(": keine Adresse des Update-Servers eingestellt (UPDATEURL)"));
+    EXPECT_TRUE(shown("DownloadPn"));
+    EXPECT_EQ(text("Label6"), q("Da keine Verbindung zum Internet besteht, ist ein automatischer Update nicht mögllich."));
+    EXPECT_FALSE(shown("UpdateSeiteLb"));
+    window->UpdateSeiteLbClick();
+    EXPECT_TRUE(desktop.openedUrls.isEmpty());
+    EXPECT_FALSE(control<QPushButton>("UpdateBt")->isEnabled());
+    EXPECT_TRUE(server.requests.isEmpty());
+    EXPECT_TRUE(messages.entries.isEmpty());
+}
+
 TEST_F(UpdateWindow, EscapeDuringADownloadStopsItAndRemovesThePartialFile)
 {
     offerTricklingInstaller();

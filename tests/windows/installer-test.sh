@@ -1,8 +1,9 @@
 #!/bin/sh
-# The installer on a fresh Windows: a wine prefix of its own, made anew for each run. Installs
-# silently (/S), checks what was installed, starts the installed editor once on a small file
-# group and asks it to close as the updater would, checks the settings it wrote into the
-# registry (wine reg query), uninstalls silently and checks what is left.
+# The installer on a fresh Windows: checks what it says (the script CPack made it from), then, in
+# a wine prefix of its own made anew for each run, installs silently (/S), checks what was
+# installed and its entry in the list of installed programs, starts the installed editor once on
+# a small file group and asks it to close as the updater would, checks the settings it wrote into
+# the registry (wine reg query), uninstalls silently and checks what is left.
 #   installer-test.sh RUNNER SETUP CLOSE_WINDOW WORK
 set -u
 runner=$1 setup=$2 close_window=$3 work=$4
@@ -12,6 +13,17 @@ fail() {
   exit 1
 }
 [ -f "$setup" ] || fail "no installer $setup (cmake --build --preset windows --target installer)"
+
+# What the installer says, in the script CPack made it from: German alone, no licence page (CPack's
+# is an English placeholder), no placeholder address.
+script="$(dirname "$setup")/_CPack_Packages/win64/NSIS/project.nsi"
+[ -f "$script" ] || fail "no installer script $script"
+languages=$(grep -o 'MUI_LANGUAGE "[A-Za-z]*"' "$script" | sort -u | tr '\n' ' ')
+[ "$languages" = 'MUI_LANGUAGE "German" ' ] || fail "the installer's languages: $languages"
+if grep -q 'MUI_PAGE_LICENSE' "$script"; then fail "the installer shows a licence page"; fi
+if grep -qi 'example\.org\|is already installed\|Uninstall\.lnk' "$script"; then
+  fail "the installer shows: $(grep -i 'example\.org\|is already installed\|Uninstall\.lnk' "$script")"
+fi
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -37,9 +49,19 @@ done
 [ -z "$missing" ] || fail "not installed:$missing"
 start_menu="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Web-Server Vexo"
 [ -f "$start_menu/Web-Server Vexo.lnk" ] || fail "no Start-menu entry in $start_menu"
-[ -f "$start_menu/Uninstall.lnk" ] || fail "no uninstaller in the Start menu"
+[ -f "$start_menu/Deinstallieren.lnk" ] || fail "no uninstaller \"Deinstallieren\" in the Start menu: $(ls "$start_menu")"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Web-Server Vexo'
 wine reg query "$uninstall_key" >/dev/null 2>&1 || fail "no entry $uninstall_key"
+entry=$(wine reg query "$uninstall_key" 2>&1 | tr -d '\r')
+printf '%s\n' "$entry"
+# The list of installed programs shows the editor's icon and the size in KiB (Qt's DLLs alone
+# take more than 10000).
+printf '%s\n' "$entry" | grep -Eq 'DisplayIcon +REG_SZ +.*\\WEBServerVexo\.exe$' || fail "DisplayIcon is not the editor"
+size=$(printf '%s\n' "$entry" | sed -n 's/.*EstimatedSize *REG_DWORD *0x\([0-9a-fA-F]*\).*/\1/p')
+[ -n "$size" ] || fail "no EstimatedSize"
+size_kib=$(printf '%d' "0x$size")
+[ "$size_kib" -gt 10000 ] || fail "EstimatedSize $size_kib KiB is too small"
+if printf '%s\n' "$entry" | grep -qi 'example\.org'; then fail "an example.org address in the entry"; fi
 
 # A group of its own, so that the editor starts without asking for one.
 group="$work/Haus"

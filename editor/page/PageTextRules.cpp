@@ -31,7 +31,7 @@ QString describeCharacter(QChar c)
     return u'"' + QString(c) + u'"';
 }
 
-QChar forbiddenCharacter(QStringView text, PageText kind)
+std::optional<QChar> forbiddenCharacter(QStringView text, PageText kind)
 {
     for (const QChar c : text) {
         if (!cp1252::canEncode(QStringView(&c, 1)) || isLineBreak(c))
@@ -53,15 +53,15 @@ QChar forbiddenCharacter(QStringView text, PageText kind)
     }
     if (kind == PageText::LinkName && text.contains(u" : "))
         return u':';
-    return QChar();
+    return std::nullopt;
 }
 
 QString checkPageText(QStringView text, PageText kind, const QString& fieldName)
 {
-    const QChar c = forbiddenCharacter(text, kind);
-    if (c.isNull())
+    const auto c = forbiddenCharacter(text, kind);
+    if (!c)
         return {};
-    return rs::format(rs::CharacterNotAllowed, {describeCharacter(c), fieldName});
+    return rs::format(rs::CharacterNotAllowed, {describeCharacter(*c), fieldName});
 }
 
 } // namespace vexo

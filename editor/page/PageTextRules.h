@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace vexo {
 
 enum class PageText {
@@ -15,9 +17,10 @@ enum class PageText {
     HtmlLine,    // anything but a line break
 };
 
-// The first character of the text that the page file cannot keep, or a null QChar. Characters
-// outside Windows-1252 count too.
-QChar forbiddenCharacter(QStringView text, PageText kind);
+// The first character of the text that the page file cannot keep, or none. Characters outside
+// Windows-1252 count too, and so does the character of code 0, which a null QChar could not tell
+// from none.
+std::optional<QChar> forbiddenCharacter(QStringView text, PageText kind);
 
 // A character as the messages name it: in quotes, or by its code where it cannot be seen.
 QString describeCharacter(QChar c);

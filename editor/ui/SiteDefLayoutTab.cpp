@@ -227,7 +227,7 @@ QWidget* TSiteDefF::buildLayoutTab()
 void TSiteDefF::PageNameEdtExit(bool checkCharacters)
 {
     SiteNamPnl->setText(PageNameEdt->text());
-    if (!checkCharacters || forbiddenCharacter(PageNameEdt->text(), PageText::PageName).isNull())
+    if (!checkCharacters || !forbiddenCharacter(PageNameEdt->text(), PageText::PageName))
         return;
     // After the focus change has settled: the message box takes the focus itself.
     QTimer::singleShot(0, this, [this] {

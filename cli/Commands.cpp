@@ -10,7 +10,7 @@ int usageError(const QString& command, const QString& problem)
     const auto& table = commands();
     const auto it = std::find_if(table.begin(), table.end(), [&](const Command& c) { return c.name == command; });
     const QString text = usageErrorText(it == table.end() ? nullptr : &*it, problem);
-    std::fputs(text.toUtf8().constData(), stderr);
+    StderrMessages::write(text);
     return kExitUsage;
 }
 

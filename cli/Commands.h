@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli/CommandLine.h"
+#include "shared/Messages.h"
 
 #include <QByteArray>
 

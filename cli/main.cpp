@@ -28,7 +28,7 @@ int main(int argc, char** argv)
         printOut(invocation.text.toUtf8());
         return kExitDone;
     case Invocation::Kind::UsageError:
-        std::fputs(invocation.text.toUtf8().constData(), stderr);
+        vexo::StderrMessages::write(invocation.text);
         return kExitUsage;
     }
     return kExitUsage;

@@ -4,20 +4,40 @@
 
 namespace vexo {
 
+QString withVisibleControls(QStringView text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control && c != u'\n')
+            shown += QStringLiteral("<%1>").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+void StderrMessages::write(QStringView text)
+{
+    const QByteArray utf8 = withVisibleControls(text).toUtf8();
+    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stderr);
+    std::fflush(stderr);
+}
+
 void StderrMessages::error(const QString& text)
 {
     ++errors_;
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    write(text + u'\n');
 }
 
 void StderrMessages::warning(const QString& text)
 {
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    write(text + u'\n');
 }
 
 Messages::Answer StderrMessages::ask(const QString& text, Buttons buttons)
 {
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    write(text + u'\n');
     switch (buttons) {
     case Buttons::Ok: return Answer::Ok;
     case Buttons::OkCancel:

@@ -1,5 +1,7 @@
 #include "cli/Commands.h"
 
+#include "shared/FileLimits.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -12,6 +14,14 @@ int usageError(const QString& command, const QString& problem)
     const QString text = usageErrorText(it == table.end() ? nullptr : &*it, problem);
     StderrMessages::write(text);
     return kExitUsage;
+}
+
+bool withinReadSize(const QByteArray& bytes, const QString& path, Messages& messages)
+{
+    const QString refusal = fileSizeLimitMessage(path, bytes.size());
+    if (!refusal.isEmpty())
+        messages.error(refusal);
+    return refusal.isEmpty();
 }
 
 void printOut(const QByteArray& utf8)

@@ -27,6 +27,11 @@ int runPreview(const Arguments& args);     // PreviewCommand.cpp
 // errors on stderr; returns kExitUsage.
 int usageError(const QString& command, const QString& problem);
 
+// Whether a file of these bytes at path lies within the size the readers read; else reports the
+// readers' message. A write command checks this, then reads its bytes back with the reader, so
+// that it never writes a file that the readers would refuse.
+bool withinReadSize(const QByteArray& bytes, const QString& path, Messages& messages);
+
 // Writes text to stdout as UTF-8.
 void printOut(const QByteArray& utf8);
 

@@ -142,7 +142,13 @@ int runPageWrite(const Arguments& arguments)
     };
     resolve(page.Objects, "objects", "Objekt");
     resolve(page.Macros, "macros", "Makro");
-    return CreateHTMLSourcePage(arguments.positional[1], page, model.TypeList, messages) ? kExitDone : kExitFailed;
+    const QString& output = arguments.positional[1];
+    const QByteArray bytes = pageFileBytes(page, model.TypeList);
+    PageDefinition back;
+    if (!withinReadSize(bytes, output, messages)
+        || readPageFile(bytes, output, back, objBox, messages) != PageReadResult::Complete)
+        return kExitFailed;
+    return CreateHTMLSourcePage(output, page, model.TypeList, messages) ? kExitDone : kExitFailed;
 }
 
 } // namespace vexo::cli

@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "platform/StdStreams.h"
+#include "shared/FileLimits.h"
 
 #include <algorithm>
 
@@ -11,8 +12,16 @@ int usageError(const QString& command, const QString& problem)
     const auto& table = commands();
     const auto it = std::find_if(table.begin(), table.end(), [&](const Command& c) { return c.name == command; });
     const QString text = usageErrorText(it == table.end() ? nullptr : &*it, problem);
-    platform::writeStderr(text.toUtf8());
+    StderrMessages::write(text);
     return kExitUsage;
+}
+
+bool withinReadSize(const QByteArray& bytes, const QString& path, Messages& messages)
+{
+    const QString refusal = fileSizeLimitMessage(path, bytes.size());
+    if (!refusal.isEmpty())
+        messages.error(refusal);
+    return refusal.isEmpty();
 }
 
 void printOut(const QByteArray& utf8)

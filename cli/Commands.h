@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli/CommandLine.h"
+#include "shared/Messages.h"
 
 #include <QByteArray>
 
@@ -28,6 +29,11 @@ int runHistoryRestore(const Arguments& args); // HistoryCommands.cpp
 // A value the command line gave that the command cannot use: the same form as the parser's
 // errors on stderr; returns kExitUsage.
 int usageError(const QString& command, const QString& problem);
+
+// Whether a file of these bytes at path lies within the size the readers read; else reports the
+// readers' message. A write command checks this, then reads its bytes back with the reader, so
+// that it never writes a file that the readers would refuse.
+bool withinReadSize(const QByteArray& bytes, const QString& path, Messages& messages);
 
 // Writes text to stdout as UTF-8.
 void printOut(const QByteArray& utf8);

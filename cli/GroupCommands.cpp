@@ -40,9 +40,10 @@ QString execFileOf(const Arguments& arguments, const GroupOnDisk& group)
                                                    : group.project.ExecFileName;
 }
 
+// A line of the report on stdout; names in it show their control characters as messages do.
 QByteArray utf8Line(const QString& text)
 {
-    return text.toUtf8() + '\n';
+    return withVisibleControls(text).toUtf8() + '\n';
 }
 
 } // namespace

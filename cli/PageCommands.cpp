@@ -144,9 +144,15 @@ int runPageWrite(const Arguments& arguments)
     };
     resolve(page.Objects, "objects", "Objekt");
     resolve(page.Macros, "macros", "Makro");
-    if (!restoreStoreOfFile(arguments.positional[1]).keepFiles(rs::format(rs::FileWrittenAction, {QFileInfo(arguments.positional[1]).fileName()}), {arguments.positional[1]}, messages))
+    const QString& output = arguments.positional[1];
+    const QByteArray bytes = pageFileBytes(page, model.TypeList);
+    PageDefinition back;
+    if (!withinReadSize(bytes, output, messages)
+        || readPageFile(bytes, output, back, objBox, messages) != PageReadResult::Complete)
         return kExitFailed;
-    return CreateHTMLSourcePage(arguments.positional[1], page, model.TypeList, messages) ? kExitDone : kExitFailed;
+    if (!restoreStoreOfFile(output).keepFiles(rs::format(rs::FileWrittenAction, {QFileInfo(output).fileName()}), {output}, messages))
+        return kExitFailed;
+    return CreateHTMLSourcePage(output, page, model.TypeList, messages) ? kExitDone : kExitFailed;
 }
 
 } // namespace vexo::cli

@@ -50,12 +50,12 @@ int runPreview(const Arguments& arguments)
     QByteArray out;
     for (const PagePreviewResult& page : result.pages) {
         if (page.problem.isEmpty())
-            out += QStringLiteral("geschrieben: %1 (%2)\n").arg(page.page, page.fileName).toUtf8();
+            out += withVisibleControls(QStringLiteral("geschrieben: %1 (%2)\n").arg(page.page, page.fileName)).toUtf8();
         else
             messages.error(QStringLiteral("Seite %1: %2").arg(page.page, page.problem));
     }
     if (result.indexProblem.isEmpty())
-        out += QStringLiteral("Übersicht: %1\n").arg(QDir::toNativeSeparators(QDir(outDir).filePath(QStringLiteral("index.html")))).toUtf8();
+        out += withVisibleControls(QStringLiteral("Übersicht: %1\n").arg(QDir::toNativeSeparators(QDir(outDir).filePath(QStringLiteral("index.html"))))).toUtf8();
     else
         messages.error(result.indexProblem);
     printOut(out);

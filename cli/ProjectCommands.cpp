@@ -11,6 +11,7 @@
 #include "shared/ExtFuncs.h"
 #include "shared/Messages.h"
 #include "shared/ResourceStrings.h"
+#include "shared/TextLines.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -188,11 +189,9 @@ ProjectSettings projectFromJson(const QJsonObject& o, InputCheck& check)
 }
 
 // The writer trims the prompt text and the folder on purpose; anything else that would not come
-// back as written is refused rather than changed silently.
-void checkProjectReadsBack(const ProjectSettings& s, InputCheck& check)
+// back as written (back: as the reader read the file) is refused rather than changed silently.
+void checkProjectReadsBack(const ProjectSettings& s, const ProjectSettings& back, InputCheck& check)
 {
-    ProjectSettings back;
-    readProjectLines(projectFileLines(s), back, ServerLines::Read);
     check.sameOnReading(fieldLabel(QStringLiteral("AUTHMSG")), trimControl(s.AuthMsg).toString(),
                         back.AuthMsg);
     check.sameOnReading(fieldLabel(QStringLiteral("STARTPAGE")), s.StartPage, back.StartPage);
@@ -239,12 +238,20 @@ int runProjectWrite(const Arguments& args)
         return kExitFailed;
     }
     ProjectSettings settings = projectFromJson(json->toObject(), check);
-    checkProjectReadsBack(settings, check);
     if (!check.ok())
         return kExitFailed;
-    if (!restoreStoreOfFile(args.positional[1]).keepFiles(rs::format(rs::FileWrittenAction, {QFileInfo(args.positional[1]).fileName()}), {args.positional[1]}, messages))
+    // Read back as the reader reads the file, which refuses it beyond its limits.
+    const QString& output = args.positional[1];
+    const QByteArray bytes = encodeLines(projectFileLines(settings));
+    ProjectSettings back;
+    if (!withinReadSize(bytes, output, messages) || !readProjectBytes(bytes, output, back, messages, ServerLines::Read))
         return kExitFailed;
-    return writeProjectFileAt(args.positional[1], settings, messages) ? kExitDone : kExitFailed;
+    checkProjectReadsBack(settings, back, check);
+    if (!check.ok())
+        return kExitFailed;
+    if (!restoreStoreOfFile(output).keepFiles(rs::format(rs::FileWrittenAction, {QFileInfo(output).fileName()}), {output}, messages))
+        return kExitFailed;
+    return writeProjectFileAt(output, settings, messages) ? kExitDone : kExitFailed;
 }
 
 namespace {
@@ -335,9 +342,14 @@ int runUsersWrite(const Arguments& args)
     const QList<WebUser> users = usersFromJson(json->toArray(), check);
     if (!check.ok())
         return kExitFailed;
-    if (!restoreStoreOfFile(args.positional[1]).keepFiles(rs::format(rs::FileWrittenAction, {QFileInfo(args.positional[1]).fileName()}), {args.positional[1]}, messages))
+    const QString& output = args.positional[1];
+    const QByteArray bytes = encodeLines(usersFileLines(users));
+    QList<WebUser> back;
+    if (!withinReadSize(bytes, output, messages) || !readUsersBytes(bytes, output, back, messages))
         return kExitFailed;
-    return writeUsersFileAt(args.positional[1], users, messages) ? kExitDone : kExitFailed;
+    if (!restoreStoreOfFile(output).keepFiles(rs::format(rs::FileWrittenAction, {QFileInfo(output).fileName()}), {output}, messages))
+        return kExitFailed;
+    return writeUsersFileAt(output, users, messages) ? kExitDone : kExitFailed;
 }
 
 } // namespace vexo::cli

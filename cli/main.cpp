@@ -30,7 +30,7 @@ int main(int argc, char** argv)
         printOut(invocation.text.toUtf8());
         return kExitDone;
     case Invocation::Kind::UsageError:
-        vexo::platform::writeStderr(invocation.text.toUtf8());
+        vexo::StderrMessages::write(invocation.text);
         return kExitUsage;
     }
     return kExitUsage;

@@ -42,6 +42,13 @@ QString writeFailureMessage(int error, const QString& path)
            + platform::systemErrorText(error);
 }
 
+QString fileSizeLimitMessage(const QString& path, qint64 size, qint64 maxBytes)
+{
+    if (size <= maxBytes)
+        return {};
+    return readFailureMessage(platform::FileTooLarge, path, {}, maxBytes);
+}
+
 QString lineLimitMessage(const QString& path, qint64 lineNumber, qsizetype lineBytes, qint64 maxLines)
 {
     if (lineBytes > kMaxLineBytes)

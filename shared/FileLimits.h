@@ -1,6 +1,8 @@
 // What the readers refuse, and the messages of files that cannot be read or written. The limits
 // lie far above any real installation and keep a damaged or hostile file from taking the memory
-// of the machine: docs/file-formats.md names them.
+// of the machine: docs/file-formats.md names them. The write commands of vexoweb refuse what the
+// readers would refuse, in the readers' words: they check a file's size here and read their bytes
+// back with the readers, so each limit and its check stay in one place.
 #pragma once
 
 #include <QString>
@@ -31,6 +33,9 @@ QString readFailureMessage(int error, const QString& path, QStringView notFound,
 // "Fehler %d beim Schreiben der Datei %s" with the system's reason, or, for a write-protected
 // file, that it is write-protected.
 QString writeFailureMessage(int error, const QString& path);
+
+// Empty while a file of size bytes lies within maxBytes; else why a reader refuses it.
+QString fileSizeLimitMessage(const QString& path, qint64 size, qint64 maxBytes = kMaxTextFileBytes);
 
 // Empty while the line lies within the limits; else why the reading stops at it.
 QString lineLimitMessage(const QString& path, qint64 lineNumber, qsizetype lineBytes,

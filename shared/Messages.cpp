@@ -4,29 +4,38 @@
 
 namespace vexo {
 
-namespace {
-
-void writeLine(const QString& text)
+QString withVisibleControls(QStringView text)
 {
-    platform::writeStderr((text + u'\n').toUtf8());
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control && c != u'\n')
+            shown += QStringLiteral("<%1>").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            shown += c;
+    }
+    return shown;
 }
 
-} // namespace
+void StderrMessages::write(QStringView text)
+{
+    platform::writeStderr(withVisibleControls(text).toUtf8());
+}
 
 void StderrMessages::error(const QString& text)
 {
     ++errors_;
-    writeLine(text);
+    write(text + u'\n');
 }
 
 void StderrMessages::warning(const QString& text)
 {
-    writeLine(text);
+    write(text + u'\n');
 }
 
 Messages::Answer StderrMessages::ask(const QString& text, Buttons buttons)
 {
-    writeLine(text);
+    write(text + u'\n');
     switch (buttons) {
     case Buttons::Ok: return Answer::Ok;
     case Buttons::OkCancel:

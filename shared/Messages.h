@@ -53,10 +53,19 @@ public:
     QList<Answer> answers;
 };
 
+// The text with every control character but the line feed shown as its code in angle brackets,
+// two hexadecimal digits: ESC as "<1B>", NUL as "<00>". A name from a file can then neither steer
+// the terminal nor cut the message short.
+QString withVisibleControls(QStringView text);
+
 // Writes errors and warnings to stderr; answers every question with its safe choice (Cancel, or
 // No, or Ok where that is the only one).
 class StderrMessages : public Messages {
 public:
+    // Writes text to stderr as UTF-8, its control characters made visible: every text of the
+    // command line for stderr passes here.
+    static void write(QStringView text);
+
     void error(const QString& text) override;
     void warning(const QString& text) override;
     Answer ask(const QString& text, Buttons buttons) override;

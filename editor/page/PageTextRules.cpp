@@ -36,7 +36,7 @@ QString describeCharacter(QStringView c)
     return u'"' + c.toString() + u'"';
 }
 
-QChar forbiddenCharacter(QStringView text, PageText kind)
+std::optional<QChar> forbiddenCharacter(QStringView text, PageText kind)
 {
     for (const QChar c : text) {
         if (isLineBreak(c) || (kind != PageText::HtmlLine && !cp1252::canEncode(QStringView(&c, 1))))
@@ -59,17 +59,17 @@ QChar forbiddenCharacter(QStringView text, PageText kind)
     }
     if (kind == PageText::LinkName && text.contains(u" : "))
         return u':';
-    return QChar();
+    return std::nullopt;
 }
 
 QString checkPageText(QStringView text, PageText kind, const QString& fieldName)
 {
-    const QChar c = forbiddenCharacter(text, kind);
-    if (c.isNull())
+    const auto c = forbiddenCharacter(text, kind);
+    if (!c)
         return {};
     // A character beyond the first plane is named whole, not by half of it.
-    const qsizetype at = text.indexOf(c);
-    const bool pair = c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
+    const qsizetype at = text.indexOf(*c);
+    const bool pair = c->isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
     return rs::format(rs::CharacterNotAllowed, {describeCharacter(text.mid(at, pair ? 2 : 1)), fieldName});
 }
 

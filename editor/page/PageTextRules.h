@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace vexo {
 
 enum class PageText {
@@ -17,9 +19,10 @@ enum class PageText {
                  // character references
 };
 
-// The first character of the text that the page file cannot keep, or a null QChar. Characters
-// outside Windows-1252 count too, except in HTML lines.
-QChar forbiddenCharacter(QStringView text, PageText kind);
+// The first character of the text that the page file cannot keep, or none. Characters outside
+// Windows-1252 count too, except in HTML lines, and so does the character of code 0, which a
+// null QChar could not tell from none.
+std::optional<QChar> forbiddenCharacter(QStringView text, PageText kind);
 
 // A character as the messages name it: in quotes, or by its code where it cannot be seen.
 QString describeCharacter(QChar c);

@@ -68,7 +68,7 @@ public:
 private:
     static bool isFileName(const QString& page)
     {
-        return !isBlank(page) && forbiddenCharacter(page, PageText::PageName).isNull();
+        return !isBlank(page) && !forbiddenCharacter(page, PageText::PageName);
     }
 
     // Internal links name a page; the web server runs on Windows, where file names ignore case.

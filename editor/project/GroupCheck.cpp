@@ -50,7 +50,7 @@ private:
                         .arg(byFolded.value(folded), page));
             else
                 byFolded.insert(folded, page);
-            if (isBlank(page) || !forbiddenCharacter(page, PageText::PageName).isNull())
+            if (isBlank(page) || forbiddenCharacter(page, PageText::PageName))
                 add("page-name-invalid", page,
                     QStringLiteral("Der Seitenname \"%1\" kann kein Dateiname sein.").arg(page));
         }
@@ -58,7 +58,7 @@ private:
 
     void checkPage(const QString& name)
     {
-        if (isBlank(name) || !forbiddenCharacter(name, PageText::PageName).isNull())
+        if (isBlank(name) || forbiddenCharacter(name, PageText::PageName))
             return; // never builds a path
         const QString path = pageFilePath(group_.dataDir, group_.groupName, name);
         if (!QFileInfo::exists(path)) {

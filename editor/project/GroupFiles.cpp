@@ -67,7 +67,7 @@ bool refuseExistingTarget(const QString& dataDir, const QString& oldName, const 
 
 bool isPageFileName(const QString& page)
 {
-    return !isBlank(page) && forbiddenCharacter(page, PageText::PageName).isNull();
+    return !isBlank(page) && !forbiddenCharacter(page, PageText::PageName);
 }
 
 bool RenameGroupFiles(const QString& dataDir, const QString& oldName, const QString& newName,

@@ -155,6 +155,12 @@ bool ReadProjectFile(const QString& path, ProjectSettings& settings, Messages& m
         messages.error(readFailureMessage(err, path, rs::FileNotFoundNamed, kMaxTextFileBytes));
         return false;
     }
+    return readProjectBytes(bytes, path, settings, messages, serverLines);
+}
+
+bool readProjectBytes(QByteArrayView bytes, const QString& path, ProjectSettings& settings,
+                      Messages& messages, ServerLines serverLines)
+{
     // Into a copy: a file refused halfway changes nothing.
     ProjectSettings read = settings;
     beginProjectLines(read, serverLines);

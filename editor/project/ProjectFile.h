@@ -4,6 +4,7 @@
 
 #include "shared/Messages.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +52,10 @@ bool writeProjectFileAt(const QString& path, ProjectSettings& settings, Messages
 // cannot be read reports "Datei %s nicht gefunden" and changes nothing.
 bool ReadProjectFile(const QString& path, ProjectSettings& settings, Messages& messages,
                      ServerLines serverLines = ServerLines::Ignore);
+
+// The same on bytes already in memory; path only names the file in messages.
+bool readProjectBytes(QByteArrayView bytes, const QString& path, ProjectSettings& settings,
+                      Messages& messages, ServerLines serverLines = ServerLines::Ignore);
 
 // Empties the page list, the prompt text and the start page: what New and Open do before a
 // group is read or named, since the reader appends pages and keeps what the file does not name.

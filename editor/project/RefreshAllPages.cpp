@@ -122,7 +122,7 @@ RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages, co
     for (const QString& name : pages) {
         PageRefresh refresh;
         refresh.page = name;
-        if (isBlank(name) || !forbiddenCharacter(name, PageText::PageName).isNull()) {
+        if (isBlank(name) || forbiddenCharacter(name, PageText::PageName)) {
             messages.error(rs::format(rs::PageNameNotFileName, {name}));
         } else {
             refresh.path = pageFilePath(values.DataDir, values.GroupName, name);

@@ -161,6 +161,11 @@ bool readUsersFileAt(const QString& path, QList<WebUser>& rows, Messages& messag
         messages.error(readFailureMessage(err, path, rs::FileNotFoundAt, kMaxTextFileBytes));
         return false;
     }
+    return readUsersBytes(bytes, path, rows, messages);
+}
+
+bool readUsersBytes(QByteArrayView bytes, const QString& path, QList<WebUser>& rows, Messages& messages)
+{
     // Into a copy: a file refused halfway changes nothing.
     QList<WebUser> read = rows;
     int count = 0;

@@ -4,6 +4,7 @@
 
 #include "shared/Messages.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -58,5 +59,7 @@ bool writeUsersFileAt(const QString& path, const QList<WebUser>& rows, Messages&
 bool ReadUsersFile(const QString& dataDir, const QString& name, QList<WebUser>& rows,
                    Messages& messages);
 bool readUsersFileAt(const QString& path, QList<WebUser>& rows, Messages& messages);
+// The same on bytes already in memory; path only names the file in messages.
+bool readUsersBytes(QByteArrayView bytes, const QString& path, QList<WebUser>& rows, Messages& messages);
 
 } // namespace vexo

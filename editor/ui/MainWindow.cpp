@@ -564,7 +564,7 @@ bool TWEBServerDefMainF::eventFilter(QObject* watched, QEvent* event)
         if (watched == DirDatEdt && movesWithinWindow(event))
             DirDatEdtExit();
         if (auto* field = qobject_cast<QLineEdit*>(watched); field && movesWithinWindow(event)
-            && !forbiddenCharacter(field->text(), PageText::PlainText).isNull()) {
+            && forbiddenCharacter(field->text(), PageText::PlainText)) {
             // After the focus has settled: the message box takes the focus itself.
             QMetaObject::invokeMethod(this, [this, field] { storableText(field); }, Qt::QueuedConnection);
         }

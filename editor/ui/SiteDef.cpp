@@ -191,8 +191,8 @@ TSiteDefF::TSiteDefF(EditorValues& values, QWidget* parent)
     preview_->watch(this);
     history_.watch(this);
     history_.setRefusing([this] {
-        return pendingRefusals_ > 0 || !forbiddenCharacter(PageNameEdt->text(), PageText::PageName).isNull()
-            || !forbiddenCharacter(PageHeadEdt->text(), PageText::PlainText).isNull();
+        return pendingRefusals_ > 0 || forbiddenCharacter(PageNameEdt->text(), PageText::PageName)
+            || forbiddenCharacter(PageHeadEdt->text(), PageText::PlainText);
     });
 }
 

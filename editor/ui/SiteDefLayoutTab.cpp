@@ -227,7 +227,7 @@ QWidget* TSiteDefF::buildLayoutTab()
 void TSiteDefF::PageNameEdtExit(bool checkCharacters)
 {
     SiteNamPnl->setText(PageNameEdt->text());
-    if (!checkCharacters || forbiddenCharacter(PageNameEdt->text(), PageText::PageName).isNull())
+    if (!checkCharacters || !forbiddenCharacter(PageNameEdt->text(), PageText::PageName))
         return;
     // After the focus change has settled: the message box takes the focus itself.
     QTimer::singleShot(0, this, [this] {
@@ -244,7 +244,7 @@ void TSiteDefF::PageNameEdtExit(bool checkCharacters)
 void TSiteDefF::PageHeadEdtExit()
 {
     ResizeHeadPnl();
-    if (forbiddenCharacter(PageHeadEdt->text(), PageText::PlainText).isNull())
+    if (!forbiddenCharacter(PageHeadEdt->text(), PageText::PlainText))
         return;
     QTimer::singleShot(0, this, [this] {
         const QString message = checkPageText(PageHeadEdt->text(), PageText::PlainText, QStringLiteral("Überschrift"));

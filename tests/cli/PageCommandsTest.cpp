@@ -135,6 +135,7 @@ TEST(PageCommands, WriteRefusesTextsTheFileCannotKeep)
         {R"({"links": [{"name": "x", "target": "say \"hi\""}]})", "links[0].target"},
         {R"({"links": [{"name": "a : b", "target": "c"}]})", "links[0].name"},
         {R"({"SiteName": "a/b"})", "SiteName"},
+        {R"({"SiteName": "a\u0000b"})", "SiteName"},
         {R"({"HTML1": ["a\nb"]})", "HTML1"},
         {R"({"SHEAD": "Ā"})", "SHEAD"},
         {R"({"BG": "12345"})", "BG"},

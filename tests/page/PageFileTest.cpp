@@ -615,17 +615,17 @@ TEST(PageFile, CharactersBeyondTheCodePage)
         back.SiteName = page.SiteName; // the caller's, not the file's
         EXPECT_EQ(back.Html1, QStringList{c.typed});
         EXPECT_EQ(pageBytes(back, ProjectModel()), bytes);
-        EXPECT_EQ(forbiddenCharacter(c.typed, PageText::HtmlLine), QChar());
+        EXPECT_EQ(forbiddenCharacter(c.typed, PageText::HtmlLine), std::nullopt);
     }
 
     for (const PageText field : {PageText::Description, PageText::LinkName, PageText::LinkTarget,
                                  PageText::PageName, PageText::PlainText}) {
         for (const QString& c : {arrow, emoji, omega}) {
             const QString text = QStringLiteral("Wohnen ") + c;
-            EXPECT_EQ(forbiddenCharacter(text, field), c.at(0)) << int(field);
+            EXPECT_EQ(forbiddenCharacter(text, field), std::optional<QChar>(c.at(0))) << int(field);
             EXPECT_EQ(checkPageText(text, field, QStringLiteral("Feld")),
                       rs::format(rs::CharacterNotAllowed, {u'"' + c + u'"', QStringLiteral("Feld")}));
         }
-        EXPECT_EQ(forbiddenCharacter(QStringLiteral("Preis ") + euro, field), QChar()) << int(field);
+        EXPECT_EQ(forbiddenCharacter(QStringLiteral("Preis ") + euro, field), std::nullopt) << int(field);
     }
 }

@@ -84,14 +84,16 @@ TEST_F(GroupA, CopyKeepsTheOriginalsAndReportsEachFailure)
     EXPECT_EQ(dir.read("A_Y.SHT"), "A_Y.SHT");
 }
 
-// A page name from a project file may hold a separator; the file it would reach is not touched.
+// A page name from a project file may hold a separator or the character of code 0, which ends
+// a file name early; the file it would reach is not touched.
 TEST_F(GroupA, PageNamesThatAreNoFileNamesAreSkipped)
 {
     QDir(dir.path()).mkdir("A_sub");
     dir.write("A_sub/P.SHT", "elsewhere");
-    const QStringList odd{QStringLiteral("sub/P"), QStringLiteral(" ")};
+    const QStringList odd{QStringLiteral("sub/P"), QStringLiteral(" "), QStringLiteral("Y.SHT") + QChar(0) + u'x'};
     const QStringList expected{rs::format(rs::PageNameNotFileName, {odd[0]}),
-                               rs::format(rs::PageNameNotFileName, {odd[1]})};
+                               rs::format(rs::PageNameNotFileName, {odd[1]}),
+                               rs::format(rs::PageNameNotFileName, {odd[2]})};
 
     EXPECT_TRUE(RenameGroupFiles(dir.nativePath(), "A", "B", odd, messages));
     EXPECT_EQ(messages.texts(), expected);
@@ -99,7 +101,9 @@ TEST_F(GroupA, PageNamesThatAreNoFileNamesAreSkipped)
     EXPECT_TRUE(CopyGroupFiles(dir.nativePath(), "B", "C", odd, messages));
     EXPECT_EQ(messages.texts(), expected);
     EXPECT_FALSE(DeletePageFile(dir.nativePath(), "A", odd[0]));
+    EXPECT_FALSE(DeletePageFile(dir.nativePath(), "A", odd[2]));
     EXPECT_EQ(dir.read("A_sub/P.SHT"), "elsewhere");
+    EXPECT_EQ(dir.read("A_Y.SHT"), "A_Y.SHT");
     EXPECT_FALSE(QDir(dir.path()).exists("B_sub"));
 }
 

@@ -17,11 +17,12 @@ set(rules
   "editor/project|${documents}|no"
   "editor/page|${documents}|no"
   "editor/preview|${documents}|no"
+  "editor/session|${documents} editor/session|no"
   "updater|${core} updater|no"
   "updater/UpdateWindow.|${core} updater widgets|yes"
   "updater/main.cpp|${core} updater widgets|yes"
   "widgets|${base} widgets|yes"
-  "editor/ui|${documents} editor/ui widgets|yes"
+  "editor/ui|${documents} editor/session editor/ui widgets|yes"
   "cli|${documents} cli|no"
   "tools|${documents} tools|no"
 )

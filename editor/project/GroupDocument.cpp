@@ -210,22 +210,27 @@ void GroupDocument::startNew(const QString& name)
     setChanged(false);
 }
 
-bool GroupDocument::openProjectFile(const QString& projectFile)
+bool GroupDocument::readProjectFileInPlace(const QString& path)
 {
-    const GroupPath group = groupPathOfProjectFile(projectFile);
-    ClearGroupFields(project_);
     // A "VEXFile" line names the group's execution file; without one it stays. No file can
     // hold this character, so it tells whether the line was there.
     const QString absent(QChar(0xFFFF));
     ProjectSettings read = project_;
     read.ExecFileName = absent;
-    const bool ok = ReadProjectFile(projectFile, read, messages_);
-    if (ok) {
-        if (read.ExecFileName != absent)
-            values_.ExecFileName = read.ExecFileName;
-        read.ExecFileName.clear();
-        project_ = read;
-    }
+    if (!ReadProjectFile(path, read, messages_))
+        return false;
+    if (read.ExecFileName != absent)
+        values_.ExecFileName = read.ExecFileName;
+    read.ExecFileName.clear();
+    project_ = read;
+    return true;
+}
+
+bool GroupDocument::openProjectFile(const QString& projectFile)
+{
+    const GroupPath group = groupPathOfProjectFile(projectFile);
+    ClearGroupFields(project_);
+    const bool ok = readProjectFileInPlace(projectFile);
     setName(group.groupName);
     setDataDir(group.dataDir);
     Q_EMIT replaced();
@@ -260,15 +265,8 @@ void GroupDocument::openLast()
     const QString project = projectFile();
     if (!QFileInfo::exists(project) && !QFileInfo::exists(usersFilePath(dataDir(), name())))
         return;
-    // The reader fills the fields in place; a project file that cannot be read leaves them.
-    ProjectSettings read = project_;
-    const QString absent(QChar(0xFFFF));
-    read.ExecFileName = absent;
-    if (ReadProjectFile(project, read, messages_)) {
-        if (read.ExecFileName != absent)
-            values_.ExecFileName = read.ExecFileName;
-        read.ExecFileName.clear();
-        project_ = read;
+    // Read over the fields as they are: the reader keeps what the file does not name.
+    if (readProjectFileInPlace(project)) {
         tellPages();
         tellSettings();
     }

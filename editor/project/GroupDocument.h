@@ -121,6 +121,8 @@ Q_SIGNALS:
 
 private:
     bool writable();
+    // ReadProjectFile over the fields as they stand; a "VEXFile" line sets the execution file.
+    bool readProjectFileInPlace(const QString& path);
     void emptyUserRows();
     void tellModified();
     void tellPages();

@@ -119,6 +119,20 @@ TWEBServerDefMainF::TWEBServerDefMainF(EditorSession& session, QWidget* parent)
     setFixedSize(kClientWidth,
                  kClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 
+    installModalSteps();
+    readOnlyLb_ = new QLabel(QStringLiteral("schreibgeschützt geöffnet"), this);
+    readOnlyLb_->setObjectName(QStringLiteral("ReadOnlyLb"));
+    readOnlyLb_->hide();
+    statusBar()->addPermanentWidget(readOnlyLb_);
+
+    watchDocument();
+    showDocument();
+}
+
+TWEBServerDefMainF::~TWEBServerDefMainF() = default;
+
+void TWEBServerDefMainF::installModalSteps()
+{
     execInputDialog = [](TEingabeF& dialog) { return dialog.exec(); };
     execPageEditor = [](TSiteDefF& dialog) { return dialog.exec(); };
     execInfo = [](TInfoF& dialog) { return dialog.exec(); };
@@ -139,24 +153,7 @@ TWEBServerDefMainF::TWEBServerDefMainF(EditorSession& session, QWidget* parent)
             QFileDialog::getExistingDirectory(this, QString(), folder, QFileDialog::ShowDirsOnly);
         return chosen.isEmpty() ? chosen : QDir::toNativeSeparators(chosen);
     };
-
-    readOnlyLb_ = new QLabel(QStringLiteral("schreibgeschützt geöffnet"), this);
-    readOnlyLb_->setObjectName(QStringLiteral("ReadOnlyLb"));
-    readOnlyLb_->hide();
-    statusBar()->addPermanentWidget(readOnlyLb_);
-
-    watchDocument();
-    showGroupName();
-    showDataDir();
-    showPages();
-    showSettings();
-    showUsers();
-    showReadOnly(group_.isReadOnly());
-    showExecFileLabel();
-    setWindowModified(group_.isChanged());
 }
-
-TWEBServerDefMainF::~TWEBServerDefMainF() = default;
 
 void TWEBServerDefMainF::setDialogs(TEingabeF* input, TSiteDefF* pageEditor, TInfoF* info)
 {
@@ -531,6 +528,18 @@ void TWEBServerDefMainF::watchDocument()
     connect(BrowserWidthSE, &QSpinBox::valueChanged, this, edits([this](int width) { group_.setBrowserWidth(width); }));
     connect(AutoHandyDetectCB, &QCheckBox::toggled, this, edits([this](bool on) { group_.setAutoHandyDetect(on); }));
     connect(NoAutoScaleCB, &QCheckBox::toggled, this, edits([this](bool on) { group_.setNoAutoScale(on); }));
+}
+
+void TWEBServerDefMainF::showDocument()
+{
+    showGroupName();
+    showDataDir();
+    showPages();
+    showSettings();
+    showUsers();
+    showReadOnly(group_.isReadOnly());
+    showExecFileLabel();
+    setWindowModified(group_.isChanged());
 }
 
 void TWEBServerDefMainF::showReadOnly(bool readOnly)

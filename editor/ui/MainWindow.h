@@ -127,6 +127,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The modal steps as the program runs them; tests put their answers in place.
+    void installModalSteps();
     void buildMenu();
     void buildUndoKeys();
     QWidget* buildPagesTab();
@@ -136,6 +138,7 @@ private:
     // The views: each redraws its controls from the document, the controls' own signals held
     // back meanwhile.
     void watchDocument();
+    void showDocument(); // all of it, as the window opens
     void showReadOnly(bool readOnly);
     void showPages();
     void showSettings();

@@ -11,15 +11,10 @@
 #include "widgets/UiMessages.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
 

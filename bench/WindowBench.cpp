@@ -7,6 +7,7 @@
 #include "editor/model/ReadExecFile.h"
 #include "editor/page/PageFile.h"
 #include "editor/preview/PageHtml.h"
+#include "editor/session/EditorSession.h"
 #include "editor/ui/Eingabe.h"
 #include "editor/ui/Info.h"
 #include "editor/ui/MainWindow.h"
@@ -58,9 +59,11 @@ void BM_EditorStartUp(benchmark::State& state)
             ~ResumeAtEnd() { s.ResumeTiming(); }
         } resumeAtEnd{state};
         EditorValues values;
-        TWEBServerDefMainF mainWindow(values, store);
+        EditorSession session(values, store, messages);
+        session.start();
+        TWEBServerDefMainF mainWindow(session);
         TEingabeF input(&mainWindow);
-        TSiteDefF pageEditor(values, &mainWindow);
+        TSiteDefF pageEditor(values, session.objectIndex(), &mainWindow);
         TInfoF info(&mainWindow);
         mainWindow.setDialogs(&input, &pageEditor, &info);
         mainWindow.show();
@@ -82,7 +85,8 @@ struct PageEditorFixture {
     explicit PageEditorFixture(int objects) : dir(bench::groupFolder(objects, 1, 1000))
     {
         ReadExecFile(bench::execFile(objects), values.Model, messages);
-        pageEditor = std::make_unique<TSiteDefF>(values);
+        objBox.FillObjBox(values.Model);
+        pageEditor = std::make_unique<TSiteDefF>(values, objBox);
         pageEditor->setPageNames([] { return QStringList{QStringLiteral("Seite0000")}; });
         setUiMessages(&messages);
     }
@@ -113,6 +117,7 @@ struct PageEditorFixture {
 
     QString dir;
     EditorValues values;
+    ObjectIndex objBox;
     RecordingMessages messages;
     std::unique_ptr<TSiteDefF> pageEditor;
 };
@@ -148,7 +153,9 @@ void BM_ObjectFilterKeystroke(benchmark::State& state)
     EditorValues values;
     RecordingMessages messages;
     ReadExecFile(bench::execFile(objects), values.Model, messages);
-    TSiteDefF pageEditor(values);
+    ObjectIndex objBox;
+    objBox.FillObjBox(values.Model);
+    TSiteDefF pageEditor(values, objBox);
     pageEditor.setPageNames([] { return QStringList{QStringLiteral("Seite0000")}; });
     setUiMessages(&messages);
     PageEditorRequest request;

@@ -4,7 +4,7 @@
 
 #include "editor/model/ReadExecFile.h"
 #include "editor/project/GroupCheck.h"
-#include "editor/project/RefreshAllPages.h"
+#include "editor/project/GroupDocument.h"
 #include "shared/ExtFuncs.h"
 
 #include <QDir>
@@ -18,26 +18,17 @@ bool applyLocaleOption(const Arguments& arguments); // PageCommands.cpp
 
 namespace {
 
-// The group named by its project file: data folder and group name come from the path. The folder
-// in the system's own form, as the file was given: every page's path in a message is formed from
-// it.
+// The group named by its project file, as the editor opens it.
 struct GroupOnDisk {
+    explicit GroupOnDisk(Messages& messages) : document(values, messages) {}
     EditorValues values;
-    ProjectSettings project;
+    GroupDocument document;
 };
-
-bool readGroup(const QString& projectPath, GroupOnDisk& group, Messages& messages)
-{
-    const QFileInfo info(projectPath);
-    group.values.DataDir = QDir::toNativeSeparators(info.absolutePath());
-    group.values.GroupName = info.completeBaseName();
-    return ReadProjectFile(projectPath, group.project, messages);
-}
 
 QString execFileOf(const Arguments& arguments, const GroupOnDisk& group)
 {
     return arguments.has(QStringLiteral("--exec")) ? arguments.value(QStringLiteral("--exec"))
-                                                   : group.project.ExecFileName;
+                                                   : group.values.ExecFileName;
 }
 
 // A line of the report on stdout; names in it show their control characters as messages do.
@@ -53,8 +44,8 @@ int runRefresh(const Arguments& arguments)
     if (!applyLocaleOption(arguments))
         return usageError(QStringLiteral("refresh"), QStringLiteral("unbekannte Regionaleinstellung"));
     StderrMessages messages;
-    GroupOnDisk group;
-    if (!readGroup(arguments.positional[0], group, messages))
+    GroupOnDisk group(messages);
+    if (!group.document.openProjectFile(arguments.positional[0]))
         return kExitFailed;
     const QString execPath = execFileOf(arguments, group);
     if (isBlank(execPath)) {
@@ -67,7 +58,7 @@ int runRefresh(const Arguments& arguments)
     const bool dryRun = arguments.has(QStringLiteral("--dry-run"));
     const RefreshMode mode = dryRun ? RefreshMode::DryRun
                                     : (arguments.has(QStringLiteral("--force")) ? RefreshMode::Forced : RefreshMode::Guarded);
-    const RefreshReport report = RefreshAllPages(group.values, group.project.pages, objBox, messages, QLocale(), {}, mode);
+    const RefreshReport report = group.document.refreshAllPages(objBox, {}, mode);
     if (!report.ran) {
         messages.error(QStringLiteral("Die Ausführungsdatei %1 enthält keine Objekte; es wurde nichts neu geschrieben.").arg(execPath));
         return kExitFailed;
@@ -114,16 +105,17 @@ int runRefresh(const Arguments& arguments)
 int runCheck(const Arguments& arguments)
 {
     StderrMessages messages;
-    GroupOnDisk disk;
-    if (!readGroup(arguments.positional[0], disk, messages))
+    GroupOnDisk disk(messages);
+    if (!disk.document.openProjectFile(arguments.positional[0]))
         return kExitFailed;
 
     GroupToCheck group;
-    group.dataDir = disk.values.DataDir;
-    group.groupName = disk.values.GroupName;
-    group.project = disk.project;
+    group.dataDir = disk.document.dataDir();
+    group.groupName = disk.document.name();
+    group.project = disk.document.project();
     RecordingMessages usersMessages;
-    const bool usersRead = ReadUsersFile(group.dataDir, group.groupName, group.users, usersMessages);
+    const bool usersRead = disk.document.readUsersFile(usersMessages);
+    group.users = disk.document.users();
 
     ObjectIndex objBox;
     RecordingMessages execMessages;

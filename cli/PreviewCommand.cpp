@@ -2,10 +2,10 @@
 #include "cli/Commands.h"
 
 #include "editor/preview/SitePreview.h"
+#include "editor/project/GroupDocument.h"
 #include "shared/ExtFuncs.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace vexo::cli {
 
@@ -22,26 +22,29 @@ int runPreview(const Arguments& arguments)
         return usageError(QStringLiteral("preview"), QStringLiteral("--out ORDNER ist leer"));
 
     StderrMessages messages;
-    const QFileInfo projectFile(arguments.positional[0]);
-    SiteSource site;
-    site.dataDir = QDir::toNativeSeparators(projectFile.absolutePath());
-    site.groupName = projectFile.completeBaseName();
-    if (!ReadProjectFile(projectFile.filePath(), site.project, messages))
+    EditorValues values;
+    GroupDocument group(values, messages);
+    if (!group.openProjectFile(arguments.positional[0]))
         return kExitFailed;
+    SiteSource site;
+    site.dataDir = group.dataDir();
+    site.groupName = group.name();
+    site.project = group.project();
     const QString execPath = arguments.has(QStringLiteral("--exec")) ? arguments.value(QStringLiteral("--exec"))
-                                                                      : site.project.ExecFileName;
+                                                                      : values.ExecFileName;
     if (isBlank(execPath)) {
         messages.error(QStringLiteral("Keine Ausführungsdatei: weder --exec noch die Zeile \"VEXFile\" der Projektdatei nennt eine."));
         return kExitFailed;
     }
-    ProjectModel model;
     ObjectIndex objBox;
-    if (!readModelForPages(execPath, model, objBox, messages))
+    if (!readModelForPages(execPath, values.Model, objBox, messages))
         return kExitFailed;
     site.objBox = &objBox;
-    site.typeList = &model.TypeList;
+    site.typeList = &values.Model.TypeList;
     RecordingMessages usersMessages;
-    if (!ReadUsersFile(site.dataDir, site.groupName, site.users, usersMessages)) {
+    const bool usersRead = group.readUsersFile(usersMessages);
+    site.users = group.users();
+    if (!usersRead) {
         site.usersProblem = usersMessages.texts().join(u' ');
         messages.warning(site.usersProblem);
     }

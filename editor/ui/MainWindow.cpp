@@ -2,10 +2,7 @@
 // the mapping of its controls to the plain data of the project and users files.
 #include "editor/ui/MainWindow.h"
 
-#include "editor/model/ReadExecFile.h"
 #include "editor/page/PageTextRules.h"
-#include "editor/settings/EditorSettings.h"
-#include "editor/settings/PreviewFolders.h"
 #include "editor/ui/Eingabe.h"
 #include "editor/ui/Info.h"
 #include "editor/ui/MainWindowPasswords.h"
@@ -29,6 +26,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QProxyStyle>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -48,7 +46,7 @@ namespace {
 
 constexpr int kClientWidth = 497;
 constexpr int kClientHeight = 350;
-constexpr int kFirstUserRows = 6; // the grid starts with its header and six user rows
+constexpr int kFirstUserRows = GroupDocument::kFirstUserRows; // below the header
 
 template <typename W>
 W* place(W* widget, const char* name, int x, int y, int w, int h)
@@ -65,17 +63,6 @@ QLabel* caption(QWidget* parent, const QString& text, int x, int y)
     label->move(x, y);
     label->adjustSize();
     return label;
-}
-
-// The name part of a group name without its extension, as the header shows it at start-up.
-QString fileBaseName(const QString& name)
-{
-    const qsizetype slash = qMax(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/'));
-    QString base = name.mid(slash + 1);
-    const qsizetype dot = base.lastIndexOf(u'.');
-    if (dot >= 0)
-        base.truncate(dot);
-    return base;
 }
 
 // Focus that comes or goes with the whole window (another window, a menu) is no entering or
@@ -99,9 +86,8 @@ public:
 
 } // namespace
 
-TWEBServerDefMainF::TWEBServerDefMainF(EditorValues& values, platform::SettingsStore& settings,
-                                       QWidget* parent)
-    : QMainWindow(parent), values_(values), settings_(settings)
+TWEBServerDefMainF::TWEBServerDefMainF(EditorSession& session, QWidget* parent)
+    : QMainWindow(parent), session_(session), group_(session.group()), values_(session.values())
 {
     setObjectName(QStringLiteral("WEBServerDefMainF"));
     // The updater finds the editor by this title, with or without the mark of unsaved changes.
@@ -130,11 +116,24 @@ TWEBServerDefMainF::TWEBServerDefMainF(EditorValues& values, platform::SettingsS
     PageControl->addTab(buildGeneralTab(), QStringLiteral("Allgemein"));
     buildMenu();
     buildUndoKeys();
-    IsChanged.onChange([this](bool changed) { setWindowModified(changed); });
     statusBar()->setSizeGripEnabled(false);
     setFixedSize(kClientWidth,
                  kClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 
+    installModalSteps();
+    readOnlyLb_ = new QLabel(QStringLiteral("schreibgeschützt geöffnet"), this);
+    readOnlyLb_->setObjectName(QStringLiteral("ReadOnlyLb"));
+    readOnlyLb_->hide();
+    statusBar()->addPermanentWidget(readOnlyLb_);
+
+    watchDocument();
+    showDocument();
+}
+
+TWEBServerDefMainF::~TWEBServerDefMainF() = default;
+
+void TWEBServerDefMainF::installModalSteps()
+{
     execInputDialog = [](TEingabeF& dialog) { return dialog.exec(); };
     execPageEditor = [](TSiteDefF& dialog) { return dialog.exec(); };
     execInfo = [](TInfoF& dialog) { return dialog.exec(); };
@@ -156,33 +155,6 @@ TWEBServerDefMainF::TWEBServerDefMainF(EditorValues& values, platform::SettingsS
             QFileDialog::getExistingDirectory(this, QString(), folder, QFileDialog::ShowDirsOnly);
         return chosen.isEmpty() ? chosen : QDir::toNativeSeparators(chosen);
     };
-
-    // Creation: settings, execution file, the last group, the clean-up of updates and previews,
-    // in this order.
-    testMode_ = false;
-    IsChanged = false;
-    // The group may name its own execution file, which then is the one read: the host product's
-    // current file may be another home's.
-    LoadStartSettings(values_, settings_);
-    readOnlyLb_ = new QLabel(QStringLiteral("schreibgeschützt geöffnet"), this);
-    readOnlyLb_->setObjectName(QStringLiteral("ReadOnlyLb"));
-    readOnlyLb_->hide();
-    statusBar()->addPermanentWidget(readOnlyLb_);
-    // A group the user does not want to open twice: the start goes on as a first start.
-    if (!values_.GroupName.isEmpty() && !lockGroup(values_.DataDir, values_.GroupName))
-        values_.GroupName.clear();
-    if (!values_.GroupName.isEmpty())
-        loadLastGroup();
-    loadExecFile();
-    DirDatEdt->setText(values_.DataDir);
-    showGroupName(fileBaseName(values_.GroupName));
-    CleanUpUpdate(values_.ProgramDir);
-    CleanUpPreviewFolders();
-}
-
-TWEBServerDefMainF::~TWEBServerDefMainF()
-{
-    values_.Model.ClearProjectModel();
 }
 
 void TWEBServerDefMainF::setDialogs(TEingabeF* input, TSiteDefF* pageEditor, TInfoF* info)
@@ -190,8 +162,12 @@ void TWEBServerDefMainF::setDialogs(TEingabeF* input, TSiteDefF* pageEditor, TIn
     input_ = input;
     pageEditor_ = pageEditor;
     info_ = info;
-    if (pageEditor_)
+    if (pageEditor_) {
         pageEditor_->setPageNames([this] { return pageNames(); });
+        // The page editor's object list and rows point into the model.
+        connect(&session_, &EditorSession::modelAboutToChange, pageEditor_, &TSiteDefF::beginModelChange);
+        connect(&session_, &EditorSession::modelChanged, pageEditor_, &TSiteDefF::InitAll);
+    }
 }
 
 void TWEBServerDefMainF::buildMenu()
@@ -345,7 +321,6 @@ QWidget* TWEBServerDefMainF::buildUsersTab()
     connect(UG, &QTableWidget::currentCellChanged, this, [this](int row) { UGSelectCell(row); });
     connect(UG, &QTableWidget::itemChanged, this,
             [this](QTableWidgetItem* item) { UGCellEdited(item->row(), item->column()); });
-    clearUserCells();
 
     DeleteUserBt = place(new QPushButton(QStringLiteral("Zeile &löschen"), tab), "DeleteUserBt", 8, 256, 120, 25);
     DeleteUserBt->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
@@ -411,80 +386,31 @@ QWidget* TWEBServerDefMainF::buildGeneralTab()
     return tab;
 }
 
-void TWEBServerDefMainF::loadLastGroup()
-{
-    const QString project = projectFilePath(values_.DataDir, values_.GroupName);
-    // A group named at its first start but never saved has no file yet: it starts again as the
-    // new group it was.
-    if (!QFileInfo::exists(project) && !QFileInfo::exists(usersFilePath(values_.DataDir, values_.GroupName)))
-        return;
-    showProjectFile(project);
-    showUsersFile();
-}
-
-bool TWEBServerDefMainF::lockGroup(const QString& dataDir, const QString& groupName)
-{
-    if (groupLock_.acquire(projectFilePath(dataDir, groupName))) {
-        setReadOnly(false);
-        return true;
-    }
-    if (uiMessages().ask(rs::format(rs::GroupOpenElsewhere, {groupName}), Messages::Buttons::YesNo)
-        != Messages::Answer::Yes)
-        return false;
-    groupLock_.release();
-    setReadOnly(true);
-    return true;
-}
-
-void TWEBServerDefMainF::setReadOnly(bool readOnly)
-{
-    readOnly_ = readOnly;
-    readOnlyLb_->setVisible(readOnly);
-    for (QWidget* w : {static_cast<QWidget*>(NewSiteBtn), static_cast<QWidget*>(DelSiteBtn),
-                       static_cast<QWidget*>(RefreshBt)})
-        w->setEnabled(!readOnly);
-    for (QAction* a : {Speichern1, ChangeName})
-        a->setEnabled(!readOnly);
-}
-
 bool TWEBServerDefMainF::writable()
 {
-    if (!readOnly_)
+    if (!group_.isReadOnly())
         return true;
     uiMessages().error(QString::fromUtf16(rs::GroupReadOnly));
     return false;
 }
 
-void TWEBServerDefMainF::loadExecFile(bool chosen)
-{
-    values_.Model.ClearProjectModel();
-    values_.ModelFile.clear();
-    const QString path = values_.ExecFileName;
-    // A file the group names but that is not there is said by the label; one the user chose is
-    // reported by the reader.
-    if (chosen || QFileInfo(path).isFile()) {
-        if (ReadExecFile(path, values_.Model, uiMessages()))
-            values_.ModelFile = path;
-        else
-            values_.Model.ClearProjectModel(); // part of a project would drop the rows it lacks
-    }
-    showExecFileLabel();
-    // The page editor's object list points into the model.
-    if (pageEditor_)
-        pageEditor_->InitAll();
-}
-
 void TWEBServerDefMainF::showExecFileLabel()
 {
     const QString& path = values_.ExecFileName;
-    if (path.isEmpty())
+    switch (session_.execFileState()) {
+    case EditorSession::ExecFileState::NoneNamed:
         VEXFileLb->setText(QStringLiteral("..."));
-    else if (values_.ModelFile == path)
+        break;
+    case EditorSession::ExecFileState::Read:
         ShowShortPath(path, VEXFileLb);
-    else if (!QFileInfo(path).isFile())
+        break;
+    case EditorSession::ExecFileState::Missing:
         ShowShortPath(QStringLiteral("nicht gefunden: ") + path, VEXFileLb);
-    else
+        break;
+    case EditorSession::ExecFileState::Unreadable:
         ShowShortPath(QStringLiteral("nicht gelesen: ") + path, VEXFileLb);
+        break;
+    }
     VEXFileLb->setToolTip(path);
 }
 
@@ -502,23 +428,14 @@ void TWEBServerDefMainF::showEvent(QShowEvent* event)
 
 void TWEBServerDefMainF::FormShow()
 {
-    if (isBlank(values_.GroupName))
+    if (isBlank(group_.name()))
         Neu1Click();
-}
-
-bool TWEBServerDefMainF::execFileChanged() const
-{
-    return values_.StoredExecFileDate != 0.0
-        && values_.StoredExecFileDate != values_.Model.ExecFileDate;
 }
 
 void TWEBServerDefMainF::closeEvent(QCloseEvent* event)
 {
-    values_.DataDir = DirDatEdt->text();
-    if (execFileChanged() && !readOnly_)
-        refreshGroupPages();
-    WriteSettings(values_, settings_);
-    if (!changesSavedOrDropped()) {
+    group_.setDataDir(DirDatEdt->text());
+    if (!session_.close([this] { refreshGroupPages(); }, [this] { return Speichern1Click(); })) {
         event->ignore();
         return;
     }
@@ -527,18 +444,7 @@ void TWEBServerDefMainF::closeEvent(QCloseEvent* event)
 
 bool TWEBServerDefMainF::changesSavedOrDropped()
 {
-    // Read-only, nothing can be saved: asking would only lead to a refusal.
-    if (!IsChanged || readOnly_)
-        return true;
-    switch (uiMessages().ask(QString::fromUtf16(rs::UnsavedGroup), Messages::Buttons::YesNoCancel)) {
-    case Messages::Answer::Yes:
-        // A save that failed has been reported; going on now would drop the changes.
-        return Speichern1Click();
-    case Messages::Answer::No:
-        return true;
-    default:
-        return false;
-    }
+    return session_.changesSavedOrDropped([this] { return Speichern1Click(); });
 }
 
 QString TWEBServerDefMainF::dialogFolder() const
@@ -593,62 +499,125 @@ bool TWEBServerDefMainF::storableText(QLineEdit* field)
     return false;
 }
 
-// Mapping between the controls and the plain data.
+// The views of the document.
 
-QStringList TWEBServerDefMainF::pageNames() const
+void TWEBServerDefMainF::watchDocument()
 {
-    QStringList names;
-    names.reserve(SiteBox->count());
-    for (int i = 0; i < SiteBox->count(); ++i)
-        names.append(SiteBox->item(i)->text());
-    return names;
+    connect(&history_, &QUndoStack::cleanChanged, &group_, &GroupDocument::setHistoryClean);
+    connect(&group_, &GroupDocument::savedStateReached, &history_, &QUndoStack::setClean);
+    connect(&group_, &GroupDocument::replaced, this, [this] {
+        refusedCellBefore_.clear();
+        history_.clear(); // the steps of the group before are no steps of this one
+    });
+    connect(&group_, &GroupDocument::modifiedChanged, this, &QWidget::setWindowModified);
+    connect(&group_, &GroupDocument::readOnlyChanged, this, &TWEBServerDefMainF::showReadOnly);
+    connect(&group_, &GroupDocument::nameChanged, this, &TWEBServerDefMainF::showGroupName);
+    connect(&group_, &GroupDocument::dataDirChanged, this, &TWEBServerDefMainF::showDataDir);
+    connect(&group_, &GroupDocument::pagesChanged, this, &TWEBServerDefMainF::showPages);
+    connect(&group_, &GroupDocument::settingsChanged, this, &TWEBServerDefMainF::showSettings);
+    connect(&group_, &GroupDocument::usersChanged, this, &TWEBServerDefMainF::showUsers);
+    connect(&session_, &EditorSession::modelChanged, this, &TWEBServerDefMainF::showExecFileLabel);
+
+    // What the user changes in a field goes into the document at once.
+    auto edits = [this](auto apply) {
+        return [this, apply](const auto& value) {
+            if (!redrawing_)
+                apply(value);
+        };
+    };
+    connect(AuthMsgEdt, &QLineEdit::textChanged, this,
+            edits([this](const QString& text) { group_.setAuthMsg(text); }));
+    connect(StartPageEdt, &QLineEdit::textChanged, this,
+            edits([this](const QString& text) { group_.setStartPage(text); }));
+    connect(BrowserWidthSE, &QSpinBox::valueChanged, this, edits([this](int width) { group_.setBrowserWidth(width); }));
+    connect(AutoHandyDetectCB, &QCheckBox::toggled, this, edits([this](bool on) { group_.setAutoHandyDetect(on); }));
+    connect(NoAutoScaleCB, &QCheckBox::toggled, this, edits([this](bool on) { group_.setNoAutoScale(on); }));
 }
 
-ProjectSettings TWEBServerDefMainF::projectSettings() const
+void TWEBServerDefMainF::showDocument()
 {
-    ProjectSettings s;
-    s.pages = pageNames();
-    s.AuthMsg = AuthMsgEdt->text();
-    s.StartPage = StartPageEdt->text();
-    s.FreeIPs = listedAddresses();
-    s.DirDat = DirDatEdt->text();
-    s.BrowserWidth = BrowserWidthSE->value();
-    s.ExecFileName = values_.ExecFileName;
-    s.AutoHandyDetect = AutoHandyDetectCB->isChecked();
-    s.NoAutoScale = NoAutoScaleCB->isChecked();
-    s.TestMode = testMode_;
-    return s;
+    showGroupName();
+    showDataDir();
+    showPages();
+    showSettings();
+    showUsers();
+    showReadOnly(group_.isReadOnly());
+    showExecFileLabel();
+    setWindowModified(group_.isChanged());
 }
 
-void TWEBServerDefMainF::setProjectSettings(const ProjectSettings& s)
+void TWEBServerDefMainF::showReadOnly(bool readOnly)
 {
-    if (s.pages != pageNames()) {
-        SiteBox->clear();
-        SiteBox->addItems(s.pages);
+    readOnlyLb_->setVisible(readOnly);
+    for (QWidget* w : {static_cast<QWidget*>(NewSiteBtn), static_cast<QWidget*>(DelSiteBtn),
+                       static_cast<QWidget*>(RefreshBt)})
+        w->setEnabled(!readOnly);
+    for (QAction* a : {Speichern1, ChangeName})
+        a->setEnabled(!readOnly);
+}
+
+void TWEBServerDefMainF::showGroupName()
+{
+    HeadPnl->setText(group_.name());
+}
+
+void TWEBServerDefMainF::showDataDir()
+{
+    if (DirDatEdt->text() != group_.dataDir())
+        DirDatEdt->setText(group_.dataDir());
+}
+
+void TWEBServerDefMainF::showPages()
+{
+    const QStringList& pages = group_.pages();
+    // Rows that stay keep their selection: a renamed page stays selected.
+    const int kept = int(qMin(pages.size(), qsizetype(SiteBox->count())));
+    for (int i = 0; i < kept; ++i)
+        if (SiteBox->item(i)->text() != pages[i])
+            SiteBox->item(i)->setText(pages[i]);
+    while (SiteBox->count() > pages.size())
+        delete SiteBox->takeItem(SiteBox->count() - 1);
+    for (qsizetype i = SiteBox->count(); i < pages.size(); ++i)
+        SiteBox->addItem(pages[i]);
+}
+
+void TWEBServerDefMainF::showSettings()
+{
+    const QScopedValueRollback redrawing(redrawing_, true);
+    const ProjectSettings s = group_.project();
+    if (AuthMsgEdt->text() != s.AuthMsg)
+        AuthMsgEdt->setText(s.AuthMsg);
+    if (StartPageEdt->text() != s.StartPage)
+        StartPageEdt->setText(s.StartPage);
+    QStringList listed;
+    for (int i = 0; i < FreeIPsLB->count(); ++i)
+        listed.append(FreeIPsLB->item(i)->text());
+    if (listed != s.FreeIPs) {
+        FreeIPsLB->clear();
+        FreeIPsLB->addItems(s.FreeIPs);
     }
-    AuthMsgEdt->setText(s.AuthMsg);
-    StartPageEdt->setText(s.StartPage);
-    FreeIPsLB->clear();
-    FreeIPsLB->addItems(s.FreeIPs);
-    DirDatEdt->setText(s.DirDat);
     BrowserWidthSE->setValue(s.BrowserWidth);
     AutoHandyDetectCB->setChecked(s.AutoHandyDetect);
+    AutoHandyDetectCBClick();
     NoAutoScaleCB->setChecked(s.NoAutoScale);
-    testMode_ = s.TestMode;
+    showTestMode();
 }
 
-void TWEBServerDefMainF::showProjectFile(const QString& path)
+void TWEBServerDefMainF::showUsers()
 {
-    ProjectSettings s = projectSettings();
-    // A "VEXFile" line sets the execution file and its label; without one both stay. No file
-    // can hold this character, so it tells whether the line was there.
-    const QString absent(QChar(0xFFFF));
-    s.ExecFileName = absent;
-    if (!ReadProjectFile(path, s, uiMessages()))
-        return;
-    if (s.ExecFileName != absent)
-        values_.ExecFileName = s.ExecFileName;
-    setProjectSettings(s);
+    const QList<WebUser>& rows = group_.users();
+    if (UG->rowCount() != rows.size()) {
+        refusedCellBefore_.clear();
+        UG->setRowCount(int(rows.size()));
+        btAddUser->setEnabled(UG->rowCount() < kMostUserRows);
+    }
+    for (int r = 0; r < UG->rowCount(); ++r) {
+        const WebUser& user = rows[r];
+        for (const auto& [column, text] : {std::pair{0, &user.name}, std::pair{1, &user.password},
+                                           std::pair{2, &user.startPage}})
+            if (!UG->item(r, column) || cellText(r, column) != *text)
+                setCellText(r, column, *text);
+    }
 }
 
 QString TWEBServerDefMainF::cellText(int row, int column) const
@@ -664,57 +633,6 @@ void TWEBServerDefMainF::setCellText(int row, int column, const QString& text)
         item->setText(text);
     else
         UG->setItem(row, column, new UserCell(text));
-}
-
-QList<WebUser> TWEBServerDefMainF::users() const
-{
-    QList<WebUser> rows;
-    rows.reserve(UG->rowCount());
-    for (int r = 0; r < UG->rowCount(); ++r)
-        rows.append(WebUser{cellText(r, 0), cellText(r, 1), cellText(r, 2)});
-    return rows;
-}
-
-void TWEBServerDefMainF::setUsers(const QList<WebUser>& rows)
-{
-    UG->setRowCount(int(rows.size()));
-    for (int r = 0; r < UG->rowCount(); ++r) {
-        setCellText(r, 0, rows[r].name);
-        setCellText(r, 1, rows[r].password);
-        setCellText(r, 2, rows[r].startPage);
-    }
-}
-
-void TWEBServerDefMainF::showUsersFile()
-{
-    QList<WebUser> rows = users();
-    if (ReadUsersFile(values_.DataDir, values_.GroupName, rows, uiMessages()))
-        setUsers(rows);
-}
-
-void TWEBServerDefMainF::clearGroupControls()
-{
-    ProjectSettings s = projectSettings();
-    ClearGroupFields(s);
-    setProjectSettings(s);
-}
-
-void TWEBServerDefMainF::clearUserCells()
-{
-    refusedCellBefore_.clear();
-    for (int r = 0; r < UG->rowCount(); ++r)
-        for (int c = 0; c < 3; ++c)
-            setCellText(r, c, QString());
-}
-
-void TWEBServerDefMainF::showGroupName(const QString& text)
-{
-    HeadPnl->setText(text);
-}
-
-QString TWEBServerDefMainF::headGroupName() const
-{
-    return HeadPnl->text();
 }
 
 } // namespace vexo

@@ -1,13 +1,10 @@
-// TWEBServerDefMainF, the editor's main window "Web-Server Vexo": the open file group's pages,
-// users, password-free addresses and display settings, and the commands on whole groups.
+// TWEBServerDefMainF, the editor's main window "Web-Server Vexo": shows the open file group of
+// the session (pages, users, password-free addresses, display settings) and runs the commands on
+// whole groups. The group lives in GroupDocument; the window redraws from its signals.
 #pragma once
 
-#include "editor/project/GroupLock.h"
-#include "editor/project/ProjectFile.h"
-#include "editor/project/UsersFile.h"
-#include "editor/settings/EditorValues.h"
-#include "editor/ui/ChangeMark.h"
-#include "platform/SettingsStore.h"
+#include "editor/project/GroupDocument.h"
+#include "editor/session/EditorSession.h"
 
 #include <QMainWindow>
 #include <QUndoStack>
@@ -41,10 +38,9 @@ class TWEBServerDefMainF : public QMainWindow {
     Q_OBJECT
 
 public:
-    // Runs the start-up: settings, execution file, the last group's files, update clean-up.
-    // values and settings must outlive the window.
-    TWEBServerDefMainF(EditorValues& values, platform::SettingsStore& settings,
-                       QWidget* parent = nullptr);
+    // Shows the session as its start-up has left it; reads no file. The session must outlive
+    // the window.
+    explicit TWEBServerDefMainF(EditorSession& session, QWidget* parent = nullptr);
     ~TWEBServerDefMainF() override;
 
     // The dialogs exist only after the main window (they are created in that order); the
@@ -63,19 +59,15 @@ public:
     std::function<QString(const QString& folder)> chooseFolder;
 
     // The group is open in another editor too: shown, not written.
-    bool isReadOnly() const { return readOnly_; }
+    bool isReadOnly() const { return group_.isReadOnly(); }
 
     // The group has unsaved changes (IsChanged); setting it false makes the state shown the
     // saved one.
-    bool hasUnsavedChanges() const { return IsChanged; }
-    void setUnsavedChanges(bool changed) { IsChanged = changed; }
+    bool hasUnsavedChanges() const { return group_.isChanged(); }
+    void setUnsavedChanges(bool changed) { group_.setChanged(changed); }
 
-    // The group as the controls hold it, and back.
-    QStringList pageNames() const;
-    ProjectSettings projectSettings() const;
-    void setProjectSettings(const ProjectSettings& settings);
-    QList<WebUser> users() const;
-    void setUsers(const QList<WebUser>& rows);
+    const QStringList& pageNames() const { return group_.pages(); }
+    const QList<WebUser>& users() const { return group_.users(); }
     const QUndoStack& history() const { return history_; }
 
     // The group-name prompt: (confirmed, name without trailing blanks).
@@ -139,37 +131,31 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The modal steps as the program runs them; tests put their answers in place.
+    void installModalSteps();
     void buildMenu();
     void buildUndoKeys();
     QWidget* buildPagesTab();
     QWidget* buildUsersTab();
     QWidget* buildAddressesTab();
     QWidget* buildGeneralTab();
-    void loadLastGroup();
-    // Takes the mark of the group in that folder and of that name. Held by another editor, the
-    // user chooses to open the group read-only (true) or not at all (false).
-    bool lockGroup(const QString& dataDir, const QString& groupName);
-    void setReadOnly(bool readOnly);
+    // The views: each redraws its controls from the document, the controls' own signals held
+    // back meanwhile.
+    void watchDocument();
+    void showDocument(); // all of it, as the window opens
+    void showReadOnly(bool readOnly);
+    void showPages();
+    void showSettings();
+    void showUsers();
+    void showDataDir();
+    void showGroupName();
+    void showTestMode();
     // False after telling the user that nothing is written in a read-only group.
     bool writable();
-    // Makes the model the execution file that ExecFileName names, read anew. A file that is
-    // missing or cannot be read leaves the model empty: pages are then not rewritten at all,
-    // rather than against another home's objects. The label says which file the model is.
-    void loadExecFile(bool chosen = false);
+    // The label says which file the model is.
     void showExecFileLabel();
     void FormShow();
 
-    // Reads the project file into the controls (ReadProjectFile); the caller has emptied the
-    // group fields.
-    void showProjectFile(const QString& path);
-    // Reads the group's users file into the grid (ReadUsersFile).
-    void showUsersFile();
-    // ClearGroupFields on the controls.
-    void clearGroupControls();
-    void clearUserCells();
-    void showGroupName(const QString& text);
-    QString headGroupName() const;
-    bool execFileChanged() const;
     // The closing question when the group has unsaved changes (save, don't save, cancel); false
     // when the user cancels or the save failed, and the group shown has to stay.
     bool changesSavedOrDropped();
@@ -186,25 +172,23 @@ private:
     bool storableText(QLineEdit* field);
     QString cellText(int row, int column) const;
     void setCellText(int row, int column, const QString& text);
-    void setUserRow(int row, const WebUser& user);
-    void insertUserRow(int row, const WebUser& user);
-    void removeUserRow(int row);
+    // One field of a user in the document (0 name, 1 password, 2 start page).
+    void setUserField(int row, int column, const QString& text);
     // The tab of a step taken back or done again comes to the front, so that it is seen.
     void showUsersTab();
-    QStringList listedAddresses() const;
     void showFreeIPs(const QStringList& addresses);
     // Takes the address list's change since before into the history, when there is one.
-    void keepAddressStep(const QString& text, const QStringList& before);
-    void addTypedAddress();
-    void deleteSelectedAddress();
+    void keepAddressStep(const QString& text, const QStringList& before, const QStringList& after);
+    QStringList addTypedAddress(QStringList addresses);
+    QStringList deleteSelectedAddress(QStringList addresses);
 
-    // The steps of the users grid and the address list; the saved state is its clean state.
+    static constexpr int kMostUserRows = 63; // "+" adds user rows up to this many
+
+    // The steps of the users grid and the address list; the saved state is its clean state,
+    // which the document's IsChanged takes in.
     QUndoStack history_;
-    ChangeMark IsChanged{history_}; // the group has unsaved changes
-    bool testMode_ = false; // written into the project file, never read back
-    GroupLock groupLock_;
-    bool readOnly_ = false;
     QLabel* readOnlyLb_ = nullptr;
+    bool redrawing_ = false; // the controls are being set from the document
     // A refused cell's text from before the refusal, for the step of its mending: a refused
     // text is no step of its own.
     struct CellBefore {
@@ -222,8 +206,9 @@ private:
         void clear() { cells.clear(); }
     } refusedCellBefore_;
 
+    EditorSession& session_;
+    GroupDocument& group_;
     EditorValues& values_;
-    platform::SettingsStore& settings_;
     TEingabeF* input_ = nullptr;
     TSiteDefF* pageEditor_ = nullptr;
     TInfoF* info_ = nullptr;

@@ -52,8 +52,8 @@ void TWEBServerDefMainF::TakePageClick()
         uiMessages().error(QString::fromUtf16(rs::NothingSelected));
         return;
     }
-    StartPageEdt->setText(selected.first()->text());
-    IsChanged = true;
+    group_.setStartPage(selected.first()->text());
+    group_.setChanged(true);
 }
 
 void TWEBServerDefMainF::DirDatEdtExit()
@@ -63,8 +63,8 @@ void TWEBServerDefMainF::DirDatEdtExit()
         folder.chop(1);
         DirDatEdt->setText(folder);
     }
-    values_.DataDir = folder;
-    IsChanged = true;
+    group_.setDataDir(folder);
+    group_.setChanged(true);
 }
 
 void TWEBServerDefMainF::SearchDirBtnClick()
@@ -72,8 +72,7 @@ void TWEBServerDefMainF::SearchDirBtnClick()
     const QString folder = chooseFolder(dialogFolder());
     if (folder.isEmpty())
         return;
-    values_.DataDir = folder;
-    DirDatEdt->setText(folder);
+    group_.setDataDir(folder);
 }
 
 void TWEBServerDefMainF::AutoHandyDetectCBClick()
@@ -85,9 +84,13 @@ void TWEBServerDefMainF::AutoHandyDetectCBClick()
 
 void TWEBServerDefMainF::FixWidthLbDblClick()
 {
-    testMode_ = FixWidthLb->palette().color(QPalette::Active, QPalette::WindowText) != kTestModeColor;
+    group_.setTestMode(!group_.project().TestMode);
+}
+
+void TWEBServerDefMainF::showTestMode()
+{
     QPalette palette = FixWidthLb->palette();
-    const QColor color = testMode_ ? kTestModeColor : QColor(Qt::black);
+    const QColor color = group_.project().TestMode ? kTestModeColor : QColor(Qt::black);
     palette.setColor(QPalette::Active, QPalette::WindowText, color);
     palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
     FixWidthLb->setPalette(palette);
@@ -104,14 +107,7 @@ void TWEBServerDefMainF::ReadVEXMnClick()
                                         QStringLiteral("VEX"), values_.ExecFileName);
     if (path.isEmpty())
         return;
-    const QString before = values_.ExecFileName;
-    values_.ExecFileName = path;
-    loadExecFile(true);
-    // A file that could not be read (the reader has said why) leaves the one read before.
-    if (values_.ModelFile != path) {
-        values_.ExecFileName = before;
-        loadExecFile();
-    }
+    session_.readChosenExecFile(path);
 }
 
 void TWEBServerDefMainF::UpdateMpClick()

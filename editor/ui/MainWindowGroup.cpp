@@ -1,5 +1,6 @@
 // The main window's commands on whole file groups (new, open, save, rename, copy) and on the
-// group's pages (new, edit, delete, refresh all). The work on disk lies in editor/project.
+// group's pages (new, edit, delete, refresh all): each asks what only the user can say and hands
+// the rest to the session and its GroupDocument, which do the work on disk.
 #include "editor/ui/MainWindow.h"
 
 #include "editor/project/GroupFiles.h"
@@ -15,23 +16,16 @@
 #include "widgets/UiMessages.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
 
 namespace vexo {
 
 namespace {
-
-const QString kDefaultGroupName = QStringLiteral("VEXOWEBSERVER");
 
 // Up to this many pages the rewriting is over before a progress window would be worth seeing.
 constexpr int kPagesWithoutProgress = 20;
@@ -70,26 +64,11 @@ void TWEBServerDefMainF::Neu1Click()
 {
     if (!changesSavedOrDropped())
         return;
-    if (isBlank(values_.GroupName))
-        values_.GroupName = kDefaultGroupName;
-    const auto [confirmed, name] = AskGroupName(values_.GroupName);
-    if (confirmed && !lockGroup(values_.DataDir, isBlank(name) ? kDefaultGroupName : name))
+    if (isBlank(group_.name()))
+        group_.setName(GroupDocument::kDefaultName);
+    const auto [confirmed, name] = AskGroupName(group_.name());
+    if (!session_.newGroup(confirmed, name))
         return;
-    if (confirmed) {
-        values_.GroupName = name;
-        clearGroupControls();
-        IsChanged = false;
-    }
-    if (isBlank(values_.GroupName))
-        values_.GroupName = kDefaultGroupName;
-    // A cancelled prompt leaves the group shown as it was, its users included.
-    if (confirmed) {
-        clearUserCells();
-        history_.clear(); // the steps of the group before are no steps of this one
-    }
-    ReadCurExecFile(values_, settings_);
-    loadExecFile();
-    showGroupName(values_.GroupName);
     if (pageEditor_)
         pageEditor_->FillPagePosLB();
 }
@@ -107,28 +86,7 @@ void TWEBServerDefMainF::ffnen1Click()
 
 bool TWEBServerDefMainF::openGroupFile(const QString& path)
 {
-    if (!QFileInfo(path).isFile()) {
-        uiMessages().error(rs::format(rs::FileNotFoundNamed, {path}));
-        return false;
-    }
-    const QFileInfo chosen(path);
-    QString dataDir = QDir::toNativeSeparators(chosen.absolutePath());
-    if (!dataDir.endsWith(QDir::separator()))
-        dataDir += QDir::separator();
-    if (!lockGroup(dataDir, chosen.completeBaseName()))
-        return false;
-    clearGroupControls();
-    showProjectFile(path);
-    loadExecFile();
-    values_.GroupName = chosen.completeBaseName();
-    showGroupName(values_.GroupName);
-    values_.DataDir = dataDir;
-    DirDatEdt->setText(values_.DataDir);
-    clearUserCells();
-    showUsersFile();
-    history_.clear();
-    IsChanged = false;
-    return true;
+    return session_.openGroup(path);
 }
 
 bool TWEBServerDefMainF::Speichern1Click()
@@ -143,89 +101,55 @@ bool TWEBServerDefMainF::Speichern1Click()
     if (QWidget* editor = QApplication::focusWidget(); editor && UG->isAncestorOf(editor)) {
         const QSignalBlocker checkedBelow(UG);
         UG->setFocus();
+        for (int r = 0; r < UG->rowCount(); ++r)
+            group_.setUser(r, WebUser{cellText(r, 0), cellText(r, 1), cellText(r, 2)});
     }
     const bool textsStorable = storableText(AuthMsgEdt) && storableText(StartPageEdt) && storableText(DirDatEdt);
-    if (!textsStorable || !checkUsers() || !CreateDataDir(values_.DataDir, uiMessages())) {
-        IsChanged = true; // nothing was written: closing has to ask
+    if (!textsStorable || !checkUsers() || !group_.createDataDir()) {
+        group_.setChanged(true); // nothing was written: closing has to ask
         return false;
     }
-    // The files as they were before this save stay within reach.
-    if (!RestoreStore(values_.DataDir, values_.GroupName, {}, values_.Restore)
-             .keepFiles(rs::format(rs::GroupSavedAction, {values_.GroupName}),
-                        {projectFilePath(values_.DataDir, values_.GroupName), usersFilePath(values_.DataDir, values_.GroupName)},
-                        uiMessages())) {
-        IsChanged = true;
-        return false;
-    }
-    ProjectSettings project = projectSettings();
-    bool saved = WriteProjectFile(values_.DataDir, values_.GroupName, project, uiMessages());
-    if (saved) {
-        AuthMsgEdt->setText(project.AuthMsg);
-        DirDatEdt->setText(project.DirDat);
-    }
-    saved = WriteUsersFile(values_.DataDir, values_.GroupName, users(), uiMessages()) && saved;
-    showGroupName(values_.GroupName);
-    // What could not be written is still unsaved, and closing has to ask for it again.
-    IsChanged = !saved;
-    WriteSettings(values_, settings_);
-    if (execFileChanged())
+    const bool saved = group_.save();
+    session_.writeSettings();
+    if (session_.execFileChanged())
         refreshGroupPages();
     return saved;
 }
 
 void TWEBServerDefMainF::ChangeNameClick()
 {
-    const QString old = values_.GroupName;
-    const auto [confirmed, name] = AskGroupName(values_.GroupName);
+    const auto [confirmed, name] = AskGroupName(group_.name());
     if (!confirmed || isBlank(name))
         return;
-    if (!writable())
-        return;
-    QStringList files{projectFilePath(values_.DataDir, old), usersFilePath(values_.DataDir, old)};
-    for (const QString& page : pageNames())
-        if (isPageFileName(page))
-            files.append(pageFilePath(values_.DataDir, old, page));
-    if (!RestoreStore(values_.DataDir, old, {}, values_.Restore).keepFiles(rs::format(rs::GroupRenamedAction, {old, name}), files, uiMessages())
-        || !RenameGroupFiles(values_.DataDir, old, name, pageNames(), uiMessages()))
-        return;
-    groupLock_.acquire(projectFilePath(values_.DataDir, name));
-    IsChanged = true;
-    values_.GroupName = name;
-    showGroupName(values_.GroupName);
+    session_.renameGroup(name);
 }
 
 void TWEBServerDefMainF::KopierenClick()
 {
-    const QString old = values_.GroupName;
-    const auto [confirmed, name] = AskGroupName(values_.GroupName);
+    const auto [confirmed, name] = AskGroupName(group_.name());
     if (!confirmed || isBlank(name))
         return;
-    if (!CopyGroupFiles(values_.DataDir, old, name, pageNames(), uiMessages()))
-        return;
-    // The copy is a group of its own, written here whether or not its original was.
-    setReadOnly(!groupLock_.acquire(projectFilePath(values_.DataDir, name)));
-    values_.GroupName = name;
-    showGroupName(values_.GroupName);
+    session_.copyGroup(name);
 }
 
 void TWEBServerDefMainF::VersionenMnClick()
 {
-    VersionsDialog dialog(RestoreStore(values_.DataDir, values_.GroupName, {}, values_.Restore), readOnly_, this);
+    VersionsDialog dialog(RestoreStore(group_.dataDir(), group_.name(), {}, values_.Restore), group_.isReadOnly(), this);
     execVersions(dialog);
-    const QString project = QFileInfo(projectFilePath(values_.DataDir, values_.GroupName)).fileName();
-    const QString users = QFileInfo(usersFilePath(values_.DataDir, values_.GroupName)).fileName();
-    if (dialog.restored().contains(project) || dialog.restored().contains(users))
-        openGroupFile(projectFilePath(values_.DataDir, values_.GroupName));
+    const QString project = group_.projectFile();
+    const QString users = QFileInfo(usersFilePath(group_.dataDir(), group_.name())).fileName();
+    if (dialog.restored().contains(QFileInfo(project).fileName()) || dialog.restored().contains(users))
+        openGroupFile(project);
 }
 
 PageEditorRequest TWEBServerDefMainF::pageEditorRequest(const QString& siteName, bool newPage) const
 {
     PageEditorRequest request;
     request.SiteName = siteName;
-    request.DirDat = values_.DataDir;
-    request.MainName = headGroupName();
+    request.DirDat = group_.dataDir();
+    request.MainName = group_.name();
     request.NewPage = newPage;
-    request.ReadOnly = readOnly_;
+    request.ReadOnly = group_.isReadOnly();
     return request;
 }
 
@@ -236,17 +160,14 @@ void TWEBServerDefMainF::NewSiteBtnClick()
     if (!pageEditor_)
         return;
     PageEditorRequest request = pageEditorRequest(QString(), true);
-    request.BrowserWidth = BrowserWidthSE->value();
-    request.NoAutoScale = NoAutoScaleCB->isChecked();
-    request.AutoHandyDetect = AutoHandyDetectCB->isChecked();
+    const ProjectSettings settings = group_.project();
+    request.BrowserWidth = settings.BrowserWidth;
+    request.NoAutoScale = settings.NoAutoScale;
+    request.AutoHandyDetect = settings.AutoHandyDetect;
     pageEditor_->setRequest(request);
     if (execPageEditor(*pageEditor_) != QDialog::Accepted)
         return;
-    const QString written = pageEditor_->request().SiteName;
-    SiteBox->addItem(written);
-    IsChanged = true;
-    if (isBlank(StartPageEdt->text()))
-        StartPageEdt->setText(written);
+    group_.addPage(pageEditor_->request().SiteName);
 }
 
 void TWEBServerDefMainF::WorkSiteBtnClick()
@@ -258,7 +179,7 @@ void TWEBServerDefMainF::WorkSiteBtnClick()
         reportNothingSelected();
         return;
     }
-    const QString old = SiteBox->item(row)->text();
+    const QString old = group_.pages().at(row);
     if (!isPageFileName(old)) {
         uiMessages().error(rs::format(rs::PageNameNotFileName, {old}));
         return;
@@ -268,13 +189,8 @@ void TWEBServerDefMainF::WorkSiteBtnClick()
     pageEditor_->setRequest(pageEditorRequest(old, false));
     if (execPageEditor(*pageEditor_) != QDialog::Accepted)
         return;
-    const QString written = pageEditor_->request().SiteName;
-    SiteBox->item(row)->setText(written);
-    if (written != old) {
-        IsChanged = true;
-        // The page editor has written the page under its new name.
-        DeletePageFile(values_.DataDir, headGroupName(), old);
-    }
+    // The page editor has written the page under its new name; the old file goes.
+    group_.renamePage(row, pageEditor_->request().SiteName);
 }
 
 void TWEBServerDefMainF::DelSiteBtnClick()
@@ -286,19 +202,13 @@ void TWEBServerDefMainF::DelSiteBtnClick()
         reportNothingSelected();
         return;
     }
-    const QString page = SiteBox->item(row)->text();
+    const QString page = group_.pages().at(row);
     if (uiMessages().ask(rs::format(rs::DeletePageQuestion, {page}), Messages::Buttons::YesNoDefaultNo)
         != Messages::Answer::Yes)
         return;
-    if (!RestoreStore(values_.DataDir, headGroupName(), {}, values_.Restore)
-             .keepFiles(rs::format(rs::PageDeletedAction, {page}),
-                        {pageFilePath(values_.DataDir, headGroupName(), page)}, uiMessages()))
-        return;
-    DeletePageFile(values_.DataDir, headGroupName(), page);
-    delete SiteBox->takeItem(row);
+    group_.deletePage(row);
     // Nothing selected now, so that a second click cannot take the next page along.
     SiteBox->clearSelection();
-    IsChanged = true;
 }
 
 void TWEBServerDefMainF::RefreshBtClick()
@@ -310,26 +220,23 @@ void TWEBServerDefMainF::RefreshBtClick()
 
 void TWEBServerDefMainF::refreshGroupPages()
 {
-    if (!pageEditor_ || values_.Model.isEmpty() || values_.GroupName.isEmpty())
+    if (values_.Model.isEmpty() || group_.name().isEmpty())
         return;
-    const QStringList pages = pageNames();
-    const ObjectIndex& objBox = pageEditor_->objectIndex();
-    if (pages.size() <= kPagesWithoutProgress) {
-        statusBar()->showMessage(
-            refreshSummaryText(RefreshAllPages(values_, pages, objBox, uiMessages())));
+    const qsizetype pages = group_.pages().size();
+    if (pages <= kPagesWithoutProgress) {
+        statusBar()->showMessage(refreshSummaryText(group_.refreshAllPages(session_.objectIndex())));
         return;
     }
     // One call for all pages: they are replaced after a single flush of the disk. Cancelled, the
     // pages done so far are replaced and the next Save or closing refreshes them all again.
     QProgressDialog progress(QStringLiteral("Alle Seiten werden aktualisiert..."), QStringLiteral("Abbrechen"), 0,
-                             int(pages.size()), this);
+                             int(pages), this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
-    const RefreshReport report = RefreshAllPages(
-        values_, pages, objBox, uiMessages(), QLocale(), [&progress](qsizetype done, qsizetype) {
-            progress.setValue(int(done));
-            return !progress.wasCanceled();
-        });
+    const RefreshReport report = group_.refreshAllPages(session_.objectIndex(), [&progress](qsizetype done, qsizetype) {
+        progress.setValue(int(done));
+        return !progress.wasCanceled();
+    });
     statusBar()->showMessage(refreshSummaryText(report));
 }
 

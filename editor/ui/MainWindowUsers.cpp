@@ -20,7 +20,6 @@ namespace {
 
 // Rows of the grid below its header, counted from 0.
 constexpr int kLastRowWithoutAdd = 4;  // selecting a row after it shows the "+" button
-constexpr int kMostRows = 63;          // "+" adds user rows up to this many
 constexpr int kFewestRowsToRemove = 4; // with fewer rows, deleting a row only empties it
 
 const QString kAll = QStringLiteral("ALL");
@@ -41,7 +40,10 @@ void TWEBServerDefMainF::UGSelectCell(int row)
 void TWEBServerDefMainF::UGCellEdited(int row, int column)
 {
     const auto* cell = static_cast<const UserCell*>(UG->item(row, column));
-    const QList<WebUser> rows = users();
+    // The document holds what the cell shows, a refused text too: Save refuses it again.
+    const QString after = cell->text();
+    setUserField(row, column, after);
+    const QList<WebUser>& rows = users();
     QString message = checkUserFields(rows.value(row));
     if (message.isEmpty() && column == 0)
         message = checkUserNameUnique(rows, row);
@@ -59,27 +61,33 @@ void TWEBServerDefMainF::UGCellEdited(int row, int column)
         return;
     }
     const QString before = refusedCellBefore_.take({row, column}).value_or(cell->before());
-    const QString after = cell->text();
     if (before == after)
         return;
     history_.push(new UndoStep(
         QStringLiteral("Eintrag ändern"),
         [this, row, column, before] {
-            setCellText(row, column, before);
+            setUserField(row, column, before);
             showUsersTab();
             UG->setCurrentCell(row, column);
         },
         [this, row, column, after] {
-            setCellText(row, column, after);
+            setUserField(row, column, after);
             showUsersTab();
             UG->setCurrentCell(row, column);
         },
         true));
 }
 
+void TWEBServerDefMainF::setUserField(int row, int column, const QString& text)
+{
+    WebUser user = users().value(row);
+    (column == 0 ? user.name : column == 1 ? user.password : user.startPage) = text;
+    group_.setUser(row, user);
+}
+
 bool TWEBServerDefMainF::checkUsers()
 {
-    const QList<WebUser> rows = users();
+    const QList<WebUser>& rows = users();
     for (int row = 0; row < rows.size(); ++row) {
         QString message = checkUserFields(rows[row]);
         if (message.isEmpty()) // the second of two names is the one to mend
@@ -94,28 +102,6 @@ bool TWEBServerDefMainF::checkUsers()
     return true;
 }
 
-void TWEBServerDefMainF::setUserRow(int row, const WebUser& user)
-{
-    setCellText(row, 0, user.name);
-    setCellText(row, 1, user.password);
-    setCellText(row, 2, user.startPage);
-}
-
-void TWEBServerDefMainF::insertUserRow(int row, const WebUser& user)
-{
-    refusedCellBefore_.clear();
-    UG->insertRow(row);
-    setUserRow(row, user);
-    btAddUser->setEnabled(UG->rowCount() < kMostRows);
-}
-
-void TWEBServerDefMainF::removeUserRow(int row)
-{
-    refusedCellBefore_.clear();
-    UG->removeRow(row);
-    btAddUser->setEnabled(UG->rowCount() < kMostRows);
-}
-
 void TWEBServerDefMainF::showUsersTab()
 {
     PageControl->setCurrentWidget(UG->parentWidget());
@@ -127,11 +113,11 @@ void TWEBServerDefMainF::btAddUserClick()
     history_.push(new UndoStep(
         QStringLiteral("Zeile zufügen"),
         [this, row] {
-            removeUserRow(row);
+            group_.removeUser(row);
             showUsersTab();
         },
         [this, row] {
-            insertUserRow(row, WebUser{});
+            group_.insertUser(row, WebUser{});
             showUsersTab();
         }));
 }
@@ -150,46 +136,37 @@ void TWEBServerDefMainF::DeleteUserBtClick()
         QStringLiteral("Zeile löschen"),
         [this, row, user, removes] {
             if (removes)
-                insertUserRow(row, user);
+                group_.insertUser(row, user);
             else
-                setUserRow(row, user);
+                group_.setUser(row, user);
             showUsersTab();
             UG->setCurrentCell(row, 0);
         },
         [this, row, removes] {
             if (removes)
-                removeUserRow(row);
+                group_.removeUser(row);
             else
-                setUserRow(row, WebUser{});
+                group_.setUser(row, WebUser{});
             showUsersTab();
         }));
 }
 
 void TWEBServerDefMainF::AuthMsgEdtEnter()
 {
-    IsChanged = true;
-}
-
-QStringList TWEBServerDefMainF::listedAddresses() const
-{
-    QStringList addresses;
-    for (int i = 0; i < FreeIPsLB->count(); ++i)
-        addresses.append(FreeIPsLB->item(i)->text());
-    return addresses;
+    group_.setChanged(true);
 }
 
 void TWEBServerDefMainF::showFreeIPs(const QStringList& addresses)
 {
-    FreeIPsLB->clear();
-    FreeIPsLB->addItems(addresses);
+    group_.setFreeIPs(addresses);
     PageControl->setCurrentWidget(FreeIPsLB->parentWidget());
 }
 
-void TWEBServerDefMainF::keepAddressStep(const QString& text, const QStringList& before)
+void TWEBServerDefMainF::keepAddressStep(const QString& text, const QStringList& before, const QStringList& after)
 {
-    const QStringList after = listedAddresses();
     if (after == before)
         return;
+    group_.setFreeIPs(after);
     history_.push(new UndoStep(
         text, [this, before] { showFreeIPs(before); }, [this, after] { showFreeIPs(after); },
         true));
@@ -197,50 +174,50 @@ void TWEBServerDefMainF::keepAddressStep(const QString& text, const QStringList&
 
 void TWEBServerDefMainF::AddToListBtClick()
 {
-    const QStringList before = listedAddresses();
-    addTypedAddress();
-    keepAddressStep(QStringLiteral("IP zufügen"), before);
+    const QStringList before = group_.freeIPs();
+    keepAddressStep(QStringLiteral("IP zufügen"), before, addTypedAddress(before));
 }
 
 void TWEBServerDefMainF::DeleteIPBtClick()
 {
-    const QStringList before = listedAddresses();
-    deleteSelectedAddress();
-    keepAddressStep(QStringLiteral("IP entfernen"), before);
+    const QStringList before = group_.freeIPs();
+    keepAddressStep(QStringLiteral("IP entfernen"), before, deleteSelectedAddress(before));
 }
 
-void TWEBServerDefMainF::addTypedAddress()
+QStringList TWEBServerDefMainF::addTypedAddress(QStringList addresses)
 {
     const QString text = trimControl(NewIPEd->text()).toString();
     NewIPEd->setText(text);
     if (text == kAll) {
         if (uiMessages().ask(QString::fromUtf16(rs::AllAddressesQuestion), Messages::Buttons::YesNoDefaultNo)
             != Messages::Answer::Yes)
-            return;
-        FreeIPsLB->clear();
+            return addresses;
+        addresses.clear();
     }
-    if (FreeIPsLB->count() == 1 && FreeIPsLB->item(0)->text() == kAll)
-        FreeIPsLB->clear();
+    if (addresses.size() == 1 && addresses.first() == kAll)
+        addresses.clear();
     if (text.size() <= 3 && text != kAll) {
         uiMessages().error(QString::fromUtf16(rs::InvalidIp));
-        return;
+        return addresses;
     }
-    if (!FreeIPsLB->findItems(text, Qt::MatchFixedString).isEmpty()) {
+    if (addresses.contains(text, Qt::CaseInsensitive)) {
         uiMessages().beep();
-        return;
+        return addresses;
     }
-    FreeIPsLB->addItem(text);
+    addresses.append(text);
     NewIPEd->clear();
+    return addresses;
 }
 
-void TWEBServerDefMainF::deleteSelectedAddress()
+QStringList TWEBServerDefMainF::deleteSelectedAddress(QStringList addresses)
 {
     const QList<QListWidgetItem*> selected = FreeIPsLB->selectedItems();
     if (selected.isEmpty()) {
         uiMessages().warning(QString::fromUtf16(rs::NothingSelected));
-        return;
+        return addresses;
     }
-    delete selected.first();
+    addresses.removeAt(FreeIPsLB->row(selected.first()));
+    return addresses;
 }
 
 } // namespace vexo

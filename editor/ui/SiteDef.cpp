@@ -33,6 +33,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace vexo {
 
 namespace {
@@ -102,11 +104,11 @@ QString memoText(const QStringList& lines)
 
 } // namespace
 
-TSiteDefF::TSiteDefF(EditorValues& values, QWidget* parent)
+TSiteDefF::TSiteDefF(EditorValues& values, const ObjectIndex& objBox, QWidget* parent)
     : QDialog(parent),
       history_([this] { return shownState(); },
                [this](const SiteDefHistory::State& state) { showState(state); }),
-      values_(values)
+      values_(values), objBox_(objBox)
 {
     setObjectName(QStringLiteral("SiteDefF"));
     setWindowTitle(QStringLiteral("WEB-Seite definieren[*]"));
@@ -184,7 +186,6 @@ TSiteDefF::TSiteDefF(EditorValues& values, QWidget* parent)
     ValueFontPnl->setSample(fresh.ValueFont);
     NaviFontPnl->setSample(fresh.NaviFont);
     FillPagePosLB();
-    objBox_.clear();
     AutoAktCB->setEnabled(true);
     InitAll();
     clearPageContent();
@@ -278,11 +279,17 @@ void TSiteDefF::clearPageContent()
     SeitenLB->clear();
 }
 
+void TSiteDefF::beginModelChange()
+{
+    objBoxModel_->beginRefill();
+    refilling_ = true;
+}
+
 void TSiteDefF::InitAll()
 {
     HeadFontPnl->fitText(QStringLiteral("Überschrift"), 240);
-    objBoxModel_->beginRefill();
-    objBox_.FillObjBox(values_.Model);
+    if (!std::exchange(refilling_, false))
+        objBoxModel_->beginRefill();
     objBoxModel_->endRefill();
     SG->resolveEntries(objBox_, false);
     MG->resolveEntries(objBox_, false);

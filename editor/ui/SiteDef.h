@@ -51,7 +51,9 @@ struct PageEditorRequest {
 class TSiteDefF : public QDialog {
     Q_OBJECT
 public:
-    explicit TSiteDefF(EditorValues& values, QWidget* parent = nullptr);
+    // objBox: the host project's entries, filled from values.Model by whoever reads the model
+    // (the session); both must outlive the dialog.
+    TSiteDefF(EditorValues& values, const ObjectIndex& objBox, QWidget* parent = nullptr);
     ~TSiteDefF() override;
 
     // The main window's page list (SiteBox): name checks and the pages to link to.
@@ -67,7 +69,9 @@ public:
 
     // Empties the per-page content (InitData) and the list of other pages.
     void clearPageContent();
-    // Resets the samples and refills the object list from the project model. Every reference
+    // The model and its index are about to be emptied: the object list lets go of them.
+    void beginModelChange();
+    // Resets the samples and shows the object list of the index filled anew. Every reference
     // into the model that the grids hold is taken anew by name, so none outlives a clearing.
     void InitAll();
     // Default build order and column order.
@@ -184,12 +188,13 @@ private:
     bool newLink_ = false; // the link being edited is a new one
 
     EditorValues& values_;
-    ObjectIndex objBox_;
+    const ObjectIndex& objBox_;
     ObjBoxModel* objBoxModel_ = nullptr;
     std::function<QStringList()> pageNames_;
     int currentTab_ = 0;
     int editedLinkRow_ = -1;
     int pendingRefusals_ = 0; // refused descriptions whose message is still to come
+    bool refilling_ = false;  // beginModelChange has let go of the object list
 
     QLabel* SiteNamPnl = nullptr;
     QTabWidget* PageControl = nullptr;

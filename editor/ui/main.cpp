@@ -1,5 +1,7 @@
-// WEBServerVexo: the page-definition editor of the web server. Creates its windows once, in the
-// order main window, input dialog, page editor, info dialog, and runs until the main window closes.
+// WEBServerVexo: the page-definition editor of the web server. Builds the session and runs its
+// start-up, then creates the windows over it once, in the order main window, input dialog, page
+// editor, info dialog, and runs until the main window closes.
+#include "editor/session/EditorSession.h"
 #include "editor/settings/EditorSettings.h"
 #include "editor/ui/Eingabe.h"
 #include "editor/ui/Info.h"
@@ -21,9 +23,11 @@ int main(int argc, char** argv)
 
     const auto settings = vexo::openEditorSettings(vexo::uiMessages());
     vexo::EditorValues values;
-    vexo::TWEBServerDefMainF mainWindow(values, *settings);
+    vexo::EditorSession session(values, *settings, vexo::uiMessages());
+    session.start();
+    vexo::TWEBServerDefMainF mainWindow(session);
     vexo::TEingabeF input(&mainWindow);
-    vexo::TSiteDefF pageEditor(values, &mainWindow);
+    vexo::TSiteDefF pageEditor(values, session.objectIndex(), &mainWindow);
     vexo::TInfoF info(&mainWindow);
     mainWindow.setDialogs(&input, &pageEditor, &info);
     // A group named on the command line (a double click on G.VWS in a file manager).

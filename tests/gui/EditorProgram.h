@@ -1,5 +1,6 @@
-// The editor as its main() builds it (the settings store of the user, the main window, the input
-// dialog, the page editor and the info dialog, created in that order), and the steps of a first
+// The editor as its main() builds it (the settings store of the user, the session and its
+// start-up, then the main window, the input dialog, the page editor and the info dialog, created
+// in that order), and the steps of a first
 // day that the session tests share: the host project "Haus", the group's name typed into the
 // question of the first start, and the page "Wohnen" with an object and a macro.
 #pragma once
@@ -23,13 +24,15 @@ namespace vexo::test {
 
 struct EditorProgram {
     explicit EditorProgram(Messages& messages)
-        : settings(openEditorSettings(messages)), window(values, *settings), input(&window),
-          pageEditor(values, &window), info(&window)
+        : settings(openEditorSettings(messages)), session(values, *settings, messages),
+          window((session.start(), session)), input(&window),
+          pageEditor(values, session.objectIndex(), &window), info(&window)
     {
         window.setDialogs(&input, &pageEditor, &info);
     }
     std::unique_ptr<platform::SettingsStore> settings;
     EditorValues values;
+    EditorSession session;
     TWEBServerDefMainF window;
     TEingabeF input;
     TSiteDefF pageEditor;

@@ -135,7 +135,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return editor->window.pageNames() == QStringList{QStringLiteral("Wohnen")}; }))
             << messages.texts().join(u'\n').toStdString();
 
-        editor->window.setUsers({WebUser{QStringLiteral("anna"), QStringLiteral("geheim"), QStringLiteral("Wohnen")}});
+        editor->session.group().setUsers({WebUser{QStringLiteral("anna"), QStringLiteral("geheim"), QStringLiteral("Wohnen")}});
         editor->window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&editor->window));
         // Ctrl+S, pressed again while nothing was saved: on a loaded machine the closing page

@@ -1,6 +1,7 @@
 // The main window under the offscreen platform: start-up from the settings store, the first
 // show, the group commands with their messages and files, the page buttons, the users grid and
 // the address list, the test-mode switch, the updater and the closing question.
+#include "editor/session/EditorSession.h"
 #include "editor/settings/EditorSettings.h"
 #include "editor/ui/Eingabe.h"
 #include "editor/ui/Info.h"
@@ -84,6 +85,7 @@ protected:
         pageEditor.reset();
         input.reset();
         window.reset();
+        session.reset();
     }
     void restart()
     {
@@ -130,13 +132,16 @@ protected:
             setString(settingskeys::ExecutionEngine, QStringLiteral("CUREXECFILE"), name);
     }
 
-    // Creates the windows in the program's order, with the modal steps answered here.
+    // The session and its start-up, then the windows in the program's order, with the modal
+    // steps answered here.
     void start()
     {
-        window = std::make_unique<TWEBServerDefMainF>(values, *store);
+        session = std::make_unique<EditorSession>(values, *store, messages);
+        session->start();
+        window = std::make_unique<TWEBServerDefMainF>(*session);
         values.ProgramDir = program.path() + u'/';
         input = std::make_unique<TEingabeF>(window.get());
-        pageEditor = std::make_unique<TSiteDefF>(values, window.get());
+        pageEditor = std::make_unique<TSiteDefF>(values, session->objectIndex(), window.get());
         info = std::make_unique<TInfoF>(window.get());
         window->setDialogs(input.get(), pageEditor.get(), info.get());
         window->execInputDialog = [this](TEingabeF& dialog) {
@@ -176,6 +181,7 @@ protected:
     void trigger(const char* action) { find<QAction>(action)->trigger(); }
     void click(const char* button) { QTest::mouseClick(find<QAbstractButton>(button), Qt::LeftButton); }
     QStringList pages() const { return window->pageNames(); }
+    GroupDocument& group() const { return session->group(); }
     void focus(QWidget* widget, QEvent::Type type, Qt::FocusReason reason = Qt::TabFocusReason)
     {
         QFocusEvent event(type, reason);
@@ -189,6 +195,7 @@ protected:
     test::FakeDesktop desktop;
     test::ScopedDesktop scopedDesktop{desktop};
     EditorValues values;
+    std::unique_ptr<EditorSession> session;
     std::unique_ptr<TWEBServerDefMainF> window;
     std::unique_ptr<TEingabeF> input;
     std::unique_ptr<TSiteDefF> pageEditor;
@@ -273,12 +280,12 @@ TEST_F(HausGroup, StartUpReadsTheExecutionFileAndTheLastGroup)
     EXPECT_EQ(pages(), (QStringList{QStringLiteral("Start"), QString::fromUtf8("Küche")}));
     EXPECT_EQ(find<QLineEdit>("AuthMsgEdt")->text(), QStringLiteral("Bitte anmelden"));
     EXPECT_EQ(find<QLineEdit>("StartPageEdt")->text(), QStringLiteral("Start"));
-    EXPECT_EQ(window->projectSettings().FreeIPs, QStringList{QStringLiteral("192.168.1.20")});
+    EXPECT_EQ(group().freeIPs(), QStringList{QStringLiteral("192.168.1.20")});
     EXPECT_EQ(find<QSpinBox>("BrowserWidthSE")->value(), 640);
     EXPECT_TRUE(find<QCheckBox>("AutoHandyDetectCB")->isChecked());
     EXPECT_FALSE(find<QSpinBox>("BrowserWidthSE")->isEnabled());
     EXPECT_FALSE(find<QLabel>("FixWidthLb")->isEnabled());
-    EXPECT_FALSE(window->projectSettings().TestMode); // never read back
+    EXPECT_FALSE(group().project().TestMode); // never read back
     EXPECT_FALSE(window->hasUnsavedChanges());
 
     const QList<WebUser> users = window->users();
@@ -380,7 +387,9 @@ TEST_F(HausGroup, SecondEditorOnTheSameGroup)
 
     EditorValues secondValues;
     messages.answers = {Answer::Yes};
-    auto second = std::make_unique<TWEBServerDefMainF>(secondValues, *store);
+    EditorSession secondSession(secondValues, *store, messages);
+    secondSession.start();
+    auto second = std::make_unique<TWEBServerDefMainF>(secondSession);
     EXPECT_EQ(messages.texts(), QStringList{question});
     EXPECT_TRUE(second->isReadOnly());
     EXPECT_EQ(second->pageNames().size(), 2);
@@ -397,7 +406,9 @@ TEST_F(HausGroup, SecondEditorOnTheSameGroup)
     messages.clear();
     messages.answers = {Answer::No};
     EditorValues thirdValues;
-    auto third = std::make_unique<TWEBServerDefMainF>(thirdValues, *store);
+    EditorSession thirdSession(thirdValues, *store, messages);
+    thirdSession.start();
+    auto third = std::make_unique<TWEBServerDefMainF>(thirdSession);
     EXPECT_EQ(messages.texts(), QStringList{question});
     EXPECT_TRUE(thirdValues.GroupName.isEmpty()); // a first start: the name is asked for
     EXPECT_TRUE(third->pageNames().isEmpty());
@@ -412,7 +423,9 @@ TEST_F(HausGroup, SecondEditorOnTheSameGroup)
     closeWindows();
     messages.clear();
     EditorValues lastValues;
-    TWEBServerDefMainF last(lastValues, *store);
+    EditorSession lastSession(lastValues, *store, messages);
+    lastSession.start();
+    TWEBServerDefMainF last(lastSession);
     EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
     EXPECT_FALSE(last.isReadOnly());
 }
@@ -772,7 +785,7 @@ TEST_F(HausGroup, NewEmptiesTheGroupOnlyWhenConfirmed)
     EXPECT_TRUE(find<QLineEdit>("AuthMsgEdt")->text().isEmpty());
     EXPECT_TRUE(find<QLineEdit>("StartPageEdt")->text().isEmpty());
     EXPECT_EQ(window->users(), QList<WebUser>(6));
-    EXPECT_EQ(window->projectSettings().FreeIPs.size(), 1); // the addresses stay
+    EXPECT_EQ(group().freeIPs().size(), 1); // the addresses stay
     EXPECT_FALSE(window->hasUnsavedChanges());
     EXPECT_FALSE(data.exists("Garten.VWS")); // nothing on disk before a save
 }
@@ -921,9 +934,9 @@ TEST_F(HausGroup, PageButtons)
 TEST_F(MainWindowTest, PageNameThatIsNoFileNameIsNotOpened)
 {
     start();
-    ProjectSettings settings = window->projectSettings();
+    ProjectSettings settings = group().project();
     settings.pages = {QStringLiteral("../Fremd")};
-    window->setProjectSettings(settings);
+    group().setProject(settings);
     click("WorkSiteBtn");
     EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::PageNameNotFileName, {QStringLiteral("../Fremd")})});
     EXPECT_TRUE(opened.isEmpty());
@@ -1028,8 +1041,7 @@ TEST_F(MainWindowTest, AddressListRules)
         {{"host.local"}, "HOST.local", {"host.local"}, "HOST.local", QStringLiteral("beep")},
     };
     for (const auto& c : cases) {
-        list->clear();
-        list->addItems(c.before);
+        group().setFreeIPs(c.before);
         edit->setText(QString::fromLatin1(c.typed));
         messages.clear();
         window->setUnsavedChanges(false);
@@ -1321,7 +1333,7 @@ TEST_F(UsersGridTest, AddressesAddedAndDeletedAreTakenBack)
 {
     window->findChild<QTabWidget*>(QStringLiteral("PageControl"))->setCurrentIndex(2);
     auto* list = find<QListWidget>("FreeIPsLB");
-    auto listed = [&] { return window->projectSettings().FreeIPs; };
+    auto listed = [&] { return group().freeIPs(); };
     auto* edit = find<QLineEdit>("NewIPEd");
     QTest::mouseClick(edit, Qt::LeftButton);
     typeIntoFocus(QStringLiteral("10.0.0.7"));
@@ -1383,14 +1395,14 @@ TEST_F(HausGroup, TestModeSwitch)
     EXPECT_EQ(color(), QColor(Qt::black));
 
     QTest::mouseDClick(label, Qt::LeftButton);
-    EXPECT_TRUE(window->projectSettings().TestMode);
+    EXPECT_TRUE(group().project().TestMode);
     EXPECT_EQ(color(), QColor(Qt::red));
     EXPECT_FALSE(window->hasUnsavedChanges());
     trigger("Speichern1");
     EXPECT_TRUE(data.read("Haus.VWS").endsWith("TESTMODE=1\r\n"));
 
     QTest::mouseDClick(label, Qt::LeftButton);
-    EXPECT_FALSE(window->projectSettings().TestMode);
+    EXPECT_FALSE(group().project().TestMode);
     EXPECT_EQ(color(), QColor(Qt::black));
 }
 

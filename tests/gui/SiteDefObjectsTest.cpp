@@ -313,7 +313,9 @@ TEST_F(SiteDefObjectsTest, WithoutAProjectAPageWithRowsIsNotWritten)
         {"object row", {QStringLiteral("#010000"), QStringLiteral("OBJROW=Temp1@Temperatur@1@O@1@N@1@0@0@1")}},
         {"macro", {QStringLiteral("#011000"), QStringLiteral("MACRO=AllesAus@V@1")}},
     };
+    window->beginModelChange();
     values.Model.ClearProjectModel();
+    objBox.FillObjBox(values.Model);
     window->InitAll();
     for (const auto& c : cases) {
         messages.clear();
@@ -341,12 +343,15 @@ TEST_F(SiteDefObjectsTest, InitAllTakesEveryReferenceAnewFromTheRebuiltModel)
     addObject(QStringLiteral("Temp1"));
     addObject(QStringLiteral("Lampe"));
     addMacro(QStringLiteral("AllesAus"));
-    // The main window clears the model, reads a new execution file, then calls InitAll.
+    // The session clears the model, reads a new execution file and fills the index; then the
+    // page editor takes them in.
+    window->beginModelChange();
     values.Model.ClearProjectModel();
     TPSObj* lamp = values.Model.NewPSObj(QStringLiteral("Lampe"), 1);
     lamp->Source = u'O';
     lamp->ObjKind = u'U';
     lamp->HdwTyp = 2;
+    objBox.FillObjBox(values.Model);
     window->InitAll();
     EXPECT_EQ(window->objectIndex().count(), 1);
     EXPECT_EQ(find<QAbstractItemView>("ObjBox")->model()->rowCount(), 1);

@@ -77,8 +77,9 @@ protected:
     SiteDefTest()
     {
         buildSiteDefProject(values.Model);
+        objBox.FillObjBox(values.Model);
         setUiMessages(&messages);
-        window = std::make_unique<TSiteDefF>(values);
+        window = std::make_unique<TSiteDefF>(values, objBox);
         window->setPageNames([this] { return pages; });
         request.MainName = QStringLiteral("Haus");
         request.DirDat = dir.path();
@@ -196,6 +197,7 @@ protected:
     static QByteArray pageFile(const QStringList& lines) { return encodeLines(lines); }
 
     EditorValues values;
+    ObjectIndex objBox; // as the session fills it from the model
     RecordingMessages messages;
     TempDir dir;
     QStringList pages;

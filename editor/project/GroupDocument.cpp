@@ -1,0 +1,382 @@
+#include "editor/project/GroupDocument.h"
+
+#include "editor/project/GroupFiles.h"
+#include "editor/project/GroupPath.h"
+#include "editor/project/RestorePoints.h"
+#include "editor/page/PageFile.h"
+#include "shared/ExtFuncs.h"
+#include "shared/ResourceStrings.h"
+
+#include <QFileInfo>
+
+namespace vexo {
+
+GroupDocument::GroupDocument(EditorValues& values, Messages& messages, QObject* parent)
+    : QObject(parent), values_(values), messages_(messages)
+{
+}
+
+ProjectSettings GroupDocument::project() const
+{
+    ProjectSettings s = project_;
+    s.DirDat = values_.DataDir;
+    s.ExecFileName = values_.ExecFileName;
+    return s;
+}
+
+void GroupDocument::setChanged(bool changed)
+{
+    changed_ = changed;
+    if (!changed)
+        Q_EMIT savedStateReached();
+    tellModified();
+}
+
+void GroupDocument::setHistoryClean(bool clean)
+{
+    historyClean_ = clean;
+    tellModified();
+}
+
+void GroupDocument::tellModified()
+{
+    // Told every time: the title mark follows even a flag set to what it was.
+    shownChanged_ = isChanged();
+    Q_EMIT modifiedChanged(shownChanged_);
+}
+
+void GroupDocument::setReadOnly(bool readOnly)
+{
+    readOnly_ = readOnly;
+    Q_EMIT readOnlyChanged(readOnly);
+}
+
+bool GroupDocument::writable()
+{
+    if (!readOnly_)
+        return true;
+    messages_.error(QString::fromUtf16(rs::GroupReadOnly));
+    return false;
+}
+
+void GroupDocument::tellPages()
+{
+    Q_EMIT pagesChanged();
+    Q_EMIT changed();
+}
+
+void GroupDocument::tellUsers()
+{
+    Q_EMIT usersChanged();
+    Q_EMIT changed();
+}
+
+void GroupDocument::tellSettings()
+{
+    Q_EMIT settingsChanged();
+    Q_EMIT changed();
+}
+
+void GroupDocument::setName(const QString& name)
+{
+    if (values_.GroupName == name)
+        return;
+    values_.GroupName = name;
+    Q_EMIT nameChanged();
+    Q_EMIT changed();
+}
+
+void GroupDocument::setDataDir(const QString& dataDir)
+{
+    if (values_.DataDir == dataDir)
+        return;
+    values_.DataDir = dataDir;
+    Q_EMIT dataDirChanged();
+    Q_EMIT changed();
+}
+
+void GroupDocument::setAuthMsg(const QString& text)
+{
+    if (project_.AuthMsg != text) {
+        project_.AuthMsg = text;
+        tellSettings();
+    }
+}
+
+void GroupDocument::setStartPage(const QString& page)
+{
+    if (project_.StartPage != page) {
+        project_.StartPage = page;
+        tellSettings();
+    }
+}
+
+void GroupDocument::setFreeIPs(const QStringList& addresses)
+{
+    if (project_.FreeIPs != addresses) {
+        project_.FreeIPs = addresses;
+        tellSettings();
+    }
+}
+
+void GroupDocument::setBrowserWidth(qint32 width)
+{
+    if (project_.BrowserWidth != width) {
+        project_.BrowserWidth = width;
+        tellSettings();
+    }
+}
+
+void GroupDocument::setAutoHandyDetect(bool on)
+{
+    if (project_.AutoHandyDetect != on) {
+        project_.AutoHandyDetect = on;
+        tellSettings();
+    }
+}
+
+void GroupDocument::setNoAutoScale(bool on)
+{
+    if (project_.NoAutoScale != on) {
+        project_.NoAutoScale = on;
+        tellSettings();
+    }
+}
+
+void GroupDocument::setTestMode(bool on)
+{
+    if (project_.TestMode != on) {
+        project_.TestMode = on;
+        tellSettings();
+    }
+}
+
+void GroupDocument::setProject(const ProjectSettings& settings)
+{
+    ProjectSettings next = settings;
+    next.DirDat = project_.DirDat;
+    next.ExecFileName = project_.ExecFileName;
+    const bool pages = next.pages != project_.pages;
+    project_ = next;
+    if (pages)
+        Q_EMIT pagesChanged();
+    tellSettings();
+}
+
+void GroupDocument::setUsers(const QList<WebUser>& rows)
+{
+    users_ = rows;
+    tellUsers();
+}
+
+void GroupDocument::setUser(int row, const WebUser& user)
+{
+    if (row < 0)
+        return;
+    if (row >= users_.size())
+        users_.resize(row + 1);
+    users_[row] = user;
+    tellUsers();
+}
+
+void GroupDocument::insertUser(int row, const WebUser& user)
+{
+    users_.insert(qBound(0, row, int(users_.size())), user);
+    tellUsers();
+}
+
+void GroupDocument::removeUser(int row)
+{
+    if (row < 0 || row >= users_.size())
+        return;
+    users_.removeAt(row);
+    tellUsers();
+}
+
+void GroupDocument::emptyUserRows()
+{
+    // The rows stay; only what they held goes, as the reader fills them in place.
+    for (WebUser& user : users_)
+        user = WebUser{};
+}
+
+void GroupDocument::startNew(const QString& name)
+{
+    setName(isBlank(name) ? kDefaultName : name);
+    ClearGroupFields(project_);
+    emptyUserRows();
+    Q_EMIT replaced();
+    tellPages();
+    tellSettings();
+    tellUsers();
+    setChanged(false);
+}
+
+bool GroupDocument::readProjectFileInPlace(const QString& path)
+{
+    // A "VEXFile" line names the group's execution file; without one it stays. No file can
+    // hold this character, so it tells whether the line was there.
+    const QString absent(QChar(0xFFFF));
+    ProjectSettings read = project_;
+    read.ExecFileName = absent;
+    if (!ReadProjectFile(path, read, messages_))
+        return false;
+    if (read.ExecFileName != absent)
+        values_.ExecFileName = read.ExecFileName;
+    read.ExecFileName.clear();
+    project_ = read;
+    return true;
+}
+
+bool GroupDocument::openProjectFile(const QString& projectFile)
+{
+    const GroupPath group = groupPathOfProjectFile(projectFile);
+    ClearGroupFields(project_);
+    const bool ok = readProjectFileInPlace(projectFile);
+    setName(group.groupName);
+    setDataDir(group.dataDir);
+    Q_EMIT replaced();
+    tellPages();
+    tellSettings();
+    setChanged(false);
+    return ok;
+}
+
+bool GroupDocument::readUsersFile(Messages& messages)
+{
+    emptyUserRows();
+    const bool ok = ReadUsersFile(dataDir(), name(), users_, messages);
+    tellUsers();
+    return ok;
+}
+
+bool GroupDocument::open(const QString& projectFile)
+{
+    if (!QFileInfo(projectFile).isFile()) {
+        messages_.error(rs::format(rs::FileNotFoundNamed, {projectFile}));
+        return false;
+    }
+    openProjectFile(projectFile);
+    readUsersFile(messages_);
+    setChanged(false);
+    return true;
+}
+
+void GroupDocument::openLast()
+{
+    const QString project = projectFile();
+    if (!QFileInfo::exists(project) && !QFileInfo::exists(usersFilePath(dataDir(), name())))
+        return;
+    // Read over the fields as they are: the reader keeps what the file does not name.
+    if (readProjectFileInPlace(project)) {
+        tellPages();
+        tellSettings();
+    }
+    ReadUsersFile(dataDir(), name(), users_, messages_);
+    tellUsers();
+}
+
+bool GroupDocument::createDataDir()
+{
+    return CreateDataDir(dataDir(), messages_);
+}
+
+bool GroupDocument::save()
+{
+    if (!writable())
+        return false;
+    if (!createDataDir()) {
+        setChanged(true); // nothing was written: closing has to ask
+        return false;
+    }
+    // The files as they were before this save stay within reach.
+    if (!RestoreStore(dataDir(), name(), {}, values_.Restore)
+             .keepFiles(rs::format(rs::GroupSavedAction, {name()}),
+                        {projectFilePath(dataDir(), name()), usersFilePath(dataDir(), name())}, messages_)) {
+        setChanged(true);
+        return false;
+    }
+    ProjectSettings written = project();
+    bool saved = WriteProjectFile(dataDir(), name(), written, messages_);
+    saved = WriteUsersFile(dataDir(), name(), users_, messages_) && saved;
+    if (written.AuthMsg != project_.AuthMsg || written.DirDat != dataDir()) {
+        // Written trimmed: the fields show what the file holds.
+        project_.AuthMsg = written.AuthMsg;
+        setDataDir(written.DirDat);
+        tellSettings();
+    }
+    // What could not be written is still unsaved, and closing has to ask for it again.
+    setChanged(!saved);
+    return saved;
+}
+
+bool GroupDocument::rename(const QString& newName)
+{
+    if (!writable())
+        return false;
+    QStringList files{projectFilePath(dataDir(), name()), usersFilePath(dataDir(), name())};
+    for (const QString& page : pages())
+        if (isPageFileName(page))
+            files.append(pageFilePath(dataDir(), name(), page));
+    if (!RestoreStore(dataDir(), name(), {}, values_.Restore)
+             .keepFiles(rs::format(rs::GroupRenamedAction, {name(), newName}), files, messages_)
+        || !RenameGroupFiles(dataDir(), name(), newName, pages(), messages_))
+        return false;
+    setName(newName);
+    setChanged(true);
+    return true;
+}
+
+bool GroupDocument::copyTo(const QString& newName)
+{
+    if (!CopyGroupFiles(dataDir(), name(), newName, pages(), messages_))
+        return false;
+    setName(newName);
+    return true;
+}
+
+void GroupDocument::addPage(const QString& page)
+{
+    project_.pages.append(page);
+    tellPages();
+    if (isBlank(project_.StartPage))
+        setStartPage(page);
+    setChanged(true);
+}
+
+void GroupDocument::renamePage(int row, const QString& newName)
+{
+    if (row < 0 || row >= project_.pages.size())
+        return;
+    const QString old = project_.pages.at(row);
+    if (old == newName)
+        return;
+    project_.pages[row] = newName;
+    tellPages();
+    setChanged(true);
+    DeletePageFile(dataDir(), name(), old);
+}
+
+bool GroupDocument::deletePage(int row)
+{
+    if (!writable() || row < 0 || row >= project_.pages.size())
+        return false;
+    const QString& page = project_.pages.at(row);
+    if (isPageFileName(page)
+        && !RestoreStore(dataDir(), name(), {}, values_.Restore)
+                .keepFiles(rs::format(rs::PageDeletedAction, {page}), {pageFilePath(dataDir(), name(), page)}, messages_))
+        return false;
+    DeletePageFile(dataDir(), name(), page);
+    project_.pages.removeAt(row);
+    tellPages();
+    setChanged(true);
+    return true;
+}
+
+RefreshReport GroupDocument::refreshAllPages(const ObjectIndex& objBox, const RefreshProgress& progress,
+                                             RefreshMode mode)
+{
+    return RefreshAllPages(values_, pages(), objBox, messages_, QLocale(), progress, mode);
+}
+
+} // namespace vexo

@@ -1,0 +1,142 @@
+// GroupDocument, the open file group: its name and data folder, project settings, pages, users
+// and password-free addresses, whether it has unsaved changes, and the group commands on its
+// files. The main window shows it and vexoweb works on it; both go through these operations.
+#pragma once
+
+#include "editor/page/ObjectIndex.h"
+#include "editor/project/ProjectFile.h"
+#include "editor/project/RefreshAllPages.h"
+#include "editor/project/UsersFile.h"
+#include "editor/settings/EditorValues.h"
+#include "shared/Messages.h"
+
+#include <QObject>
+
+namespace vexo {
+
+class GroupDocument : public QObject {
+    Q_OBJECT
+
+public:
+    // The user rows a group starts with: rows to fill in, not users (a row without a name is none).
+    static constexpr int kFirstUserRows = 6;
+    inline static const QString kDefaultName = QStringLiteral("VEXOWEBSERVER");
+
+    // The group's name, data folder and execution file live in values (the settings store keeps
+    // them between runs); the document is the one that changes them. Both must outlive it.
+    GroupDocument(EditorValues& values, Messages& messages, QObject* parent = nullptr);
+
+    const QString& name() const { return values_.GroupName; }
+    const QString& dataDir() const { return values_.DataDir; }
+    QString projectFile() const { return projectFilePath(dataDir(), name()); }
+    // The settings as the project file gets them: the data folder is DirDat, the execution file
+    // VEXFile.
+    ProjectSettings project() const;
+    const QStringList& pages() const { return project_.pages; }
+    // The rows of the users grid, empty ones included.
+    const QList<WebUser>& users() const { return users_; }
+    const QStringList& freeIPs() const { return project_.FreeIPs; }
+
+    // IsChanged: something differs from the files. Part of it is the window's undo history,
+    // which tells the document whether it stands at its saved step (setHistoryClean).
+    bool isChanged() const { return changed_ || !historyClean_; }
+    // true: a change outside the history. false: the group shown is the stored one; the history
+    // is told to take its present step as the saved one (savedStateReached).
+    void setChanged(bool changed);
+    void setHistoryClean(bool clean);
+
+    // The group is open in another editor too: shown, never written.
+    bool isReadOnly() const { return readOnly_; }
+    void setReadOnly(bool readOnly);
+
+    // Plain edits of the settings. They do not mark the group changed by themselves: which
+    // edit counts as a change is the caller's rule (the window marks on entering a field).
+    void setName(const QString& name);
+    void setDataDir(const QString& dataDir);
+    void setAuthMsg(const QString& text);
+    void setStartPage(const QString& page);
+    void setFreeIPs(const QStringList& addresses);
+    void setBrowserWidth(qint32 width);
+    void setAutoHandyDetect(bool on);
+    void setNoAutoScale(bool on);
+    // Written into the project file for the web server, never read back.
+    void setTestMode(bool on);
+    // The whole settings at once, pages included (DirDat and ExecFileName are not taken).
+    void setProject(const ProjectSettings& settings);
+
+    void setUsers(const QList<WebUser>& rows);
+    void setUser(int row, const WebUser& user);
+    void insertUser(int row, const WebUser& user);
+    void removeUser(int row);
+
+    // New: the group of this name (blank: VEXOWEBSERVER), its pages, prompt text, start page
+    // and users emptied, the addresses and display settings kept; nothing on disk until Save.
+    void startNew(const QString& name);
+    // The group of this project file, as Open reads it: name and data folder from the path
+    // (groupPathOfProjectFile), the project file read over emptied fields, the users file into
+    // emptied rows, nothing unsaved. False, after saying so, when the path is no file.
+    bool open(const QString& projectFile);
+    // The project file only, for commands that need no users: false when it could not be read.
+    bool openProjectFile(const QString& projectFile);
+    // The group's users file into the emptied rows, reporting through messages.
+    bool readUsersFile(Messages& messages);
+    // The group named by the settings at start-up: read when either of its files exists; a
+    // group named at its first start but never saved starts again as the new group it was.
+    void openLast();
+
+    // Creates the data folder with its parents when it is not there (CreateDataDir).
+    bool createDataDir();
+    // Writes the project file and the users file, creating the data folder first. What could
+    // not be written stays unsaved. False when anything failed (reported) or read-only.
+    bool save();
+    // Moves every file of the group to the new name (RenameGroupFiles); the group then has
+    // unsaved changes, since the project file names it. False when refused (reported).
+    bool rename(const QString& newName);
+    // Copies every stored file of the group to the new name and goes on with the copy.
+    bool copyTo(const QString& newName);
+
+    // A page the page editor has written: appended, and the start page when there is none.
+    void addPage(const QString& page);
+    // The page at row now written under newName: the file of its old name goes.
+    void renamePage(int row, const QString& newName);
+    // The page at row and its file.
+    bool deletePage(int row);
+    // Rewrites every page file against the host project (RefreshAllPages).
+    RefreshReport refreshAllPages(const ObjectIndex& objBox, const RefreshProgress& progress = {},
+                                  RefreshMode mode = RefreshMode::Guarded);
+
+Q_SIGNALS:
+    void changed(); // any of the below
+    void nameChanged();
+    void dataDirChanged();
+    void pagesChanged();
+    void usersChanged();
+    void settingsChanged(); // prompt text, start page, addresses, display settings, test mode
+    void modifiedChanged(bool changed);
+    void readOnlyChanged(bool readOnly);
+    // Another group took the place of the one before (New, Open): its steps are no steps of
+    // this one.
+    void replaced();
+    void savedStateReached();
+
+private:
+    bool writable();
+    // ReadProjectFile over the fields as they stand; a "VEXFile" line sets the execution file.
+    bool readProjectFileInPlace(const QString& path);
+    void emptyUserRows();
+    void tellModified();
+    void tellPages();
+    void tellUsers();
+    void tellSettings();
+
+    EditorValues& values_;
+    Messages& messages_;
+    ProjectSettings project_; // DirDat and ExecFileName are taken from values_
+    QList<WebUser> users_ = QList<WebUser>(kFirstUserRows);
+    bool changed_ = false;
+    bool historyClean_ = true;
+    bool shownChanged_ = false;
+    bool readOnly_ = false;
+};
+
+} // namespace vexo

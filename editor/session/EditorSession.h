@@ -1,0 +1,96 @@
+// EditorSession: what the editor holds from start to end, apart from its windows: the
+// editor-wide values, the host project model and its object index, the settings store, the open
+// file group with its mark against a second editor, and the start-up and closing sequences. The
+// program builds it first and the windows over it.
+#pragma once
+
+#include "editor/page/ObjectIndex.h"
+#include "editor/project/GroupDocument.h"
+#include "editor/project/GroupLock.h"
+#include "editor/settings/EditorValues.h"
+#include "platform/SettingsStore.h"
+#include "shared/Messages.h"
+
+#include <QObject>
+
+#include <functional>
+
+namespace vexo {
+
+class EditorSession : public QObject {
+    Q_OBJECT
+
+public:
+    // What the label of the execution file tells.
+    enum class ExecFileState { NoneNamed, Read, Missing, Unreadable };
+
+    // values, settings and messages must outlive the session; lockFolder holds the marks of open
+    // groups (empty: the user's application data).
+    EditorSession(EditorValues& values, platform::SettingsStore& settings, Messages& messages,
+                  const QString& lockFolder = {}, QObject* parent = nullptr);
+    // The model read by the session goes with it.
+    ~EditorSession() override;
+
+    EditorValues& values() { return values_; }
+    const EditorValues& values() const { return values_; }
+    platform::SettingsStore& settings() { return settings_; }
+    GroupDocument& group() { return group_; }
+    const GroupDocument& group() const { return group_; }
+    // The host project's entries as the page editor's object list shows them; filled anew
+    // with every reading of the model.
+    const ObjectIndex& objectIndex() const { return objBox_; }
+
+    // The start-up, in this order: settings (LoadStartSettings), the mark of the last group
+    // (a group the user does not want open twice: the start goes on as a first start), the
+    // last group's files, its execution file, the update clean-up.
+    void start();
+
+    // Makes the model the execution file that ExecFileName names, read anew. A file that is
+    // missing or cannot be read leaves the model empty: pages are then not rewritten at all,
+    // rather than against another home's objects. chosen: the user picked it, so a failure is
+    // reported by the reader even when the file is missing.
+    void loadExecFile(bool chosen = false);
+    // The file the user chose becomes the execution file; one that cannot be read (the reader
+    // has said why) leaves the one read before.
+    void readChosenExecFile(const QString& path);
+    ExecFileState execFileState() const;
+    // The execution file has changed since the pages were last rewritten against it.
+    bool execFileChanged() const;
+
+    // Takes the mark of the group in that folder and of that name. Held by another editor, the
+    // user chooses to open the group read-only (true) or not at all (false).
+    bool lockGroup(const QString& dataDir, const QString& groupName);
+
+    // The group commands with the editor's part around them (the mark, the execution file).
+    // confirmed/name: the answer to the name prompt; cancelled, the group stays as it was. New
+    // takes the host product's current execution file either way; false only when the user
+    // would not open the named group a second time.
+    bool newGroup(bool confirmed, const QString& name);
+    bool openGroup(const QString& projectFile);
+    bool renameGroup(const QString& name);
+    bool copyGroup(const QString& name);
+
+    bool writeSettings();
+
+    // The closing question when the group has unsaved changes: save asks the window to save
+    // (false when that failed), and false is also Cancel: the group shown has to stay.
+    bool changesSavedOrDropped(const std::function<bool()>& save);
+    // The closing: the pages rewritten when the execution file changed, the settings written,
+    // then the question. False: the editor stays open.
+    bool close(const std::function<void()>& refreshPages, const std::function<bool()>& save);
+
+Q_SIGNALS:
+    // The model and the index are about to be emptied and read anew, and after that.
+    void modelAboutToChange();
+    void modelChanged();
+
+private:
+    EditorValues& values_;
+    platform::SettingsStore& settings_;
+    Messages& messages_;
+    ObjectIndex objBox_;
+    GroupLock lock_;
+    GroupDocument group_;
+};
+
+} // namespace vexo

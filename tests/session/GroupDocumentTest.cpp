@@ -1,0 +1,221 @@
+// The open file group without windows: each group command against the files on disk and the
+// unsaved-changes flag, and the one reading of a project file's path.
+#include "editor/project/GroupDocument.h"
+#include "editor/project/GroupPath.h"
+
+#include "editor/model/ReadExecFile.h"
+#include "shared/ResourceStrings.h"
+#include "tests/support/TempDir.h"
+#include "tools/execwriter/ExecFileWriter.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace vexo;
+
+namespace {
+
+// Written as the writers write them, so that a save of the group read gives the same bytes.
+const QByteArray kProject = "FILEVERS=140\r\nAUTHMSG=Bitte anmelden\r\nSTARTPAGE=Start\r\nFREEIPS=(10.0.0.1);\r\n"
+                            "*Site=Start\r\n*Site=Bad\r\nDIRDAT=%DIR%\r\nBW=640\r\nVEXFile=\r\nAUTOWIDTH=1\r\n";
+const QByteArray kUsers = "Anna;geheim;Start\r\nBen;;Bad\r\n";
+const QByteArray kPage = "#001000\r\n#010000\r\nOBJROW=Licht@Licht@0@O@99@U@1\r\n#099000\r\n";
+
+class GroupDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QByteArray project = kProject;
+        project.replace("%DIR%", dir.nativePath().toUtf8() + QDir::separator().toLatin1());
+        dir.write("Haus.VWS", project);
+        dir.write("Haus_WEBUSERS.USR", kUsers);
+        dir.write("Haus_Start.SHT", kPage);
+        dir.write("Haus_Bad.SHT", kPage);
+    }
+    QByteArray project() const
+    {
+        QByteArray bytes = kProject;
+        return bytes.replace("%DIR%", dir.nativePath().toUtf8() + QDir::separator().toLatin1());
+    }
+
+    test::TempDir dir;
+    RecordingMessages messages;
+    EditorValues values;
+    GroupDocument doc{values, messages};
+};
+
+TEST(GroupPathTest, NameAndFolderOfAProjectFile)
+{
+    test::TempDir dir;
+    const QString sep = QDir::separator();
+    const struct {
+        QString path;
+        QString dataDir;
+        const char* name;
+    } cases[] = {
+        {dir.file("Haus.VWS"), dir.nativePath() + sep, "Haus"},
+        {dir.file("Haus.alt.VWS"), dir.nativePath() + sep, "Haus.alt"},
+        {dir.file("Ordner/Garten.VWS"), QDir::toNativeSeparators(dir.file("Ordner")) + sep, "Garten"},
+        {QDir::rootPath() + QStringLiteral("Wurzel.VWS"), QDir::toNativeSeparators(QDir::rootPath()), "Wurzel"},
+    };
+    for (const auto& c : cases) {
+        const GroupPath group = groupPathOfProjectFile(c.path);
+        EXPECT_EQ(group.dataDir, c.dataDir) << c.path.toStdString();
+        EXPECT_EQ(group.groupName, QString::fromLatin1(c.name)) << c.path.toStdString();
+    }
+}
+
+// Every command from a freshly opened, unchanged group: the files afterwards, the name, the
+// pages and whether something is unsaved.
+TEST_F(GroupDocumentTest, GroupCommandsOnTheFilesAndTheChangeFlag)
+{
+    const struct {
+        const char* label;
+        std::function<bool(GroupDocument&)> command;
+        bool result;
+        const char* name;
+        QStringList pages;
+        QStringList present;
+        QStringList absent;
+        bool changed;
+    } cases[] = {
+        {"new", [](GroupDocument& d) { d.startNew(QStringLiteral("Villa")); return true; }, true, "Villa", {},
+         {"Haus.VWS", "Haus_Start.SHT"}, {"Villa.VWS"}, false},
+        {"new with a blank name", [](GroupDocument& d) { d.startNew(QStringLiteral(" ")); return true; }, true,
+         "VEXOWEBSERVER", {}, {"Haus.VWS"}, {"VEXOWEBSERVER.VWS"}, false},
+        {"save", [](GroupDocument& d) { return d.save(); }, true, "Haus", {"Start", "Bad"},
+         {"Haus.VWS", "Haus_WEBUSERS.USR"}, {}, false},
+        {"rename", [](GroupDocument& d) { return d.rename(QStringLiteral("Villa")); }, true, "Villa", {"Start", "Bad"},
+         {"Villa.VWS", "Villa_Start.SHT", "Villa_Bad.SHT", "Villa_WEBUSERS.USR"}, {"Haus.VWS", "Haus_Start.SHT"}, true},
+        {"copy", [](GroupDocument& d) { return d.copyTo(QStringLiteral("Kopie")); }, true, "Kopie", {"Start", "Bad"},
+         {"Haus.VWS", "Haus_Bad.SHT", "Kopie.VWS", "Kopie_Start.SHT", "Kopie_Bad.SHT", "Kopie_WEBUSERS.USR"}, {}, false},
+        {"add a page", [](GroupDocument& d) { d.addPage(QStringLiteral("Flur")); return true; }, true, "Haus",
+         {"Start", "Bad", "Flur"}, {"Haus_Start.SHT"}, {}, true},
+        {"rename a page", [](GroupDocument& d) { d.renamePage(1, QStringLiteral("Wanne")); return true; }, true, "Haus",
+         {"Start", "Wanne"}, {"Haus_Start.SHT"}, {"Haus_Bad.SHT"}, true},
+        {"rename a page to its name", [](GroupDocument& d) { d.renamePage(1, QStringLiteral("Bad")); return true; },
+         true, "Haus", {"Start", "Bad"}, {"Haus_Bad.SHT"}, {}, false},
+        {"delete a page", [](GroupDocument& d) { return d.deletePage(0); }, true, "Haus", {"Bad"},
+         {"Haus_Bad.SHT", "Haus.VWS"}, {"Haus_Start.SHT"}, true},
+        {"delete no page", [](GroupDocument& d) { return d.deletePage(5); }, false, "Haus", {"Start", "Bad"},
+         {"Haus_Start.SHT", "Haus_Bad.SHT"}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        messages.clear();
+        ASSERT_TRUE(doc.open(dir.file("Haus.VWS"))) << c.label;
+        ASSERT_FALSE(doc.isChanged()) << c.label;
+        EXPECT_EQ(c.command(doc), c.result) << c.label;
+        EXPECT_TRUE(messages.entries.isEmpty()) << c.label << ' ' << messages.texts().join(u'\n').toStdString();
+        EXPECT_EQ(doc.name(), QString::fromLatin1(c.name)) << c.label;
+        EXPECT_EQ(doc.pages(), c.pages) << c.label;
+        EXPECT_EQ(doc.isChanged(), c.changed) << c.label;
+        for (const QString& file : c.present)
+            EXPECT_TRUE(dir.exists(file)) << c.label << ' ' << file.toStdString();
+        for (const QString& file : c.absent)
+            EXPECT_FALSE(dir.exists(file)) << c.label << ' ' << file.toStdString();
+        // What was not touched on disk keeps its bytes.
+        if (dir.exists("Haus.VWS")) {
+            EXPECT_EQ(dir.read("Haus.VWS"), project()) << c.label;
+        }
+        if (dir.exists("Haus_WEBUSERS.USR")) {
+            EXPECT_EQ(dir.read("Haus_WEBUSERS.USR"), kUsers) << c.label;
+        }
+        // Start again from a fresh folder.
+        for (const QString& file : QDir(dir.path()).entryList(QDir::Files))
+            QFile::remove(dir.file(file));
+    }
+}
+
+TEST_F(GroupDocumentTest, OpenReadsTheGroupAndSaveWritesItBack)
+{
+    ASSERT_TRUE(doc.open(dir.file("Haus.VWS")));
+    EXPECT_EQ(doc.dataDir(), dir.nativePath() + QDir::separator());
+    EXPECT_EQ(doc.project().AuthMsg, QStringLiteral("Bitte anmelden"));
+    EXPECT_EQ(doc.project().StartPage, QStringLiteral("Start"));
+    EXPECT_EQ(doc.freeIPs(), QStringList{QStringLiteral("10.0.0.1")});
+    EXPECT_EQ(doc.project().BrowserWidth, 640);
+    EXPECT_EQ(doc.users().value(1), (WebUser{"Ben", "", "Bad"}));
+    EXPECT_EQ(doc.users().size(), GroupDocument::kFirstUserRows); // rows to fill stay rows
+
+    // A user and a prompt text edited, then saved: the files hold them, trimmed where the
+    // writer trims, and nothing is unsaved.
+    doc.setUser(2, WebUser{"Cleo", "pw", "Bad"});
+    doc.setAuthMsg(QStringLiteral("  Hallo  "));
+    doc.setChanged(true);
+    ASSERT_TRUE(doc.save());
+    EXPECT_FALSE(doc.isChanged());
+    EXPECT_EQ(doc.project().AuthMsg, QStringLiteral("Hallo"));
+    EXPECT_EQ(dir.read("Haus_WEBUSERS.USR"), kUsers + "Cleo;pw;Bad\r\n");
+    EXPECT_EQ(dir.read("Haus.VWS"), project().replace("Bitte anmelden", "Hallo"));
+
+    // A file that is not there: said, and the group stays.
+    messages.clear();
+    EXPECT_FALSE(doc.open(dir.file("Fehlt.VWS")));
+    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::FileNotFoundNamed, {dir.file("Fehlt.VWS")})});
+    EXPECT_EQ(doc.name(), QStringLiteral("Haus"));
+}
+
+// The flag is the fields' mark and the history's clean state together: a change taken back in
+// the history leaves nothing unsaved, a save makes the present step the saved one.
+TEST_F(GroupDocumentTest, ChangeFlagFollowsTheFieldsAndTheHistory)
+{
+    QSignalSpy saved(&doc, &GroupDocument::savedStateReached);
+    QSignalSpy modified(&doc, &GroupDocument::modifiedChanged);
+    doc.setHistoryClean(false);
+    EXPECT_TRUE(doc.isChanged());
+    doc.setHistoryClean(true);
+    EXPECT_FALSE(doc.isChanged());
+    doc.setChanged(true);
+    doc.setHistoryClean(false);
+    doc.setHistoryClean(true);
+    EXPECT_TRUE(doc.isChanged()); // the field's change stays
+    doc.setChanged(false);
+    EXPECT_FALSE(doc.isChanged());
+    EXPECT_EQ(saved.count(), 1);
+    EXPECT_EQ(modified.last().at(0).toBool(), false);
+}
+
+TEST_F(GroupDocumentTest, ReadOnlyWritesNothing)
+{
+    ASSERT_TRUE(doc.open(dir.file("Haus.VWS")));
+    doc.setReadOnly(true);
+    doc.setChanged(true);
+    dir.write("Haus.VWS", "fremd");
+    EXPECT_FALSE(doc.save());
+    EXPECT_FALSE(doc.rename(QStringLiteral("Villa")));
+    EXPECT_FALSE(doc.deletePage(0));
+    EXPECT_EQ(messages.texts(), QStringList(3, QString::fromUtf16(rs::GroupReadOnly)));
+    EXPECT_EQ(dir.read("Haus.VWS"), "fremd");
+    EXPECT_TRUE(dir.exists("Haus_Start.SHT"));
+}
+
+// Refresh rewrites the pages against the host project and leaves the flag alone; without a
+// host project it does nothing.
+TEST_F(GroupDocumentTest, RefreshRewritesThePages)
+{
+    ASSERT_TRUE(doc.open(dir.file("Haus.VWS")));
+    EXPECT_FALSE(doc.refreshAllPages(ObjectIndex()).ran);
+    EXPECT_EQ(dir.read("Haus_Start.SHT"), kPage);
+
+    ASSERT_EQ(execwriter::ExecFileWriter(0x33).write(dir.file("Haus.VEX"),
+                                                     {QStringLiteral("@OBJECT=7"), QStringLiteral("NA=Licht"),
+                                                      QStringLiteral("OK=U"), QStringLiteral("@ENDOBJ")}),
+              QString());
+    ASSERT_TRUE(ReadExecFile(dir.file("Haus.VEX"), values.Model, messages));
+    ObjectIndex objBox;
+    objBox.FillObjBox(values.Model);
+    const RefreshReport report = doc.refreshAllPages(objBox);
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(report.rewritten(), 2);
+    EXPECT_NE(dir.read("Haus_Start.SHT"), kPage);
+    EXPECT_TRUE(dir.read("Haus_Bad.SHT").contains("OBJROW=Licht@"));
+    EXPECT_FALSE(doc.isChanged());
+    EXPECT_EQ(values.StoredExecFileDate, values.Model.ExecFileDate);
+}
+
+} // namespace

@@ -16,6 +16,7 @@
 #include "widgets/UiMessages.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressDialog>

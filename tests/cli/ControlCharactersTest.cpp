@@ -59,7 +59,7 @@ TEST(ControlCharacters, PageNamesAreCheckedAndShownByTheirCode)
         const auto refresh = runVexoweb({QStringLiteral("refresh"), project, QStringLiteral("--exec"), exec});
         EXPECT_EQ(refresh.exitCode, 1);
         const QString expected =
-            c.fileName ? QStringLiteral("Datei nicht gefunden: %1").arg(dir.file(QStringLiteral("Haus_%1.SHT").arg(c.shown)))
+            c.fileName ? QStringLiteral("Datei nicht gefunden: %1").arg(dir.nativeFile(QStringLiteral("Haus_%1.SHT").arg(c.shown)))
                        : QStringLiteral("Der Seitenname \"%1\" kann kein Dateiname sein; die Seite wird übergangen.").arg(c.shown);
         EXPECT_EQ(refresh.err, expected + u'\n');
         EXPECT_FALSE(holdsControl(refresh.err));

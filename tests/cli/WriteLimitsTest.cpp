@@ -11,6 +11,7 @@
 #include "shared/FileLimits.h"
 #include "shared/TextLines.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -195,7 +196,7 @@ TEST(WriteCommands, RefuseWhatTheReadersRefuseInTheReadersWords)
         const QString refused = dir.file(QStringLiteral("beyond"));
         const auto refusal = runVexoweb({beyond.command, input, refused});
         EXPECT_EQ(refusal.exitCode, 1);
-        EXPECT_EQ(refusal.err, beyond.refusal.arg(refused) + u'\n');
+        EXPECT_EQ(refusal.err, beyond.refusal.arg(QDir::toNativeSeparators(refused)) + u'\n');
         EXPECT_FALSE(QFile::exists(refused));
 
         // The reader says the same of the file the writer would have made.
@@ -203,7 +204,7 @@ TEST(WriteCommands, RefuseWhatTheReadersRefuseInTheReadersWords)
         const QString made = dir.file(QStringLiteral("made"));
         const auto read = runVexoweb({beyond.dump, made});
         EXPECT_EQ(read.exitCode, 1);
-        EXPECT_EQ(read.err, beyond.refusal.arg(made) + u'\n');
+        EXPECT_EQ(read.err, beyond.refusal.arg(QDir::toNativeSeparators(made)) + u'\n');
         QFile::remove(written);
     }
 }

@@ -242,7 +242,7 @@ TEST_F(FirstDay, EveryWayOfOpeningAGroupReadsItsOwnExecutionFile)
     rememberHaus();
     createEditor();
     showEditor();
-    EXPECT_EQ(editor->values.ModelFile, execFile());
+    EXPECT_EQ(editor->values.ModelFile, QDir::toNativeSeparators(execFile()));
     editor->window.chooseOpenFile = [&](const QString&, const QString&, const QString&, const QString&) {
         return QDir::toNativeSeparators(folderB + QStringLiteral("/Garten.VWS"));
     };

@@ -150,6 +150,11 @@ TEST(HttpTransfer, DeadlinesEndStalledTricklingAndEndlessAnswers)
 
 TEST(HttpTransfer, NoServerFailsWithoutAReasonOfItsOwn)
 {
+#ifdef Q_OS_WIN
+    // Windows tries a refused connection again for seconds (under wine longer than the wait here);
+    // the request's deadline ends it there, which the deadline tests cover.
+    GTEST_SKIP() << "a refused connection is retried by Windows";
+#endif
     HttpTransfer transfer;
     transfer.get(QUrl(test::closedLoopbackAddress() + "/p"), upTo(100));
     const TransferResult refused = resultOf(transfer);

@@ -47,6 +47,8 @@ public:
 
     // The group is open in another editor too: shown, never written.
     bool isReadOnly() const { return readOnly_; }
+    // False after telling the user that a read-only group writes nothing.
+    bool writable();
     void setReadOnly(bool readOnly);
 
     // Plain edits of the settings. They do not mark the group changed by themselves: which
@@ -120,7 +122,6 @@ Q_SIGNALS:
     void savedStateReached();
 
 private:
-    bool writable();
     // ReadProjectFile over the fields as they stand; a "VEXFile" line sets the execution file.
     bool readProjectFileInPlace(const QString& path);
     void emptyUserRows();

@@ -386,14 +386,6 @@ QWidget* TWEBServerDefMainF::buildGeneralTab()
     return tab;
 }
 
-bool TWEBServerDefMainF::writable()
-{
-    if (!group_.isReadOnly())
-        return true;
-    uiMessages().error(QString::fromUtf16(rs::GroupReadOnly));
-    return false;
-}
-
 void TWEBServerDefMainF::showExecFileLabel()
 {
     const QString& path = values_.ExecFileName;

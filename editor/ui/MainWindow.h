@@ -150,8 +150,6 @@ private:
     void showDataDir();
     void showGroupName();
     void showTestMode();
-    // False after telling the user that nothing is written in a read-only group.
-    bool writable();
     // The label says which file the model is.
     void showExecFileLabel();
     void FormShow();

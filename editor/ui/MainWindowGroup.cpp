@@ -92,7 +92,7 @@ bool TWEBServerDefMainF::openGroupFile(const QString& path)
 
 bool TWEBServerDefMainF::Speichern1Click()
 {
-    if (!writable())
+    if (!group_.writable())
         return false;
     // Ctrl+S leaves the focus where it is; a folder typed just before is meant all the same.
     if (DirDatEdt->hasFocus())
@@ -156,7 +156,7 @@ PageEditorRequest TWEBServerDefMainF::pageEditorRequest(const QString& siteName,
 
 void TWEBServerDefMainF::NewSiteBtnClick()
 {
-    if (!writable())
+    if (!group_.writable())
         return;
     if (!pageEditor_)
         return;
@@ -196,7 +196,7 @@ void TWEBServerDefMainF::WorkSiteBtnClick()
 
 void TWEBServerDefMainF::DelSiteBtnClick()
 {
-    if (!writable())
+    if (!group_.writable())
         return;
     const int row = selectedRow(SiteBox);
     if (row < 0) {
@@ -214,7 +214,7 @@ void TWEBServerDefMainF::DelSiteBtnClick()
 
 void TWEBServerDefMainF::RefreshBtClick()
 {
-    if (!writable())
+    if (!group_.writable())
         return;
     refreshGroupPages();
 }

@@ -59,12 +59,6 @@ void markLinesMissingIn(QPlainTextEdit* view, const QStringList& lines, const QS
     view->setExtraSelections(marks);
 }
 
-QStringList fileLines(const QByteArray& bytes)
-{
-    QStringList lines = decodeLines(bytes);
-    return lines;
-}
-
 } // namespace
 
 VersionsDialog::VersionsDialog(RestoreStore store, bool readOnly, QWidget* parent)
@@ -193,8 +187,8 @@ void VersionsDialog::showFile()
     QByteArray now;
     const QString path = pathInDataDir(store_.dataDir(), item->text());
     const bool nowThere = platform::readWholeFile(path, now, kMostShownBytes) == 0;
-    const QStringList thenLines = then ? fileLines(*then) : QStringList();
-    const QStringList nowLines = nowThere ? fileLines(now) : QStringList();
+    const QStringList thenLines = then ? decodeLines(*then) : QStringList();
+    const QStringList nowLines = nowThere ? decodeLines(now) : QStringList();
     ThenText->setPlainText(then                       ? thenLines.join(u'\n')
                            : file && file->absent() ? QStringLiteral("(die Datei gab es damals nicht)")
                                                     : QStringLiteral("(nicht mehr vorhanden)"));

@@ -240,6 +240,14 @@ std::optional<QByteArray> RestoreStore::bytes(const RestoreFile& file) const
     return content;
 }
 
+std::optional<QByteArray> RestoreStore::present(const QString& name) const
+{
+    QByteArray content;
+    if (!isPlainFileName(name) || platform::readWholeFile(pathInDataDir(dataDir_, name), content, kMostKeptBytes) != 0)
+        return std::nullopt;
+    return content;
+}
+
 bool RestoreStore::restore(const RestorePoint& point, const QStringList& names, Messages& messages)
 {
     QList<std::pair<QString, std::optional<QByteArray>>> writes; // no bytes: the file goes

@@ -83,6 +83,9 @@ public:
     // The kept bytes of a file of a point; empty when they are gone.
     std::optional<QByteArray> bytes(const RestoreFile& file) const;
 
+    // The bytes the named file of the data folder holds now; none when it is not there.
+    std::optional<QByteArray> present(const QString& name) const;
+
     // Writes the kept bytes of the named files of the point (all its files when names is empty)
     // back into the data folder, after keeping the present ones as a restore point of its own
     // ("Wiederhergestellt: …"), so that a restore can be taken back. False after a message.

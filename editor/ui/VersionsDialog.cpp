@@ -1,7 +1,6 @@
 #include "editor/ui/VersionsDialog.h"
 
 #include "editor/settings/EditorValues.h"
-#include "platform/AtomicFile.h"
 #include "shared/Cp1252.h"
 #include "shared/ResourceStrings.h"
 #include "shared/TextLines.h"
@@ -25,9 +24,6 @@
 namespace vexo {
 
 namespace {
-
-// A page is far below this; a larger file is shown without its text.
-constexpr qint64 kMostShownBytes = 16LL * 1024 * 1024;
 
 QString shownTime(const QDateTime& time)
 {
@@ -184,11 +180,10 @@ void VersionsDialog::showFile()
         return;
     const RestoreFile* file = point->file(item->text());
     const std::optional<QByteArray> then = file ? store_.bytes(*file) : std::nullopt;
-    QByteArray now;
-    const QString path = pathInDataDir(store_.dataDir(), item->text());
-    const bool nowThere = platform::readWholeFile(path, now, kMostShownBytes) == 0;
+    const std::optional<QByteArray> now = store_.present(item->text());
+    const bool nowThere = now.has_value();
     const QStringList thenLines = then ? decodeLines(*then) : QStringList();
-    const QStringList nowLines = nowThere ? decodeLines(now) : QStringList();
+    const QStringList nowLines = nowThere ? decodeLines(*now) : QStringList();
     ThenText->setPlainText(then                       ? thenLines.join(u'\n')
                            : file && file->absent() ? QStringLiteral("(die Datei gab es damals nicht)")
                                                     : QStringLiteral("(nicht mehr vorhanden)"));

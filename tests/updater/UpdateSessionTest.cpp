@@ -14,7 +14,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace vexo;
 using namespace vexo::test;
@@ -451,27 +456,17 @@ TEST_F(UpdateSessionTest, SettingsWrittenBack)
     }
 }
 
-// The process's resident memory as /proc/self/status gives it ("VmRSS", "VmHWM" for the peak),
-// in bytes; -1 where the system does not tell.
-qint64 residentMemory(const char* field)
+// The bytes the process's heap holds right now, as glibc counts them; -1 where it does not tell.
+// The heap rather than the resident memory: the kernel may back the heap with huge pages or leave
+// freed pages resident, which says nothing about what the program holds.
+qint64 heapInUse()
 {
-    QFile status(q("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(QByteArray(field) + ':'))
-            return line.mid(qsizetype(qstrlen(field)) + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+#else
     return -1;
-}
-
-// The peak from now on, where the system lets it be reset; else the peak so far.
-qint64 startPeakMemory()
-{
-    QFile clear(q("/proc/self/clear_refs"));
-    const bool reset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-    clear.close();
-    return residentMemory(reset ? "VmRSS" : "VmHWM");
+#endif
 }
 
 // Servers that stall, trickle, never stop, never end their head or send us elsewhere, texts
@@ -562,8 +557,10 @@ TEST_F(UpdateSessionTest, HostileServersEndInAClearStateAndCancelAtAnyMoment)
                 ASSERT_TRUE(hungProgram.tryLock(0));
             }
 
-            const qint64 memoryBefore = startPeakMemory();
+            const qint64 memoryBefore = heapInUse();
+            qint64 memoryPeak = memoryBefore;
             UpdateSession session(settings, messages, q("m;2.2;200910"), dir.path() + u'/');
+            QObject::connect(&session, &UpdateSession::gaugeChanged, [&] { memoryPeak = std::max(memoryPeak, heapInUse()); });
             session.setDeadlines(quickDeadlines());
             session.start();
             if (c.atInstaller) {
@@ -592,11 +589,10 @@ TEST_F(UpdateSessionTest, HostileServersEndInAClearStateAndCancelAtAnyMoment)
             }
             // The server sees the connection end, whatever it was still sending.
             EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 3000));
-            const qint64 memoryAfter = residentMemory("VmHWM");
-            if (memoryBefore > 0 && memoryAfter > 0) {
+            if (memoryBefore > 0) {
                 // The body goes to the file as it comes: of an endless one, far less than the bound
                 // for a body without SIZE is ever held.
-                EXPECT_LT(memoryAfter - memoryBefore, quickDeadlines().unsizedBytes / 2);
+                EXPECT_LT(memoryPeak - memoryBefore, quickDeadlines().unsizedBytes / 2);
             }
             EXPECT_FALSE(QFileInfo::exists(updateFolder())) << folderContents().join(u',').toStdString();
             EXPECT_FALSE(session.gaugeState().visible);

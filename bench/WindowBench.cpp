@@ -294,7 +294,7 @@ void BM_RichTextPage(benchmark::State& state)
     PageDefinition page;
     LoadHTMLSourcePage(pageFilePath(dir, QStringLiteral("Haus"), QStringLiteral("Seite0000")), page, objBox, messages);
     for (PageObjectRow& row : page.Objects)
-        row.input = inputs ? QStringLiteral("ja") : QStringLiteral("nein");
+        row.input = inputs ? RowInput::On : RowInput::Off;
     PageHtmlOptions options;
     options.flavour = HtmlFlavour::RichText;
     options.typeList = &model.TypeList;

@@ -33,10 +33,8 @@ QStringList unstorableTexts(const PageDefinition& page)
     for (const FontSample* font : {&page.HeadFont, &page.ObjFont, &page.ValueFont, &page.NaviFont})
         check(font->name, PageText::PlainText, QStringLiteral("fonts.name"));
     for (qsizetype i = 0; i < page.Links.size(); ++i) {
-        QString name, target;
-        splitLink(page.Links[i], name, target);
-        check(name, PageText::LinkName, QStringLiteral("links[%1].name").arg(i));
-        check(target, PageText::LinkTarget, QStringLiteral("links[%1].target").arg(i));
+        check(page.Links[i].name, PageText::LinkName, QStringLiteral("links[%1].name").arg(i));
+        check(page.Links[i].target, PageText::LinkTarget, QStringLiteral("links[%1].target").arg(i));
     }
     const auto rows = [&](const QList<PageObjectRow>& list, const char* key) {
         for (qsizetype i = 0; i < list.size(); ++i) {
@@ -139,7 +137,7 @@ int runPageWrite(const Arguments& arguments)
             if (!fields.contains(QStringLiteral("description")))
                 row.description = row.entry->ObjDescr.isEmpty() ? row.entry->ObjName : row.entry->ObjDescr;
             if (&rows == &page.Objects && !fields.contains(QStringLiteral("input")))
-                row.input = canTakeInput(*row.entry) ? QStringLiteral("nein") : QStringLiteral("###");
+                row.input = canTakeInput(*row.entry) ? RowInput::Off : RowInput::NotPossible;
         }
     };
     resolve(page.Objects, "objects", "Objekt");

@@ -42,6 +42,29 @@ const BoolField kBoolFields[] = {
     {key::AutoRefresh, &PageDefinition::AutoAkt},
 };
 
+// An object row's input as the editor's grid shows it: "ja", "nein", "###" where none is possible.
+QString rowInputText(RowInput input)
+{
+    switch (input) {
+    case RowInput::On:
+        return QStringLiteral("ja");
+    case RowInput::Off:
+        return QStringLiteral("nein");
+    case RowInput::NotPossible:
+        break;
+    }
+    return QStringLiteral("###");
+}
+
+RowInput rowInputOfText(const QString& text)
+{
+    if (text == u"ja")
+        return RowInput::On;
+    if (text == u"nein")
+        return RowInput::Off;
+    return RowInput::NotPossible;
+}
+
 QString keyText(const char16_t* key)
 {
     return QString::fromUtf16(key);
@@ -210,17 +233,14 @@ QJsonObject pageToJson(const PageDefinition& page)
     json.insert(keyText(key::ColumnOrder), orderToJson(page.ObjSeq));
 
     QJsonArray links;
-    for (const QString& shown : page.Links) {
-        QString name, target;
-        splitLink(shown, name, target);
-        links.append(QJsonObject{{"name", name}, {"target", target}});
-    }
+    for (const PageLink& link : page.Links)
+        links.append(QJsonObject{{"name", link.name}, {"target", link.target}});
     json.insert(QStringLiteral("links"), links);
 
     QJsonArray objects;
     for (const PageObjectRow& row : page.Objects)
         objects.append(QJsonObject{{"name", row.name}, {"description", row.description},
-                                   {"input", row.fileInput.isEmpty() ? row.input : row.fileInput},
+                                   {"input", rowInputText(row.input)},
                                    {"resolved", row.entry != nullptr}});
     json.insert(QStringLiteral("objects"), objects);
     QJsonArray macros;
@@ -280,10 +300,7 @@ QStringList pageFromJson(const QJsonObject& json, PageDefinition& page)
             QString name, target;
             r.text(v.toObject(), QStringLiteral("name"), name, QStringLiteral("links."));
             r.text(v.toObject(), QStringLiteral("target"), target, QStringLiteral("links."));
-            // The shown form splits at the first " : ", so such a name would lose its end.
-            if (name.contains(QStringLiteral(" : ")))
-                problems.append(QStringLiteral("\"links[%1].name\": \" : \" ist in Linknamen nicht möglich").arg(page.Links.size()));
-            page.Links.append(linkShownForm(name, target));
+            page.Links.append({name, target});
         }
     }
     const auto rows = [&](const char* key, QList<PageObjectRow>& target, bool withInput) {
@@ -296,8 +313,11 @@ QStringList pageFromJson(const QJsonObject& json, PageDefinition& page)
             PageObjectRow row;
             r.text(o, QStringLiteral("name"), row.name, k + u'.');
             r.text(o, QStringLiteral("description"), row.description, k + u'.');
-            if (withInput)
-                r.text(o, QStringLiteral("input"), row.input, k + u'.');
+            if (withInput) {
+                QString input = rowInputText(row.input);
+                r.text(o, QStringLiteral("input"), input, k + u'.');
+                row.input = rowInputOfText(input);
+            }
             target.append(row);
         }
     };

@@ -33,7 +33,8 @@ private:
     PageDefinition restBefore_; // the page without its lists
     PageDefinition restAfter_;
     Span<CheckedName> pagePos_, objSeq_;
-    Span<QString> links_, html1_, html2_;
+    Span<PageLink> links_;
+    Span<QString> html1_, html2_;
     Span<PageObjectRow> objects_, macros_;
 };
 

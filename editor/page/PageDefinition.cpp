@@ -4,10 +4,6 @@
 
 namespace vexo {
 
-namespace {
-const QString kLinkSeparator = QStringLiteral(" : ");
-}
-
 QList<CheckedName> defaultPagePositions()
 {
     QList<CheckedName> list;
@@ -34,23 +30,6 @@ void PageDefinition::InitData()
     BGPict.clear();
     Objects.clear();
     Macros.clear();
-}
-
-QString linkShownForm(const QString& name, const QString& target)
-{
-    return name + kLinkSeparator + target;
-}
-
-void splitLink(const QString& shown, QString& name, QString& target)
-{
-    const qsizetype p = shown.indexOf(kLinkSeparator);
-    if (p < 0) {
-        name = shown;
-        target.clear();
-        return;
-    }
-    name = shown.left(p);
-    target = shown.mid(p + kLinkSeparator.size());
 }
 
 } // namespace vexo

@@ -36,18 +36,28 @@ struct CheckedName {
     bool operator==(const CheckedName&) const = default;
 };
 
+// Whether an object row's input field is on, with the numbers the page file gives them; an
+// object that takes no input is NotPossible.
+enum class RowInput { Off = 0, On = 1, NotPossible = 3 };
+
 // A data row of the page objects grid or the macro grid; entry is null for a row whose object the
-// project does not have (objects then show "Fehler" as input).
+// project does not have. Such a row keeps the input its file gave, so that tools can report it.
 struct PageObjectRow {
     QString name;
     QString description;
-    QString input; // "ja", "nein", "###" or "Fehler"; empty for macros
+    RowInput input = RowInput::Off; // objects only
     TPSObj* entry = nullptr;
-    // The input as the page file gave it, also for a row whose object is missing (which shows
-    // "Fehler"); lets tools report and keep what the file said.
-    QString fileInput;
 
     bool operator==(const PageObjectRow&) const = default;
+};
+
+// A navigation link: its shown name and the page it leads to, or ">" and an address outside the
+// group.
+struct PageLink {
+    QString name;
+    QString target;
+
+    bool operator==(const PageLink&) const = default;
 };
 
 // A spin edit's limits; both 0 means any integer.
@@ -116,7 +126,7 @@ struct PageDefinition {
     QList<CheckedName> ObjSeq = defaultObjectColumns();  // ObjSeqLB
 
     QString PageHead;              // PageHeadEdt
-    QStringList Links;             // NaviLB, each "name : target"
+    QList<PageLink> Links;         // NaviLB
     QList<PageObjectRow> Objects;  // SG without its header and its empty last row
     QList<PageObjectRow> Macros;   // MG likewise
     QStringList Html1;             // HTMLCode1MB, one entry per line
@@ -127,9 +137,5 @@ struct PageDefinition {
 
     bool operator==(const PageDefinition&) const = default;
 };
-
-// A link's shown form and its parts: split at the first " : ".
-QString linkShownForm(const QString& name, const QString& target);
-void splitLink(const QString& shown, QString& name, QString& target);
 
 } // namespace vexo

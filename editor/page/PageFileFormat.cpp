@@ -12,22 +12,13 @@ QString sectionLine(Section section, const QString& header)
     return sectionLine(section) + u'=' + header;
 }
 
-RowInput rowInputOf(const QString& shown)
-{
-    if (shown == u"ja")
-        return RowInput::On;
-    if (shown == u"nein")
-        return RowInput::Off;
-    return RowInput::NotPossible;
-}
-
-QString shownRowInput(QStringView flag)
+RowInput rowInputOf(QStringView flag)
 {
     if (flag == QString::number(int(RowInput::On)))
-        return QStringLiteral("ja");
+        return RowInput::On;
     if (flag == QString::number(int(RowInput::Off)))
-        return QStringLiteral("nein");
-    return QStringLiteral("###");
+        return RowInput::Off;
+    return RowInput::NotPossible;
 }
 
 QString keyLine(QStringView key, const QString& value)

@@ -53,11 +53,9 @@ enum class Column { Description = 0, Value = 1, Input = 2 };
 // A PAGEPOS or OBJCOLS entry: the digit, "x" when the block or column is shown, ";".
 inline constexpr QChar kShownMark(u'x');
 
-// The third field of OBJROW: whether the row's input field is on. The page definition keeps it
-// as the grid shows it: "ja", "nein", or "###" for an object that takes no input.
-enum class RowInput { Off = 0, On = 1, NotPossible = 3 };
-RowInput rowInputOf(const QString& shown);
-QString shownRowInput(QStringView flag); // a digit other than 0 and 1 shows "###"
+// The third field of OBJROW: whether the row's input field is on. Anything other than the
+// digits of Off and On reads as NotPossible.
+RowInput rowInputOf(QStringView flag);
 
 namespace key {
 // Section General

@@ -256,7 +256,7 @@ void PageReader::naviLine(QString& line)
         const qsizetype p = field.indexOf(nameSep);
         const QString name = p < 0 ? QString() : field.left(p);
         const QString target = p < 0 ? field : field.mid(p + 1);
-        page_.Links.append(linkShownForm(name, target));
+        page_.Links.append({name, target});
     };
     int added = 0;
     forEachFieldOutsideQuotes(line, linkSep, [&](QStringView field) {
@@ -285,13 +285,9 @@ void PageReader::objectLine(QString& line)
     rest = at < 0 ? QString() : rest.mid(at + 1);
     at = rest.indexOf(u'@');
     QStringView reference;
-    if (at >= 0) {
-        row.input = shownRowInput(QStringView(rest).left(at));
+    row.input = rowInputOf(at < 0 ? QStringView(rest) : QStringView(rest).left(at));
+    if (at >= 0)
         reference = QStringView(rest).mid(at + 1);
-    } else {
-        row.input = rest;
-    }
-    row.fileInput = row.input;
     // The reference begins with the source letter ("O" for an object, "V" for a variable) and
     // the entry's VarIdx, as the writer puts them.
     const QStringView letter = reference.left(reference.indexOf(u'@'));
@@ -300,8 +296,6 @@ void PageReader::objectLine(QString& line)
         return number && entry.VarIdx == *number && letter.size() == 1
             && letter[0] == (entry.Source == u'O' ? u'O' : u'V');
     });
-    if (!row.entry)
-        row.input = QStringLiteral("Fehler");
     page_.Objects.append(row);
 }
 

@@ -92,11 +92,8 @@ void addNavi(QStringList& lines, const PageDefinition& page, Section section)
 {
     lines << sectionLine(section, QString::number(page.Links.size()));
     QString value;
-    QString name, target;
-    for (const QString& link : page.Links) {
-        splitLink(link, name, target);
-        value += name + kLinkNameEnd + target + kLinkEnd;
-    }
+    for (const PageLink& link : page.Links)
+        value += link.name + kLinkNameEnd + link.target + kLinkEnd;
     lines << UmlautsToEntities(keyLine(key::Navigation, value));
 }
 
@@ -108,7 +105,7 @@ void addObjects(QStringList& lines, const PageDefinition& page,
         if (!isWritten(row))
             continue;
         lines << keyLine(key::ObjectRow, row.name + u'@' + UmlautsToEntities(row.description) + u'@'
-                                             + QString::number(int(rowInputOf(row.input))) + u'@'
+                                             + QString::number(int(row.input)) + u'@'
                                              + objectReference(*row.entry, typeList, locale));
     }
 }

@@ -168,9 +168,8 @@ private:
     {
         out_ += QStringLiteral("<p class=\"vx-nav\">");
         for (qsizetype i = 0; i < page_.Links.size(); ++i) {
-            QString name;
-            QString target;
-            splitLink(page_.Links[i], name, target);
+            const QString& name = page_.Links[i].name;
+            const QString& target = page_.Links[i].target;
             if (i > 0)
                 out_ += QStringLiteral(" &nbsp; ");
             out_ += QStringLiteral("<a class=\"vx-link\"");
@@ -278,7 +277,7 @@ private:
 
     void inputCell(const PageObjectRow& row)
     {
-        const bool field = row.entry && row.input == u"ja";
+        const bool field = row.entry && row.input == RowInput::On;
         if (!field) {
             out_ += QStringLiteral("<td class=\"vx-input\"></td>");
         } else if (browser()) {

@@ -84,9 +84,9 @@ private:
                     add("missing-macro", name,
                         QStringLiteral("Seite \"%1\": das Makro \"%2\" gibt es im Projekt nicht mehr.").arg(name, row.name));
         }
-        for (const QString& link : page.Links) {
-            QString linkName, target;
-            splitLink(link, linkName, target);
+        for (const PageLink& link : page.Links) {
+            const QString& linkName = link.name;
+            const QString& target = link.target;
             if (!target.startsWith(u'>') && !pageNames_.contains(target))
                 add("unknown-link-target", name,
                     QStringLiteral("Seite \"%1\": der Link \"%2\" führt auf die Seite \"%3\", die es nicht gibt.")

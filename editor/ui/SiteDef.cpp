@@ -33,6 +33,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <utility>
 
 namespace vexo {
@@ -70,14 +71,6 @@ void fillCheckList(QListWidget* list, const QList<CheckedName>& entries)
     }
 }
 
-QList<CheckedName> readCheckList(const QListWidget* list)
-{
-    QList<CheckedName> entries;
-    for (int i = 0; i < list->count(); ++i)
-        entries.append({list->item(i)->text(), list->item(i)->checkState() == Qt::Checked});
-    return entries;
-}
-
 // A memo's lines as the page file stores them: an empty memo has none, and the empty line after
 // a final line break does not count.
 QStringList memoLines(const QPlainTextEdit* memo)
@@ -105,14 +98,11 @@ QString memoText(const QStringList& lines)
 } // namespace
 
 TSiteDefF::TSiteDefF(EditorValues& values, const ObjectIndex& objBox, QWidget* parent)
-    : QDialog(parent),
-      history_([this] { return shownState(); },
-               [this](const SiteDefHistory::State& state) { showState(state); }),
-      values_(values), objBox_(objBox)
+    : QDialog(parent), values_(values), objBox_(objBox)
 {
     setObjectName(QStringLiteral("SiteDefF"));
     setWindowTitle(QStringLiteral("WEB-Seite definieren[*]"));
-    IsChanged.onChange([this](bool changed) { setWindowModified(changed); });
+    connect(&doc_, &PageDocument::historyChanged, this, [this] { setWindowModified(doc_.isModified()); });
     chooseFont = [this](FontSample& font) { return FontColorDialog::choose(this, font); };
     chooseColor = [this](qint32& color) {
         const QColor chosen = QColorDialog::getColor(toQColor(color), this);
@@ -179,22 +169,12 @@ TSiteDefF::TSiteDefF(EditorValues& values, const ObjectIndex& objBox, QWidget* p
     resize(sizeHint().expandedTo(designed));
 
     // Creation: the fonts a page starts with; later new pages keep those of the page before.
-    fileVersion_ = 0;
-    const PageDefinition fresh;
-    HeadFontPnl->setSample(fresh.HeadFont);
-    ObjektFontPnl->setSample(fresh.ObjFont);
-    ValueFontPnl->setSample(fresh.ValueFont);
-    NaviFontPnl->setSample(fresh.NaviFont);
-    FillPagePosLB();
+    connect(&doc_, &PageDocument::changed, this, &TSiteDefF::showPage);
+    forwardFields();
     AutoAktCB->setEnabled(true);
     InitAll();
     clearPageContent();
-    preview_->watch(this);
-    history_.watch(this);
-    history_.setRefusing([this] {
-        return pendingRefusals_ > 0 || forbiddenCharacter(PageNameEdt->text(), PageText::PageName)
-            || forbiddenCharacter(PageHeadEdt->text(), PageText::PlainText);
-    });
+    connect(&doc_, &PageDocument::changed, preview_, [this] { preview_->pageChanged(); });
 }
 
 TSiteDefF::~TSiteDefF() = default;
@@ -206,7 +186,6 @@ void TSiteDefF::setPageNames(std::function<QStringList()> source)
 
 void TSiteDefF::buildUndoButtons(QHBoxLayout* row)
 {
-    QUndoStack& steps = history_.stack();
     UndoBtn = new QPushButton(QStringLiteral("Rückgängig"), this);
     UndoBtn->setObjectName(QStringLiteral("UndoBtn"));
     RedoBtn = new QPushButton(QStringLiteral("Wiederholen"), this);
@@ -227,48 +206,47 @@ void TSiteDefF::buildUndoButtons(QHBoxLayout* row)
         b->setEnabled(false);
         row->addWidget(b);
     }
-    const auto undo = [this] { history_.undo(); };
-    const auto redo = [this] { history_.redo(); };
+    // A change still being typed is a step of its own before it is taken back.
+    const auto undo = [this] {
+        doc_.endStep();
+        doc_.undo();
+    };
+    const auto redo = [this] {
+        doc_.endStep();
+        doc_.redo();
+    };
     connect(UndoBtn, &QPushButton::clicked, this, undo);
     connect(undoKeys, &QAction::triggered, this, undo);
     connect(RedoBtn, &QPushButton::clicked, this, redo);
     connect(redoKeys, &QAction::triggered, this, redo);
-    connect(&steps, &QUndoStack::canUndoChanged, UndoBtn, &QPushButton::setEnabled);
-    connect(&steps, &QUndoStack::canUndoChanged, undoKeys, &QAction::setEnabled);
-    connect(&steps, &QUndoStack::canRedoChanged, RedoBtn, &QPushButton::setEnabled);
-    connect(&steps, &QUndoStack::canRedoChanged, redoKeys, &QAction::setEnabled);
-    connect(&steps, &QUndoStack::undoTextChanged, UndoBtn, [this](const QString& step) {
-        UndoBtn->setToolTip(QStringLiteral("Rückgängig: ") + step);
+    connect(&doc_, &PageDocument::historyChanged, this, [this, undoKeys, redoKeys] {
+        UndoBtn->setEnabled(doc_.canUndo());
+        undoKeys->setEnabled(doc_.canUndo());
+        RedoBtn->setEnabled(doc_.canRedo());
+        redoKeys->setEnabled(doc_.canRedo());
+        UndoBtn->setToolTip(doc_.canUndo() ? QStringLiteral("Rückgängig: ") + doc_.undoText() : QString());
+        RedoBtn->setToolTip(doc_.canRedo() ? QStringLiteral("Wiederholen: ") + doc_.redoText() : QString());
     });
-    connect(&steps, &QUndoStack::redoTextChanged, RedoBtn, [this](const QString& step) {
-        RedoBtn->setToolTip(QStringLiteral("Wiederholen: ") + step);
-    });
-}
-
-SiteDefHistory::State TSiteDefF::shownState() const
-{
-    return {page(), PageNameEdt->text()};
-}
-
-void TSiteDefF::showState(const SiteDefHistory::State& state)
-{
-    setPage(state.page);
-    PageNameEdt->setText(state.pageName);
-    // The rows take their objects anew by name, as after reading a page; a row keeps the entry
-    // it held where several answer to its name.
-    SG->resolveEntries(objBox_, true);
-    MG->resolveEntries(objBox_, true);
-    markMissingObjects();
 }
 
 void TSiteDefF::setRequest(const PageEditorRequest& request)
 {
     request_ = request;
     if (request.NewPage) {
-        BrowserWidthSE->setValue(request.BrowserWidth);
-        NoAutoScaleCB->setChecked(request.NoAutoScale);
-        AutoHandyDetectCB->setChecked(request.AutoHandyDetect);
+        PageDefinition p = doc_.page();
+        p.BrowserWidth = request.BrowserWidth;
+        p.NoAutoScale = request.NoAutoScale;
+        p.AutoHandyDetect = request.AutoHandyDetect;
+        setPage(p);
     }
+}
+
+void TSiteDefF::setUnsavedChanges(bool changed)
+{
+    if (changed)
+        doc_.markModified();
+    else
+        doc_.setClean();
 }
 
 void TSiteDefF::clearPageContent()
@@ -287,134 +265,259 @@ void TSiteDefF::beginModelChange()
 
 void TSiteDefF::InitAll()
 {
-    HeadFontPnl->fitText(QStringLiteral("Überschrift"), 240);
     if (!std::exchange(refilling_, false))
         objBoxModel_->beginRefill();
     objBoxModel_->endRefill();
-    SG->resolveEntries(objBox_, false);
-    MG->resolveEntries(objBox_, false);
-    markMissingObjects();
-    for (SiteDefSample* sample : {HeadFontPnl, ObjektFontPnl, ValueFontPnl, NaviFontPnl}) {
-        FontSample s = sample->sample();
-        s.color = kBlack;
-        s.background = kWhite;
-        sample->setSample(s);
+    doc_.resolveEntries(objBox_, false);
+    PageDefinition p = doc_.page();
+    for (FontSample* sample : {&p.HeadFont, &p.ObjFont, &p.ValueFont, &p.NaviFont}) {
+        sample->color = kBlack;
+        sample->background = kWhite;
     }
+    setPage(p);
 }
 
 void TSiteDefF::FillPagePosLB()
 {
-    fillCheckList(PagePosLB, defaultPagePositions());
-    fillCheckList(ObjSeqLB, defaultObjectColumns());
+    PageDefinition p = doc_.page();
+    p.PagePos = defaultPagePositions();
+    p.ObjSeq = defaultObjectColumns();
+    setPage(p);
 }
 
 PageDefinition TSiteDefF::page() const
 {
-    PageDefinition p;
+    PageDefinition p = doc_.page();
     p.SiteName = request_.SiteName;
-    p.FileVersion = fileVersion_;
-    p.AutoHandyDetect = AutoHandyDetectCB->isChecked();
-    p.NoAutoScale = NoAutoScaleCB->isChecked();
-    p.BrowserWidth = BrowserWidthSE->value();
-    p.Background = ColBGPnl->color();
-    p.BGPict = BGPictEdt->text();
-    p.AutoAkt = AutoAktCB->isChecked();
-    p.AutoAktSec = AutoAktSecSE->value();
-    p.HeadFont = HeadFontPnl->sample();
-    p.ObjFont = ObjektFontPnl->sample();
-    p.ValueFont = ValueFontPnl->sample();
-    p.NaviFont = NaviFontPnl->sample();
-    p.ObjBreite = ObjBreiteSE->value();
-    p.WertBreite = WertBreiteSE->value();
-    p.Bildbreite = BildbreiteSE->value();
-    p.LeftMarginHeadline = LeftMarginHeadlineSE->value();
-    p.LeftMarginObj = LeftMarginObjSE->value();
-    p.LeftMarginMacro = LeftMarginMacroSE->value();
-    p.PageWidth = PageWidthSE->value();
-    p.RowHeightMacro = RowHeightMacroSE->value();
-    p.Rahmenbreite = RahmenbreiteSE->value();
-    p.Zellenabstand = ZellenabstandSE->value();
-    p.Textabstand = TextabstandSE->value();
-    p.InputWidth = InputWidthSE->value();
-    p.PictStretch = PictStretch->isChecked();
-    p.PagePos = readCheckList(PagePosLB);
-    p.ObjSeq = readCheckList(ObjSeqLB);
-    p.PageHead = PageHeadEdt->text();
-    for (int i = 0; i < NaviLB->count(); ++i)
-        p.Links.append(NaviLB->item(i)->text());
-    for (int row = 0; row < SG->dataRowCount(); ++row)
-        p.Objects.append({SG->cell(row, 0), SG->cell(row, 1), SG->cell(row, 2), SG->entry(row), {}});
-    for (int row = 0; row < MG->dataRowCount(); ++row)
-        p.Macros.append({MG->cell(row, 0), MG->cell(row, 1), {}, MG->entry(row), {}});
-    p.Html1 = memoLines(HTMLCode1MB);
-    p.Html2 = memoLines(HTMLCode2MB);
     return p;
 }
 
 void TSiteDefF::setPage(const PageDefinition& p)
 {
-    AutoHandyDetectCB->setChecked(p.AutoHandyDetect);
-    NoAutoScaleCB->setChecked(p.NoAutoScale);
-    BrowserWidthSE->setValue(p.BrowserWidth);
-    ColBGPnl->setColor(p.Background);
-    BGPictEdt->setText(p.BGPict);
-    AutoAktCB->setChecked(p.AutoAkt);
-    AutoAktSecSE->setValue(p.AutoAktSec);
-    HeadFontPnl->setSample(p.HeadFont);
-    ObjektFontPnl->setSample(p.ObjFont);
-    ValueFontPnl->setSample(p.ValueFont);
-    NaviFontPnl->setSample(p.NaviFont);
-    ObjBreiteSE->setValue(p.ObjBreite);
-    WertBreiteSE->setValue(p.WertBreite);
-    BildbreiteSE->setValue(p.Bildbreite);
-    LeftMarginHeadlineSE->setValue(p.LeftMarginHeadline);
-    LeftMarginObjSE->setValue(p.LeftMarginObj);
-    LeftMarginMacroSE->setValue(p.LeftMarginMacro);
-    PageWidthSE->setValue(p.PageWidth);
-    RowHeightMacroSE->setValue(p.RowHeightMacro);
-    RahmenbreiteSE->setValue(p.Rahmenbreite);
-    ZellenabstandSE->setValue(p.Zellenabstand);
-    TextabstandSE->setValue(p.Textabstand);
-    InputWidthSE->setValue(p.InputWidth);
-    PictStretch->setChecked(p.PictStretch);
-    fillCheckList(PagePosLB, p.PagePos);
-    fillCheckList(ObjSeqLB, p.ObjSeq);
-    PageHeadEdt->setText(p.PageHead);
-    NaviLB->clear();
-    NaviLB->addItems(p.Links);
-    SG->setUpdatesEnabled(false);
-    SG->reset();
-    for (const PageObjectRow& row : p.Objects)
-        SG->addRow({row.name, row.description, row.entry ? row.input : QStringLiteral("Fehler")},
-                   row.entry, false);
-    SG->setUpdatesEnabled(true);
-    MG->reset();
-    for (const PageObjectRow& row : p.Macros)
-        MG->addRow({row.name, row.description}, row.entry, false);
-    HTMLCode1MB->setPlainText(memoText(p.Html1));
-    HTMLCode2MB->setPlainText(memoText(p.Html2));
+    doc_.start(p, PageNameEdt->text());
+}
 
-    ResizeHeadPnl();
-    ResizeObjektPnl();
-    ResizeValuePnl();
-    if (!p.Links.isEmpty()) {
-        showNaviSample(p.Links.first());
-    } else {
-        // Not the link of the page shown before.
-        NaviFontPnl->setText(QStringLiteral("home"));
-        ResizeNaviPnl();
+namespace {
+
+// Set only what differs: a field being typed in keeps its cursor and its own undo.
+void showText(QLineEdit* edit, const QString& text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+void showLines(QPlainTextEdit* memo, const QStringList& lines)
+{
+    if (memoLines(memo) != lines)
+        memo->setPlainText(memoText(lines));
+}
+
+void showChecks(QListWidget* list, const QList<CheckedName>& entries)
+{
+    const int current = list->currentRow();
+    fillCheckList(list, entries);
+    if (current >= 0)
+        list->setCurrentRow(std::min(current, list->count() - 1));
+}
+
+QString shownInput(const PageObjectRow& row)
+{
+    if (!row.entry)
+        return QStringLiteral("Fehler");
+    switch (row.input) {
+    case RowInput::On:
+        return QStringLiteral("ja");
+    case RowInput::Off:
+        return QStringLiteral("nein");
+    case RowInput::NotPossible:
+        break;
     }
+    return QStringLiteral("###");
+}
+
+void showRows(SiteDefGrid* grid, const QList<PageObjectRow>& rows, bool withInput)
+{
+    const int row = grid->currentRow();
+    const int column = grid->currentColumn();
+    grid->setUpdatesEnabled(false);
+    grid->reset();
+    for (const PageObjectRow& r : rows) {
+        QStringList cells{r.name, r.description};
+        if (withInput)
+            cells.append(shownInput(r));
+        grid->addRow(cells, r.entry, false);
+    }
+    grid->setUpdatesEnabled(true);
+    if (row >= 0)
+        grid->selectCell(std::min(row, grid->rowCount() - 1), std::max(column, 0));
+}
+
+} // namespace
+
+void TSiteDefF::showPage(PageDocument::Parts parts)
+{
+    const bool wasShowing = std::exchange(showing_, true);
+    const PageDefinition& p = doc_.page();
+    if (parts & PageDocument::Name) {
+        showText(PageNameEdt, doc_.name());
+    }
+    if (parts & PageDocument::Settings) {
+        AutoHandyDetectCB->setChecked(p.AutoHandyDetect);
+        AutoHandyDetectCBChange();
+        NoAutoScaleCB->setChecked(p.NoAutoScale);
+        BrowserWidthSE->setValue(p.BrowserWidth);
+        ColBGPnl->setColor(p.Background);
+        showText(BGPictEdt, p.BGPict);
+        AutoAktCB->setChecked(p.AutoAkt);
+        AutoAktSecSE->setValue(p.AutoAktSec);
+        HeadFontPnl->setSample(p.HeadFont);
+        ObjektFontPnl->setSample(p.ObjFont);
+        ValueFontPnl->setSample(p.ValueFont);
+        NaviFontPnl->setSample(p.NaviFont);
+        ObjBreiteSE->setValue(p.ObjBreite);
+        WertBreiteSE->setValue(p.WertBreite);
+        BildbreiteSE->setValue(p.Bildbreite);
+        LeftMarginHeadlineSE->setValue(p.LeftMarginHeadline);
+        LeftMarginObjSE->setValue(p.LeftMarginObj);
+        LeftMarginMacroSE->setValue(p.LeftMarginMacro);
+        PageWidthSE->setValue(p.PageWidth);
+        RowHeightMacroSE->setValue(p.RowHeightMacro);
+        RahmenbreiteSE->setValue(p.Rahmenbreite);
+        ZellenabstandSE->setValue(p.Zellenabstand);
+        TextabstandSE->setValue(p.Textabstand);
+        InputWidthSE->setValue(p.InputWidth);
+        PictStretch->setChecked(p.PictStretch);
+        showChecks(PagePosLB, p.PagePos);
+        showText(PageHeadEdt, p.PageHead);
+        ResizeHeadPnl();
+        ResizeObjektPnl();
+        ResizeValuePnl();
+    }
+    if (parts & PageDocument::Columns)
+        showChecks(ObjSeqLB, p.ObjSeq);
+    if (parts & PageDocument::Objects)
+        showRows(SG, p.Objects, true);
+    if (parts & PageDocument::Macros)
+        showRows(MG, p.Macros, false);
+    if (parts & PageDocument::Links) {
+        const int current = NaviLB->currentRow();
+        NaviLB->clear();
+        for (const PageLink& link : p.Links)
+            NaviLB->addItem(link.name + QStringLiteral(" : ") + link.target);
+        if (current >= 0 && NaviLB->count() > 0)
+            NaviLB->setCurrentRow(std::min(current, NaviLB->count() - 1));
+    }
+    if (parts & (PageDocument::Links | PageDocument::Settings)) {
+        const int link = std::max(NaviLB->currentRow(), 0);
+        // Not the link of the page shown before.
+        showNaviSample(link < p.Links.size() ? p.Links[link].name : QStringLiteral("home"));
+    }
+    if (parts & PageDocument::Html) {
+        showLines(HTMLCode1MB, p.Html1);
+        showLines(HTMLCode2MB, p.Html2);
+    }
+    showing_ = wasShowing;
+}
+
+void TSiteDefF::forwardFields()
+{
+    using Part = PageDocument::Part;
+    const QString number = QStringLiteral("Zahl ändern");
+    const QString typed = QStringLiteral("Text ändern");
+    const auto spin = [&](QSpinBox* box, int PageDefinition::*member) {
+        connect(box, &QSpinBox::valueChanged, this, [this, box, member, number](int value) {
+            if (!showing_)
+                doc_.edit(number, Part::Settings, [&](PageDefinition& p) { p.*member = value; }, box);
+        });
+    };
+    spin(BrowserWidthSE, &PageDefinition::BrowserWidth);
+    spin(AutoAktSecSE, &PageDefinition::AutoAktSec);
+    spin(ObjBreiteSE, &PageDefinition::ObjBreite);
+    spin(WertBreiteSE, &PageDefinition::WertBreite);
+    spin(BildbreiteSE, &PageDefinition::Bildbreite);
+    spin(LeftMarginHeadlineSE, &PageDefinition::LeftMarginHeadline);
+    spin(LeftMarginObjSE, &PageDefinition::LeftMarginObj);
+    spin(LeftMarginMacroSE, &PageDefinition::LeftMarginMacro);
+    spin(PageWidthSE, &PageDefinition::PageWidth);
+    spin(RowHeightMacroSE, &PageDefinition::RowHeightMacro);
+    spin(RahmenbreiteSE, &PageDefinition::Rahmenbreite);
+    spin(ZellenabstandSE, &PageDefinition::Zellenabstand);
+    spin(TextabstandSE, &PageDefinition::Textabstand);
+    spin(InputWidthSE, &PageDefinition::InputWidth);
+    const auto box = [&](QCheckBox* check, bool PageDefinition::*member) {
+        QString caption = check->text();
+        caption.remove(u'&');
+        connect(check, &QCheckBox::toggled, this, [this, member, caption](bool on) {
+            if (!showing_)
+                doc_.edit(caption, Part::Settings, [&](PageDefinition& p) { p.*member = on; });
+        });
+    };
+    box(AutoHandyDetectCB, &PageDefinition::AutoHandyDetect);
+    box(NoAutoScaleCB, &PageDefinition::NoAutoScale);
+    box(PictStretch, &PageDefinition::PictStretch);
+    // A text the page file cannot keep stays in its field to be mended and never reaches the
+    // page: the step goes from the text before it to the mended one.
+    const auto line = [&](QLineEdit* edit, QString PageDefinition::*member, std::optional<PageText> rules) {
+        connect(edit, &QLineEdit::textChanged, this, [this, edit, member, typed, rules](const QString& text) {
+            if (!showing_ && !(rules && forbiddenCharacter(text, *rules)))
+                doc_.edit(typed, Part::Settings, [&](PageDefinition& p) { p.*member = text; }, edit);
+        });
+        connect(edit, &QLineEdit::editingFinished, this, &TSiteDefF::fieldLeft);
+    };
+    line(PageHeadEdt, &PageDefinition::PageHead, PageText::PlainText);
+    line(BGPictEdt, &PageDefinition::BGPict, std::nullopt);
+    connect(PageNameEdt, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!showing_ && !forbiddenCharacter(text, PageText::PageName))
+            doc_.setName(text, PageNameEdt);
+    });
+    connect(PageNameEdt, &QLineEdit::editingFinished, this, &TSiteDefF::fieldLeft);
+    const auto memo = [&](QPlainTextEdit* edit, QStringList PageDefinition::*member) {
+        connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, member, typed] {
+            if (!showing_)
+                doc_.edit(typed, Part::Html, [&](PageDefinition& p) { p.*member = memoLines(edit); }, edit);
+        });
+    };
+    memo(HTMLCode1MB, &PageDefinition::Html1);
+    memo(HTMLCode2MB, &PageDefinition::Html2);
+    const auto checks = [&](QListWidget* list, PageDocument::Order order) {
+        connect(list, &QListWidget::itemChanged, this, [this, list, order](QListWidgetItem* item) {
+            if (!showing_)
+                doc_.setOrderChecked(order, list->row(item), item->checkState() == Qt::Checked);
+        });
+    };
+    checks(PagePosLB, PageDocument::Order::Blocks);
+    checks(ObjSeqLB, PageDocument::Order::Columns);
+    const auto descriptions = [&](SiteDefGrid* grid, PageDocument::Rows rows) {
+        connect(grid, &QTableWidget::itemChanged, this, [this, grid, rows](QTableWidgetItem* item) {
+            if (!showing_ && item->column() == 1 && item->row() < grid->dataRowCount())
+                doc_.setDescription(rows, item->row(), item->text());
+        });
+    };
+    descriptions(SG, PageDocument::Rows::Objects);
+    descriptions(MG, PageDocument::Rows::Macros);
+    // Leaving a spin box or a memo ends its step too.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+        if (old && isAncestorOf(old))
+            fieldLeft();
+    });
+}
+
+bool TSiteDefF::refusing() const
+{
+    return pendingRefusals_ > 0 || forbiddenCharacter(PageNameEdt->text(), PageText::PageName)
+           || forbiddenCharacter(PageHeadEdt->text(), PageText::PlainText);
+}
+
+void TSiteDefF::fieldLeft()
+{
+    // A refused text stays in its field to be mended; the mending is part of the same step.
+    if (!refusing())
+        doc_.endStep();
 }
 
 bool TSiteDefF::loadPageFile(const QString& DatNam)
 {
-    PageDefinition fresh;
-    const PageReadResult result = LoadHTMLSourcePage(DatNam, fresh, objBox_, uiMessages());
-    if (result == PageReadResult::NotOpened)
-        return false;
-    setPage(fresh);
-    fileVersion_ = fresh.FileVersion;
-    return result == PageReadResult::Complete;
+    return doc_.load(DatNam, PageNameEdt->text(), objBox_, uiMessages()) == PageReadResult::Complete;
 }
 
 bool TSiteDefF::writePageFile(const QString& DatNam, const QString& previousName)
@@ -424,12 +527,12 @@ bool TSiteDefF::writePageFile(const QString& DatNam, const QString& previousName
     // The page as it was, and under its old name too when it was renamed (the main window removes
     // that file after OK): one restore point.
     QStringList kept{DatNam};
-    if (!request_.NewPage && !previousName.isEmpty() && previousName != PageNameEdt->text())
+    if (!request_.NewPage && !previousName.isEmpty() && previousName != doc_.name())
         kept.append(pageFilePath(request_.DirDat, request_.MainName, previousName));
     if (!RestoreStore(request_.DirDat, request_.MainName, {}, values_.Restore)
-             .keepFiles(rs::format(rs::PageSavedAction, {PageNameEdt->text()}), kept, uiMessages()))
+             .keepFiles(rs::format(rs::PageSavedAction, {doc_.name()}), kept, uiMessages()))
         return false;
-    return CreateHTMLSourcePage(DatNam, page(), values_.Model.TypeList, uiMessages());
+    return doc_.save(DatNam, values_.Model.TypeList, uiMessages());
 }
 
 void TSiteDefF::prepareToShow()
@@ -444,10 +547,11 @@ void TSiteDefF::prepareToShow()
         if (name.compare(r.SiteName, Qt::CaseInsensitive) != 0)
             SeitenLB->addItem(name);
     if (r.NewPage) {
-        for (SiteDefSample* sample : {HeadFontPnl, ObjektFontPnl, ValueFontPnl, NaviFontPnl})
-            sample->setBackground(kWhite);
-        ColBGPnl->setColor(kWhite);
-        ResizeHeadPnl();
+        PageDefinition p = doc_.page();
+        for (FontSample* sample : {&p.HeadFont, &p.ObjFont, &p.ValueFont, &p.NaviFont})
+            sample->background = kWhite;
+        p.Background = kWhite;
+        setPage(p);
     } else {
         loadPageFile(pageFilePath(r.DirDat, r.MainName, r.SiteName));
     }
@@ -456,22 +560,13 @@ void TSiteDefF::prepareToShow()
     PageNameEdt->setFocus(Qt::ActiveWindowFocusReason);
     OKBtn->setEnabled(!r.ReadOnly);
     OKBtn->setToolTip(r.ReadOnly ? text(rs::GroupReadOnly) : QString());
-    history_.start(); // each opening has a history of its own
-    IsChanged = false;
+    doc_.start(doc_.page(), PageNameEdt->text()); // each opening has a history of its own
 }
 
 int TSiteDefF::exec()
 {
     prepareToShow();
     return QDialog::exec();
-}
-
-bool TSiteDefF::anyInputOn() const
-{
-    for (int row = 0; row < SG->dataRowCount(); ++row)
-        if (SG->cell(row, 2) == u"ja")
-            return true;
-    return false;
 }
 
 void TSiteDefF::showAutoRefreshMessage()
@@ -533,13 +628,11 @@ bool TSiteDefF::checkTexts()
             }
         }
     }
-    for (int i = 0; i < NaviLB->count(); ++i) {
-        QString name;
-        QString target;
-        splitLink(NaviLB->item(i)->text(), name, target);
-        QString message = checkPageText(name, PageText::LinkName, QStringLiteral("Name"));
+    for (int i = 0; i < doc_.page().Links.size(); ++i) {
+        const PageLink& link = doc_.page().Links[i];
+        QString message = checkPageText(link.name, PageText::LinkName, QStringLiteral("Name"));
         if (message.isEmpty())
-            message = checkPageText(target, PageText::LinkTarget, QStringLiteral("Ziel"));
+            message = checkPageText(link.target, PageText::LinkTarget, QStringLiteral("Ziel"));
         if (!message.isEmpty()) {
             PageControl->setCurrentIndex(NaviTab);
             NaviLB->setCurrentRow(i);
@@ -555,34 +648,36 @@ void TSiteDefF::OKBtnClick()
 {
     if (request_.ReadOnly)
         return;
-    if (AutoAktCB->isChecked() && anyInputOn()) {
+    doc_.endStep();
+    if (doc_.page().AutoAkt && anyInputOn()) {
         showAutoRefreshMessage();
-        AutoAktCB->setChecked(false);
+        doc_.edit(QStringLiteral("Automatische Aktualisierung"), PageDocument::Settings,
+                  [](PageDefinition& p) { p.AutoAkt = false; });
     }
     // A description refused on the way to this button is shown first; nothing is written.
     if (pendingRefusals_ > 0 || !CheckPageName() || !checkTexts())
         return;
     // Without a project every row is unresolved, and writing would drop them all.
-    if (values_.Model.isEmpty() && (SG->dataRowCount() > 0 || MG->dataRowCount() > 0)) {
+    if (values_.Model.isEmpty() && (!doc_.page().Objects.isEmpty() || !doc_.page().Macros.isEmpty())) {
         uiMessages().error(text(rs::NoExecFileRead));
         return;
     }
-    const QString path = pageFilePath(request_.DirDat, request_.MainName, PageNameEdt->text());
+    const QString path = pageFilePath(request_.DirDat, request_.MainName, doc_.name());
     if (!mayReplacePageFile(path, uiMessages()))
         return;
     const QString previous = request_.SiteName;
-    request_.SiteName = PageNameEdt->text();
+    request_.SiteName = doc_.name();
     if (!writePageFile(path, previous)) {
         request_.SiteName = previous; // the caller keeps the name it gave until a page was written
         return;
     }
-    IsChanged = false;
     accept();
 }
 
 void TSiteDefF::reject()
 {
-    if (IsChanged
+    doc_.endStep();
+    if (IsChanged()
         && uiMessages().ask(text(rs::UnsavedPage), Messages::Buttons::YesNo) == Messages::Answer::No)
         return;
     QDialog::reject();

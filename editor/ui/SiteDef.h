@@ -1,13 +1,13 @@
 // The page editor "WEB-Seite definieren": one web page of the current file group with its
-// layout, objects and macros, navigation links and HTML inserts. Its controls hold the page;
-// page() and setPage() map them to the plain page definition that the page file works on.
+// layout, objects and macros, navigation links and HTML inserts. The page and its history are
+// a PageDocument; the controls show it (showPage) and hand each action of the user to one of
+// its operations.
 #pragma once
 
 #include "editor/page/ObjectIndex.h"
 #include "editor/page/PageDefinition.h"
+#include "editor/page/PageDocument.h"
 #include "editor/settings/EditorValues.h"
-#include "editor/ui/ChangeMark.h"
-#include "editor/ui/SiteDefHistory.h"
 
 #include <QDialog>
 
@@ -64,8 +64,8 @@ public:
     const PageEditorRequest& request() const { return request_; }
 
     // The page differs from its opening state (IsChanged).
-    bool hasUnsavedChanges() const { return IsChanged; }
-    void setUnsavedChanges(bool changed) { IsChanged = changed; }
+    bool hasUnsavedChanges() const { return IsChanged(); }
+    void setUnsavedChanges(bool changed);
 
     // Empties the per-page content (InitData) and the list of other pages.
     void clearPageContent();
@@ -79,9 +79,11 @@ public:
 
     // The project's entries as the object list ObjBox shows them.
     const ObjectIndex& objectIndex() const { return objBox_; }
-    const QUndoStack& history() const { return history_.stack(); }
+    // The page being edited, with its history.
+    const PageDocument& document() const { return doc_; }
 
     PageDefinition page() const;
+    // Starts editing this page: no history, unchanged.
     void setPage(const PageDefinition& page);
 
     // The opening sequence: page name, emptied content, other pages, the page file of an
@@ -128,18 +130,24 @@ private:
     void PageControlChange(int index);
     void FormResize();
     bool checkTexts();
-    bool anyInputOn() const;
+    bool anyInputOn() const { return doc_.anyInputOn(); }
+    bool IsChanged() const { return doc_.isModified(); }
     void showAutoRefreshMessage();
-    SiteDefHistory::State shownState() const;
-    void showState(const SiteDefHistory::State& state);
+    // Redraws the controls of these parts from the document.
+    void showPage(PageDocument::Parts parts);
+    // Each field, box and list hands its changes to the document.
+    void forwardFields();
+    // A field was left: its typing is one step, unless its text was refused and is mended.
+    void fieldLeft();
+    bool refusing() const;
     void buildUndoButtons(QHBoxLayout* row);
 
     // Seitenlayout
     void PageNameEdtExit(bool checkCharacters);
     void PageHeadEdtExit();
     void ColBGPnlClick();
-    void fontButton(SiteDefSample* sample, void (TSiteDefF::*resizeSample)());
-    void colorButton(SiteDefSample* sample);
+    void fontButton(FontSample PageDefinition::*font);
+    void colorButton(FontSample PageDefinition::*font);
     void PagePosUpBtnClick();
     void PagePosDownBtnClick();
     void AutoHandyDetectCBChange();
@@ -161,7 +169,6 @@ private:
     void DelMakroBtnClick();
     void ObjColUpBtnClick();
     void ObjColDownBtnClick();
-    void markMissingObjects();
 
     // Navigation
     void SelectNaviBtnClick();
@@ -174,16 +181,15 @@ private:
     void NavMoveUpBtClick();
     void NavMoveDownBtClick();
     void NaviLBClick();
-    void showNaviSample(const QString& shownLink);
+    void showNaviSample(const QString& linkName);
     bool linkEditorShown() const;
 
     // HTML-Einfügungen
     void HTMLTabEnter();
 
     PageEditorRequest request_;
-    SiteDefHistory history_; // the steps since the opening; clean at the opening state
-    ChangeMark IsChanged{history_.stack(), [this] { history_.settle(); }};
-    int fileVersion_ = 0;  // of the page file last read
+    PageDocument doc_;     // the page, the name typed for it and the steps since the opening
+    bool showing_ = false; // the controls are being set from the document, not by the user
     bool extLink_ = false; // the link being edited leads outside the group
     bool newLink_ = false; // the link being edited is a new one
 

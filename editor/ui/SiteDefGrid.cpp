@@ -1,6 +1,5 @@
 #include "editor/ui/SiteDefGrid.h"
 
-#include "editor/page/ObjectIndex.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -109,62 +108,6 @@ void SiteDefGrid::selectCell(int row, int column)
 {
     Guard guard(programmatic_);
     setCurrentCell(row, column);
-}
-
-void SiteDefGrid::swapRows(int a, int b)
-{
-    for (int c = 0; c < columnCount(); ++c) {
-        QTableWidgetItem* first = takeItem(a, c);
-        QTableWidgetItem* second = takeItem(b, c);
-        setItem(a, c, second);
-        setItem(b, c, first);
-    }
-    entries_.swapItemsAt(a, b);
-}
-
-bool SiteDefGrid::moveCurrentUp()
-{
-    const int row = currentRow();
-    if (row <= 0 || row >= emptyRow())
-        return false;
-    Guard guard(programmatic_);
-    const int column = std::max(currentColumn(), 0);
-    swapRows(row, row - 1);
-    setCurrentCell(row - 1, column);
-    return true;
-}
-
-bool SiteDefGrid::moveCurrentDown()
-{
-    const int row = currentRow();
-    if (row < 0 || row >= emptyRow() - 1)
-        return false;
-    Guard guard(programmatic_);
-    const int column = std::max(currentColumn(), 0);
-    swapRows(row, row + 1);
-    setCurrentCell(row + 1, column);
-    return true;
-}
-
-bool SiteDefGrid::deleteCurrent()
-{
-    const int row = currentRow();
-    if (row < 0 || row >= emptyRow())
-        return false;
-    Guard guard(programmatic_);
-    const int column = std::max(currentColumn(), 0);
-    removeRow(row);
-    entries_.removeAt(row);
-    setCurrentCell(std::min(row, emptyRow()), column);
-    return true;
-}
-
-void SiteDefGrid::resolveEntries(const ObjectIndex& index, bool keepEntries)
-{
-    for (int row = 0; row < dataRowCount(); ++row) {
-        const TPSObj* held = keepEntries ? entries_[row] : nullptr;
-        entries_[row] = index.find(cell(row, 0), [held](const TPSObj& entry) { return &entry == held; });
-    }
 }
 
 void SiteDefGrid::mousePressEvent(QMouseEvent* event)

@@ -9,8 +9,6 @@
 
 namespace vexo {
 
-class ObjectIndex;
-
 class SiteDefGrid : public QTableWidget {
     Q_OBJECT
 public:
@@ -30,17 +28,6 @@ public:
     // Fills the empty row and appends a new one; the filled row becomes current when select.
     int addRow(const QStringList& cells, TPSObj* entry, bool select);
 
-    // Each returns false when the rule leaves the grid unchanged: nothing selected, the first or
-    // last data row at its end, or the empty row.
-    bool moveCurrentUp();
-    bool moveCurrentDown();
-    bool deleteCurrent();
-
-    // Every row takes the entry of its name anew (or none). After the project model was rebuilt
-    // (keepEntries false) no row keeps a reference into the old model; within one model a row
-    // keeps the entry it holds where several answer to its name (an object and a variable).
-    void resolveEntries(const ObjectIndex& index, bool keepEntries);
-
     // Makes a cell current without counting as the user's selection.
     void selectCell(int row, int column);
 
@@ -54,7 +41,6 @@ protected:
 
 private:
     void setRowItems(int row, const QStringList& cells);
-    void swapRows(int a, int b);
 
     int editableColumn_;
     QList<TPSObj*> entries_;

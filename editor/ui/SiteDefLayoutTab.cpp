@@ -205,15 +205,12 @@ QWidget* TSiteDefF::buildLayoutTab()
     PageNameEdt->installEventFilter(this);
     PageHeadEdt->installEventFilter(this);
     connect(ColBGPnl, &QPushButton::clicked, this, &TSiteDefF::ColBGPnlClick);
-    connect(HeadFontBtn, &QPushButton::clicked, this,
-            [this] { fontButton(HeadFontPnl, &TSiteDefF::ResizeHeadPnl); });
-    connect(ObjektFontBtn, &QPushButton::clicked, this,
-            [this] { fontButton(ObjektFontPnl, &TSiteDefF::ResizeObjektPnl); });
-    connect(ValueFontBtn, &QPushButton::clicked, this,
-            [this] { fontButton(ValueFontPnl, &TSiteDefF::ResizeValuePnl); });
-    connect(HeadBGColBtn, &QPushButton::clicked, this, [this] { colorButton(HeadFontPnl); });
-    connect(ObjektBGColBtn, &QPushButton::clicked, this, [this] { colorButton(ObjektFontPnl); });
-    connect(ValueBGColBtn, &QPushButton::clicked, this, [this] { colorButton(ValueFontPnl); });
+    connect(HeadFontBtn, &QPushButton::clicked, this, [this] { fontButton(&PageDefinition::HeadFont); });
+    connect(ObjektFontBtn, &QPushButton::clicked, this, [this] { fontButton(&PageDefinition::ObjFont); });
+    connect(ValueFontBtn, &QPushButton::clicked, this, [this] { fontButton(&PageDefinition::ValueFont); });
+    connect(HeadBGColBtn, &QPushButton::clicked, this, [this] { colorButton(&PageDefinition::HeadFont); });
+    connect(ObjektBGColBtn, &QPushButton::clicked, this, [this] { colorButton(&PageDefinition::ObjFont); });
+    connect(ValueBGColBtn, &QPushButton::clicked, this, [this] { colorButton(&PageDefinition::ValueFont); });
     connect(PagePosUpBtn, &QToolButton::clicked, this, &TSiteDefF::PagePosUpBtnClick);
     connect(PagePosDownBtn, &QToolButton::clicked, this, &TSiteDefF::PagePosDownBtnClick);
     connect(AutoHandyDetectCB, &QCheckBox::toggled, this, &TSiteDefF::AutoHandyDetectCBChange);
@@ -274,38 +271,43 @@ void TSiteDefF::ResizeValuePnl()
     ValueFontPnl->fitText(ValueFontPnl->text(), 175);
 }
 
-void TSiteDefF::fontButton(SiteDefSample* sample, void (TSiteDefF::*resizeSample)())
+void TSiteDefF::fontButton(FontSample PageDefinition::*sample)
 {
-    FontSample font = sample->sample();
+    FontSample font = doc_.page().*sample;
     if (!chooseFont || !chooseFont(font))
         return;
-    font.background = sample->sample().background;
-    sample->setSample(font);
-    (this->*resizeSample)();
+    font.background = (doc_.page().*sample).background;
+    doc_.edit(QStringLiteral("Schrift"), PageDocument::Settings, [&](PageDefinition& p) { p.*sample = font; });
 }
 
-void TSiteDefF::colorButton(SiteDefSample* sample)
+void TSiteDefF::colorButton(FontSample PageDefinition::*sample)
 {
-    qint32 color = sample->sample().background;
+    qint32 color = (doc_.page().*sample).background;
     if (chooseColor && chooseColor(color))
-        sample->setBackground(color);
+        doc_.edit(QStringLiteral("Hintergrundfarbe"), PageDocument::Settings,
+                  [&](PageDefinition& p) { (p.*sample).background = color; });
 }
 
 void TSiteDefF::ColBGPnlClick()
 {
-    qint32 color = ColBGPnl->color();
+    qint32 color = doc_.page().Background;
     if (chooseColor && chooseColor(color))
-        ColBGPnl->setColor(color);
+        doc_.edit(QStringLiteral("Hintergrundfarbe"), PageDocument::Settings,
+                  [&](PageDefinition& p) { p.Background = color; });
 }
 
 void TSiteDefF::PagePosUpBtnClick()
 {
-    moveListEntry(PagePosLB, -1);
+    const int to = doc_.moveOrder(PageDocument::Order::Blocks, PagePosLB->currentRow(), -1);
+    if (to >= 0)
+        PagePosLB->setCurrentRow(to);
 }
 
 void TSiteDefF::PagePosDownBtnClick()
 {
-    moveListEntry(PagePosLB, +1);
+    const int to = doc_.moveOrder(PageDocument::Order::Blocks, PagePosLB->currentRow(), +1);
+    if (to >= 0)
+        PagePosLB->setCurrentRow(to);
 }
 
 void TSiteDefF::AutoHandyDetectCBChange()
@@ -317,10 +319,11 @@ void TSiteDefF::AutoHandyDetectCBChange()
 
 void TSiteDefF::AutoAktCBClick()
 {
-    if (AutoAktCB->isChecked() && anyInputOn()) {
-        showAutoRefreshMessage();
-        AutoAktCB->setChecked(false);
-    }
+    if (doc_.setAutoRefresh(AutoAktCB->isChecked()))
+        return;
+    // Refused: no step, the box as the page has it.
+    showAutoRefreshMessage();
+    showPage(PageDocument::Settings);
 }
 
 } // namespace vexo

@@ -142,9 +142,8 @@ QWidget* TSiteDefF::buildNaviTab()
     connect(DelLinkBtn, &QPushButton::clicked, this, &TSiteDefF::DelLinkBtnClick);
     connect(NavMoveUpBt, &QToolButton::clicked, this, &TSiteDefF::NavMoveUpBtClick);
     connect(NavMoveDownBt, &QToolButton::clicked, this, &TSiteDefF::NavMoveDownBtClick);
-    connect(NaviFontlBtn, &QPushButton::clicked, this,
-            [this] { fontButton(NaviFontPnl, &TSiteDefF::ResizeNaviPnl); });
-    connect(NaviBGColBtn, &QPushButton::clicked, this, [this] { colorButton(NaviFontPnl); });
+    connect(NaviFontlBtn, &QPushButton::clicked, this, [this] { fontButton(&PageDefinition::NaviFont); });
+    connect(NaviBGColBtn, &QPushButton::clicked, this, [this] { colorButton(&PageDefinition::NaviFont); });
 
     ResizeNaviPnl();
     return tab;
@@ -180,7 +179,9 @@ void TSiteDefF::HTMLTabEnter()
     // A page that takes input cannot refresh itself, or the refresh would wipe what a visitor
     // types; the box stays so until the tab is entered again.
     if (anyInputOn()) {
-        AutoAktCB->setChecked(false);
+        if (doc_.page().AutoAkt)
+            doc_.edit(QStringLiteral("Automatische Aktualisierung"), PageDocument::Settings,
+                      [](PageDefinition& p) { p.AutoAkt = false; });
         AutoAktCB->setEnabled(false);
     } else {
         AutoAktCB->setEnabled(true);
@@ -200,7 +201,7 @@ void TSiteDefF::SelectNaviBtnClick()
         uiMessages().error(QString::fromUtf16(rs::NothingSelected));
         return;
     }
-    NaviLB->addItem(linkShownForm(page->text(), page->text()));
+    NaviLB->setCurrentRow(doc_.addLink({page->text(), page->text()}));
 }
 
 void TSiteDefF::NewLinkBtnClick()
@@ -227,11 +228,9 @@ void TSiteDefF::LinkNamBtnClick()
     editedLinkRow_ = NaviLB->row(link);
     LinkNamPnl->show();
     LinkNamPnl->raise();
-    QString name;
-    QString target;
-    splitLink(link->text(), name, target);
-    LinkNamEdt->setText(trimControl(name).toString());
-    target = trimControl(target).toString();
+    const PageLink& shown = doc_.page().Links.at(editedLinkRow_);
+    LinkNamEdt->setText(trimControl(shown.name).toString());
+    const QString target = trimControl(shown.target).toString();
     if (!target.startsWith(u'>')) {
         extLink_ = false;
         LinkTargetEdt->setText(target);
@@ -261,12 +260,11 @@ void TSiteDefF::OKLinkBtnClick()
         return;
     }
     LinkNamPnl->hide();
-    const QString item = linkShownForm(name, extLink_ ? QString(u'>' + target) : target);
+    const PageLink link{name, extLink_ ? QString(u'>' + target) : target};
     if (newLink_) {
-        NaviLB->addItem(item);
-        NaviLB->setCurrentRow(NaviLB->count() - 1);
-    } else if (QListWidgetItem* edited = NaviLB->item(editedLinkRow_)) {
-        edited->setText(item);
+        NaviLB->setCurrentRow(doc_.addLink(link));
+    } else if (doc_.setLink(editedLinkRow_, link)) {
+        NaviLB->setCurrentRow(editedLinkRow_);
         NaviLBClick();
     }
     LinkTargetEdt->setEnabled(true);
@@ -306,29 +304,33 @@ void TSiteDefF::DelLinkBtnClick()
         uiMessages().error(QString::fromUtf16(rs::NothingSelected));
         return;
     }
-    delete NaviLB->takeItem(NaviLB->row(link));
+    doc_.removeLink(NaviLB->row(link));
 }
 
 void TSiteDefF::NavMoveUpBtClick()
 {
-    moveListEntry(NaviLB, -1);
+    const int to = doc_.moveLink(NaviLB->currentRow(), -1);
+    if (to >= 0)
+        NaviLB->setCurrentRow(to);
 }
 
 void TSiteDefF::NavMoveDownBtClick()
 {
-    moveListEntry(NaviLB, +1);
+    const int to = doc_.moveLink(NaviLB->currentRow(), +1);
+    if (to >= 0)
+        NaviLB->setCurrentRow(to);
 }
 
 void TSiteDefF::NaviLBClick()
 {
-    if (const QListWidgetItem* link = NaviLB->currentItem())
-        showNaviSample(link->text());
+    const int row = NaviLB->currentRow();
+    if (row >= 0 && row < doc_.page().Links.size())
+        showNaviSample(doc_.page().Links[row].name);
 }
 
-void TSiteDefF::showNaviSample(const QString& shownLink)
+void TSiteDefF::showNaviSample(const QString& linkName)
 {
-    const qsizetype colon = shownLink.indexOf(u':');
-    NaviFontPnl->setText(colon < 0 ? shownLink : shownLink.left(colon));
+    NaviFontPnl->setText(linkName);
     ResizeNaviPnl();
 }
 

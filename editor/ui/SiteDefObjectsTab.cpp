@@ -28,15 +28,6 @@ namespace vexo {
 
 using namespace sitedef;
 
-namespace {
-
-const QString kInputOn = QStringLiteral("ja");
-const QString kInputOff = QStringLiteral("nein");
-const QString kNoInput = QStringLiteral("###");
-const QString kMissing = QStringLiteral("Fehler");
-
-} // namespace
-
 // The description cells: a text the page file cannot keep is refused when the cell is left; the
 // cell keeps its old text and the editor opens again with the typed one for correction.
 class SiteDefDescriptionDelegate : public QStyledItemDelegate {
@@ -292,13 +283,9 @@ void TSiteDefF::SelectObjBtnClick()
         uiMessages().error(QString::fromUtf16(rs::NothingSelected));
         return;
     }
-    TPSObj* entry = item->entry;
-    // The project entry itself takes the description, so that it is the same next time.
-    if (entry->ObjDescr.isEmpty())
-        entry->ObjDescr = entry->ObjName;
-    SG->addRow({entry->ObjName, entry->ObjDescr, canTakeInput(*entry) ? kInputOff : kNoInput},
-               entry, true);
-    SG->scrollToItem(SG->item(SG->currentRow(), 0));
+    const int row = doc_.addObject(item->entry);
+    SG->selectCell(row, 0);
+    SG->scrollToItem(SG->item(row, 0));
 }
 
 void TSiteDefF::SelectMakroBtnClick()
@@ -312,76 +299,80 @@ void TSiteDefF::SelectMakroBtnClick()
         uiMessages().error(QString::fromUtf16(rs::OnlyObjects));
         return;
     }
-    MG->addRow({item->name, item->name}, item->entry, true);
-    MG->scrollToItem(MG->item(MG->currentRow(), 0));
+    const int row = doc_.addMacro(item->entry);
+    MG->selectCell(row, 0);
+    MG->scrollToItem(MG->item(row, 0));
 }
 
 void TSiteDefF::SGSelectCell(int row, int column)
 {
-    if (column != 2 || !SG->entry(row))
+    if (column != 2)
         return;
-    const QString input = SG->cell(row, 2);
-    if (input == kNoInput)
-        return;
-    if (input != kInputOff) {
-        SG->setCell(row, 2, kInputOff);
-        return;
-    }
-    SG->setCell(row, 2, kInputOn);
-    if (AutoAktCB->isChecked()) {
+    if (doc_.clickInput(row) == PageDocument::InputClick::SwitchedOnRefreshOff)
         showAutoRefreshMessage();
-        AutoAktCB->setChecked(false);
-    }
 }
+
+namespace {
+
+// The row a grid's button acts on: the current data row, none on the empty last row.
+int currentDataRow(const SiteDefGrid* grid)
+{
+    const int row = grid->currentRow();
+    return row >= 0 && row < grid->dataRowCount() ? row : -1;
+}
+
+} // namespace
 
 void TSiteDefF::MoveUpBtnClick()
 {
-    SG->moveCurrentUp();
+    const int to = doc_.moveRow(PageDocument::Rows::Objects, currentDataRow(SG), -1);
+    if (to >= 0)
+        SG->selectCell(to, std::max(SG->currentColumn(), 0));
 }
 
 void TSiteDefF::MoveDownBtnClick()
 {
-    SG->moveCurrentDown();
+    const int to = doc_.moveRow(PageDocument::Rows::Objects, currentDataRow(SG), +1);
+    if (to >= 0)
+        SG->selectCell(to, std::max(SG->currentColumn(), 0));
 }
 
 void TSiteDefF::DelActRowBtnClick()
 {
-    SG->deleteCurrent();
+    doc_.removeRow(PageDocument::Rows::Objects, currentDataRow(SG));
 }
 
 void TSiteDefF::MakroMoveUpBtnClick()
 {
-    MG->moveCurrentUp();
+    const int to = doc_.moveRow(PageDocument::Rows::Macros, currentDataRow(MG), -1);
+    if (to >= 0)
+        MG->selectCell(to, std::max(MG->currentColumn(), 0));
 }
 
 void TSiteDefF::MakroMoveDownBtnClick()
 {
-    MG->moveCurrentDown();
+    const int to = doc_.moveRow(PageDocument::Rows::Macros, currentDataRow(MG), +1);
+    if (to >= 0)
+        MG->selectCell(to, std::max(MG->currentColumn(), 0));
 }
 
 void TSiteDefF::DelMakroBtnClick()
 {
-    MG->deleteCurrent();
+    doc_.removeRow(PageDocument::Rows::Macros, currentDataRow(MG));
 }
 
 void TSiteDefF::ObjColUpBtnClick()
 {
-    moveListEntry(ObjSeqLB, -1);
+    const int to = doc_.moveOrder(PageDocument::Order::Columns, ObjSeqLB->currentRow(), -1);
+    if (to >= 0)
+        ObjSeqLB->setCurrentRow(to);
 }
 
 void TSiteDefF::ObjColDownBtnClick()
 {
-    moveListEntry(ObjSeqLB, +1);
-}
-
-void TSiteDefF::markMissingObjects()
-{
-    for (int row = 0; row < SG->dataRowCount(); ++row) {
-        if (!SG->entry(row))
-            SG->setCell(row, 2, kMissing);
-        else if (SG->cell(row, 2) == kMissing)
-            SG->setCell(row, 2, canTakeInput(*SG->entry(row)) ? kInputOff : kNoInput);
-    }
+    const int to = doc_.moveOrder(PageDocument::Order::Columns, ObjSeqLB->currentRow(), +1);
+    if (to >= 0)
+        ObjSeqLB->setCurrentRow(to);
 }
 
 } // namespace vexo

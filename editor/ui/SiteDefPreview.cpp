@@ -95,45 +95,6 @@ QSplitter* SiteDefPreview::besideTabs(QWidget* tabs)
     return splitter_;
 }
 
-void SiteDefPreview::watch(QWidget* root)
-{
-    const auto changed = [this] { pageChanged(); };
-    for (QWidget* w : root->findChildren<QWidget*>()) {
-        if (w == this || isAncestorOf(w) || w == toggle_)
-            continue;
-        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            connect(edit, &QLineEdit::textChanged, this, changed);
-        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
-            connect(memo, &QPlainTextEdit::textChanged, this, changed);
-        } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
-            connect(spin, &QSpinBox::valueChanged, this, changed);
-        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-            // Check boxes, and the buttons whose dialogs change fonts and colours (connected
-            // before this, so they have done their work when this runs).
-            connect(button, &QAbstractButton::toggled, this, changed);
-            connect(button, &QAbstractButton::clicked, this, changed);
-        } else if (qobject_cast<QListWidget*>(w) || qobject_cast<QTableWidget*>(w)) {
-            // The lists and grids that hold the page; the project's object list is no part of it.
-            const QAbstractItemModel* model = static_cast<QAbstractItemView*>(w)->model();
-            connect(model, &QAbstractItemModel::dataChanged, this, changed);
-            connect(model, &QAbstractItemModel::rowsInserted, this, changed);
-            connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
-            connect(model, &QAbstractItemModel::rowsMoved, this, changed);
-            connect(model, &QAbstractItemModel::modelReset, this, changed);
-            connect(model, &QAbstractItemModel::layoutChanged, this, changed);
-        } else if (dynamic_cast<SiteDefSample*>(w)) {
-            w->installEventFilter(this); // the sample's font and colours are the page's
-        }
-    }
-}
-
-bool SiteDefPreview::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
-        pageChanged();
-    return QWidget::eventFilter(watched, event);
-}
-
 void SiteDefPreview::pageChanged()
 {
     if (!isVisible())

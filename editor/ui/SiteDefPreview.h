@@ -38,9 +38,6 @@ public:
     // The checkable button "&Vorschau" (F5) that shows and hides the pane.
     QPushButton* toggleButton() const { return toggle_; }
 
-    // Every editing control below root makes the pane follow its changes.
-    void watch(QWidget* root);
-
     // The page changed: the pane draws it anew once the current burst of changes has passed.
     void pageChanged();
 
@@ -53,7 +50,6 @@ public:
     QString BrowserBtnClick();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

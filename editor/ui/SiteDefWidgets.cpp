@@ -146,17 +146,6 @@ QToolButton* arrowButton(QWidget* parent, const char* name, Qt::ArrowType arrow,
     return b;
 }
 
-void moveListEntry(QListWidget* list, int delta)
-{
-    const int row = list->currentRow();
-    const int target = row + delta;
-    if (row < 0 || target < 0 || target >= list->count())
-        return;
-    QListWidgetItem* item = list->takeItem(row);
-    list->insertItem(target, item);
-    list->setCurrentRow(target);
-}
-
 } // namespace sitedef
 
 } // namespace vexo

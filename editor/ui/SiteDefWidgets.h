@@ -68,7 +68,6 @@ QToolButton* arrowButton(QWidget* parent, const char* name, Qt::ArrowType arrow,
                          const QString& toolTip);
 // Exchanges the current entry with its neighbour; the entry keeps its check mark and stays
 // current. Nothing happens without a current entry or at the end of the list.
-void moveListEntry(QListWidget* list, int delta);
 } // namespace sitedef
 
 } // namespace vexo

@@ -153,7 +153,7 @@ QList<LimitCase> limitCases()
          [](int excess) {
              PageDefinition p;
              p.SiteName = QStringLiteral("P");
-             p.Links = QStringList(kMaxLinks + excess, QStringLiteral("Start : Start"));
+             p.Links = QList<PageLink>(kMaxLinks + excess, PageLink{QStringLiteral("Start"), QStringLiteral("Start")});
              return page(p, QStringLiteral("Datei %1, Zeile ")
                                 + QString::number(lineOf(pageFileBytes(p, {}), "#009000"))
                                 + QStringLiteral(": mehr als 10000 Links einer Navigationszeile werden nicht gelesen"));

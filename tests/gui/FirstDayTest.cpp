@@ -207,9 +207,9 @@ TEST_F(FirstDay, EveryWayOfOpeningAGroupReadsItsOwnExecutionFile)
         page.SiteName = QStringLiteral("Beet");
         for (const char* name : {"Pumpe Garten", "Licht Flur"}) {
             const QString n = QString::fromLatin1(name);
-            page.Objects.append({n, QStringLiteral("am Beet"), QStringLiteral("nein"), objBox.find(n)});
+            page.Objects.append({n, QStringLiteral("am Beet"), RowInput::Off, objBox.find(n)});
         }
-        page.Macros.append({QStringLiteral("Licht Flur"), QStringLiteral("an"), QString(), objBox.find(QStringLiteral("Licht Flur"))});
+        page.Macros.append({QStringLiteral("Licht Flur"), QStringLiteral("an"), RowInput::Off, objBox.find(QStringLiteral("Licht Flur"))});
         beet = pageFileBytes(page, model.TypeList);
         ASSERT_TRUE(beet.contains("OBJROW=Pumpe Garten@")) << beet.toStdString();
         writeFile(folderB + QStringLiteral("/Garten_Beet.SHT"), beet);

@@ -73,7 +73,7 @@ TEST_F(SiteDefNaviTest, PageLinksNameTheOtherPages)
     EXPECT_TRUE(window->hasUnsavedChanges());
 
     navi->setCurrentRow(0);
-    EXPECT_EQ(find<QLabel>("NaviFontPnl")->text(), QStringLiteral("Garten "));
+    EXPECT_EQ(find<QLabel>("NaviFontPnl")->text(), QStringLiteral("Garten"));
     click("LinkNamBtn");
     EXPECT_FALSE(panel->isHidden());
     EXPECT_EQ(name->text(), QStringLiteral("Garten"));
@@ -240,7 +240,7 @@ TEST_F(SiteDefNaviTest, ReadLinksShowTheFirstInTheSample)
                            QStringLiteral("#009001=2"), QStringLiteral("NAVI=Start:Start@Info:>info@")}));
     show();
     EXPECT_EQ(itemsOf(navi), (QStringList{QStringLiteral("Start : Start"), QStringLiteral("Info : >info")}));
-    EXPECT_EQ(find<QLabel>("NaviFontPnl")->text(), QStringLiteral("Start "));
+    EXPECT_EQ(find<QLabel>("NaviFontPnl")->text(), QStringLiteral("Start"));
 
     // A new page after it has no link: its sample shows the word, not the link of the page before.
     window->reject();

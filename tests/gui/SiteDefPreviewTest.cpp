@@ -122,7 +122,7 @@ TEST_F(SiteDefPreviewTest, PaneLeavesThePageAsItIs)
     const PageDefinition after = window->page();
     EXPECT_EQ(after.PageHead, before.PageHead);
     ASSERT_EQ(after.Objects.size(), 2);
-    EXPECT_EQ(after.Objects[1].input, QStringLiteral("Fehler"));
+    EXPECT_EQ(after.Objects[1].entry, nullptr);
 }
 
 TEST_F(SiteDefPreviewTest, HiddenPaneDrawsNothingUntilShownAndThenShowsTheLatestPage)

@@ -125,13 +125,13 @@ TEST_F(SiteDefUndoTest, EachKindOfChangeIsOneStepBackAndForth)
         EXPECT_FALSE(find<QWidget>("UndoBtn")->isEnabled());
         c.prepare();
         QApplication::processEvents();
-        const int prepared = window->history().count();
+        const int prepared = window->document().stepCount();
         const auto before = shown();
         c.act();
         QApplication::processEvents();
         const auto after = shown();
         ASSERT_NE(after, before);
-        EXPECT_EQ(window->history().count(), prepared + 1);
+        EXPECT_EQ(window->document().stepCount(), prepared + 1);
         EXPECT_TRUE(window->hasUnsavedChanges());
         auto* undo = find<QPushButton>("UndoBtn");
         EXPECT_TRUE(undo->isEnabled());
@@ -164,14 +164,14 @@ TEST_F(SiteDefUndoTest, TextFieldKeepsItsOwnUndo)
 {
     openNew();
     tick("NoAutoScaleCB");
-    ASSERT_EQ(window->history().index(), 1);
+    ASSERT_EQ(window->document().stepIndex(), 1);
     auto* head = find<QLineEdit>("PageHeadEdt");
     QTest::mouseClick(head, Qt::LeftButton);
     QTest::keyClicks(head, QStringLiteral("Alt"));
     QTest::keyClick(head, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(head->text(), QString());
     EXPECT_TRUE(find<QCheckBox>("NoAutoScaleCB")->isChecked());
-    EXPECT_EQ(window->history().index(), 1);
+    EXPECT_EQ(window->document().stepIndex(), 1);
 }
 
 // Undoing every step and confirming writes the page file as it was read; the preview follows.

@@ -406,12 +406,12 @@ TEST_F(SiteDefTest, AutomaticRefreshAndInputsExcludeEachOther)
     // 1: checking the box with an input "ja"; the refused click is no step to take back
     messages.clear();
     QApplication::processEvents();
-    const int steps = window->history().count();
+    const int steps = window->document().stepCount();
     refresh->click();
     QApplication::processEvents();
     EXPECT_EQ(messages.texts(), QStringList{kRefreshMessage});
     EXPECT_FALSE(refresh->isChecked());
-    EXPECT_EQ(window->history().count(), steps);
+    EXPECT_EQ(window->document().stepCount(), steps);
 
     // 4: entering the HTML tab disables the box silently while an input is on
     messages.clear();
@@ -627,14 +627,14 @@ TEST_F(SiteDefTest, EscapeAndTheTitleFollowTheChangesThatCount)
     EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::CharacterNotAllowed,
                                                        {QStringLiteral("\"→\""), QStringLiteral("Überschrift")})});
     EXPECT_EQ(head->text(), QStringLiteral("Pfeil → Flur")); // kept for mending
-    EXPECT_EQ(window->history().count(), 0);
+    EXPECT_EQ(window->document().stepCount(), 0);
 
     messages.clear();
     head->setText(QStringLiteral("Pfeil Flur"));
     focusOut(head);
     QApplication::processEvents();
     EXPECT_TRUE(messages.entries.isEmpty());
-    EXPECT_EQ(window->history().count(), 1);
+    EXPECT_EQ(window->document().stepCount(), 1);
     EXPECT_TRUE(window->isWindowModified());
     click("UndoBtn");
     EXPECT_EQ(head->text(), QStringLiteral("Flur"));

@@ -11,7 +11,7 @@ using namespace vexo;
 
 PageObjectRow row(int n)
 {
-    return {QStringLiteral("Licht Küche %1").arg(n), QStringLiteral("Beschreibung %1").arg(n), QStringLiteral("nein"), nullptr, {}};
+    return {QStringLiteral("Licht Küche %1").arg(n), QStringLiteral("Beschreibung %1").arg(n), RowInput::Off, nullptr};
 }
 
 PageDefinition pageOfRows(int rows)
@@ -21,7 +21,7 @@ PageDefinition pageOfRows(int rows)
     for (int i = 0; i < rows; ++i)
         page.Objects.append(row(i));
     page.Macros = {row(100), row(101)};
-    page.Links = {QStringLiteral("Garten : Garten"), QStringLiteral("Keller : Keller")};
+    page.Links = {{QStringLiteral("Garten"), QStringLiteral("Garten")}, {QStringLiteral("Keller"), QStringLiteral("Keller")}};
     page.Html1 = {QStringLiteral("<hr>"), QString()};
     return page;
 }
@@ -35,7 +35,7 @@ TEST(PageChange, TakenBackAndDoneAgainGivesBothPages)
     const Case cases[] = {
         {"nothing", [](PageDefinition&) {}},
         {"a row in the middle", [](PageDefinition& p) { p.Objects[5].description = QStringLiteral("Süd"); }},
-        {"the first row", [](PageDefinition& p) { p.Objects[0].input = QStringLiteral("ja"); }},
+        {"the first row", [](PageDefinition& p) { p.Objects[0].input = RowInput::On; }},
         {"the last row", [](PageDefinition& p) { p.Objects.last().name = QStringLiteral("Außen"); }},
         {"a row added at the end", [](PageDefinition& p) { p.Objects.append(row(50)); }},
         {"a row added at the start", [](PageDefinition& p) { p.Objects.prepend(row(50)); }},

@@ -48,10 +48,15 @@ PageDefinition readBack(const QByteArray& bytes, const ObjectIndex& objBox, Reco
     return page;
 }
 
-PageObjectRow rowOf(const ObjectIndex& objBox, const char* name, const char* input = "nein")
+PageObjectRow rowOf(const ObjectIndex& objBox, const char* name, RowInput input = RowInput::Off)
 {
     const QString n = QString::fromLatin1(name);
-    return {n, n, QString::fromLatin1(input), objBox.find(n)};
+    return {n, n, input, objBox.find(n)};
+}
+
+PageLink link(const char* name, const char* target)
+{
+    return {QString::fromUtf8(name), QString::fromUtf8(target)};
 }
 
 TEST(PageFileWriter, DefaultNewPageIsByteExact)
@@ -66,11 +71,11 @@ TEST(PageFileWriter, ObjectReferenceForms)
     test::SmallProject p;
     PageDefinition page;
     page.Objects = {
-        {QStringLiteral("Temp1"), QStringLiteral("Temperatur"), QStringLiteral("nein"), p.objBox.find(QStringLiteral("Temp1"))},
-        rowOf(p.objBox, "Lampe", "ja"),
-        rowOf(p.objBox, "AllesAus", "###"),
-        rowOf(p.objBox, "Pumpe", "nein"),
-        rowOf(p.objBox, "Sollwert", "ja"),
+        {QStringLiteral("Temp1"), QStringLiteral("Temperatur"), RowInput::Off, p.objBox.find(QStringLiteral("Temp1"))},
+        rowOf(p.objBox, "Lampe", RowInput::On),
+        rowOf(p.objBox, "AllesAus", RowInput::NotPossible),
+        rowOf(p.objBox, "Pumpe", RowInput::Off),
+        rowOf(p.objBox, "Sollwert", RowInput::On),
     };
     const QStringList lines = writtenLines(page, p.model);
     const QStringList expected = {
@@ -93,7 +98,7 @@ TEST(PageFileWriter, KindLetterOfCodeZeroIsWrittenAsItStands)
     ObjectIndex objBox;
     objBox.FillObjBox(model);
     PageDefinition page;
-    page.Objects = {rowOf(objBox, "Roh", "###")};
+    page.Objects = {rowOf(objBox, "Roh", RowInput::NotPossible)};
     EXPECT_TRUE(writtenLines(page, model).contains(QStringLiteral("OBJROW=Roh@Roh@3@O@0@") + QChar(0) + QStringLiteral("@0")));
 }
 
@@ -154,15 +159,15 @@ TEST(PageFile, NavigationLineByVersion)
     const QByteArray v130 = "#001000=P\r\nFILEVERS=130\r\n#009000=2\r\nNAVI=Start:Start@Info:>info@\r\n";
     RecordingMessages messages;
     EXPECT_EQ(readBack(v130, ObjectIndex(), messages).Links,
-              QStringList({QStringLiteral("Start : Start"), QStringLiteral("Info : >info")}));
+              QList<PageLink>({link("Start", "Start"), link("Info", ">info")}));
 
     QByteArray v140 = v130;
     v140.replace("FILEVERS=130", "FILEVERS=140");
     EXPECT_EQ(readBack(v140, ObjectIndex(), messages).Links,
-              QStringList({QStringLiteral(" : Start:Start@Info:>info@"), QStringLiteral(" : ")}));
+              QList<PageLink>({link("", "Start:Start@Info:>info@"), link("", "")}));
 
     PageDefinition page;
-    page.Links = {QStringLiteral("Küche : Küche"), QStringLiteral("Wetter : >http://example.org/a?b=c")};
+    page.Links = {link("Küche", "Küche"), link("Wetter", ">http://example.org/a?b=c")};
     const QByteArray bytes = pageBytes(page, ProjectModel());
     EXPECT_TRUE(bytes.contains("#009000=2\r\nNAVI=K&uuml;che\x03K&uuml;che\x0bWetter\x03>http://example.org/a?b=c\x0b\r\n"));
     EXPECT_TRUE(bytes.contains("#009001=2\r\n"));
@@ -171,7 +176,7 @@ TEST(PageFile, NavigationLineByVersion)
     // A link count beyond the links held adds empty links.
     const QByteArray more = "#001000=P\r\nFILEVERS=140\r\n#009001=3\r\nNAVI=A\x03" "B\x0b\r\n";
     EXPECT_EQ(readBack(more, ObjectIndex(), messages).Links,
-              QStringList({QStringLiteral("A : B"), QStringLiteral(" : "), QStringLiteral(" : ")}));
+              QList<PageLink>({link("A", "B"), link("", ""), link("", "")}));
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 
@@ -210,11 +215,11 @@ TEST(PageFile, RoundTripOfEverySetting)
     page.ObjSeq = {{QStringLiteral("Eingabe"), true}, {QStringLiteral("Bezeichnung"), false},
                    {QStringLiteral("Zustand/Wert"), true}};
     page.PageHead = QStringLiteral("Überschrift mit ß;");
-    page.Links = {QStringLiteral("Garten : Garten"), QStringLiteral("Wetter : >http://example.org")};
-    page.Objects = {rowOf(p.objBox, "Temp1", "ja"), rowOf(p.objBox, "Lampe", "nein"),
-                    rowOf(p.objBox, "Temp1", "###")};
+    page.Links = {link("Garten", "Garten"), link("Wetter", ">http://example.org")};
+    page.Objects = {rowOf(p.objBox, "Temp1", RowInput::On), rowOf(p.objBox, "Lampe", RowInput::Off),
+                    rowOf(p.objBox, "Temp1", RowInput::NotPossible)};
     page.Objects[0].description = QStringLiteral("Außentemperatur");
-    page.Macros = {{QStringLiteral("AllesAus"), QStringLiteral("Alles ausschalten"), QString(), p.objBox.find(QStringLiteral("AllesAus"))}};
+    page.Macros = {{QStringLiteral("AllesAus"), QStringLiteral("Alles ausschalten"), RowInput::Off, p.objBox.find(QStringLiteral("AllesAus"))}};
     page.Html1 = {QStringLiteral("<p>"), QString(), QStringLiteral("</p>")};
     page.Html2 = {QStringLiteral("<hr>")};
 
@@ -285,7 +290,7 @@ TEST(PageFileReader, KeysAndSectionsRules)
          [](const PageDefinition& p) { return p.Macros.size() == 1 && p.Macros[0].description == u"b"; }},
         {"links only from the first NAVI line",
          "#001000\r\nFILEVERS=140\r\n#009000=1\r\nNAVI=A\x03" "A\x0b\r\n#009001=1\r\nNAVI=B\x03" "B\x0b\r\n",
-         [](const PageDefinition& p) { return p.Links == QStringList{QStringLiteral("A : A")}; }},
+         [](const PageDefinition& p) { return p.Links == QList<PageLink>{link("A", "A")}; }},
     };
     test::SmallProject project;
     for (const auto& c : cases) {
@@ -403,8 +408,8 @@ TEST(PageFile, RowsWhoseObjectLeftTheProject)
     RecordingMessages messages;
     const PageDefinition page = readBack(file, p.objBox, messages);
     ASSERT_EQ(page.Objects.size(), 3);
-    EXPECT_EQ(page.Objects[0].input, u"ja");
-    EXPECT_EQ(page.Objects[1].input, u"Fehler");
+    EXPECT_EQ(page.Objects[0].input, RowInput::On);
+    EXPECT_EQ(page.Objects[1].input, RowInput::Off); // as the file says, though the object is gone
     EXPECT_EQ(page.Objects[1].entry, nullptr);
     EXPECT_EQ(page.Objects[2].entry, p.objBox.find(QStringLiteral("Lampe"))); // letter case ignored
     EXPECT_EQ(page.Objects[2].name, u"lampe");
@@ -463,7 +468,7 @@ TEST(PageFile, DisabledBlocksHaveNoSection)
     page.PagePos[1].checked = false; // Objekte
     page.PagePos[0].checked = false; // Navigationszeile 1
     page.Objects = {rowOf(p.objBox, "Temp1")};
-    page.Links = {QStringLiteral("A : A")};
+    page.Links = {link("A", "A")};
     const QStringList lines = writtenLines(page, p.model);
     EXPECT_FALSE(lines.contains(QStringLiteral("#010000")));
     EXPECT_FALSE(lines.contains(QStringLiteral("#009000=1")));

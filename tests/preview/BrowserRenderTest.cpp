@@ -77,8 +77,8 @@ TEST_F(BrowserRenderTest, ChromiumShowsTheColoursAndFollowsTheLinkToTheOtherPage
     TempDir data;
     TempDir out;
     PageDefinition a = page(QStringLiteral("A"), QStringLiteral("Seite A mit einer langen Überschrift"));
-    a.Links = {linkShownForm(QStringLiteral("Zu B"), QStringLiteral("B"))};
-    a.Objects = {{QStringLiteral("Temp1"), QStringLiteral("Temperatur"), QStringLiteral("ja"), project.objBox.find(QStringLiteral("Temp1")), {}}};
+    a.Links = {PageLink(QStringLiteral("Zu B"), QStringLiteral("B"))};
+    a.Objects = {{QStringLiteral("Temp1"), QStringLiteral("Temperatur"), RowInput::On, project.objBox.find(QStringLiteral("Temp1"))}};
     const PageDefinition b = page(QStringLiteral("B"), QStringLiteral("Seite B"));
     RecordingMessages messages;
     for (const PageDefinition* p : {static_cast<const PageDefinition*>(&a), &b})

@@ -19,10 +19,10 @@ const QLocale kGerman(QLocale::German, QLocale::Germany);
 
 class PageHtmlTest : public ::testing::Test {
 protected:
-    PageObjectRow row(const char* name, const QString& description, const char* input = "nein") const
+    PageObjectRow row(const char* name, const QString& description, RowInput input = RowInput::Off) const
     {
         const QString n = QString::fromLatin1(name);
-        return {n, description, QString::fromLatin1(input), project.objBox.find(n), {}};
+        return {n, description, input, project.objBox.find(n)};
     }
 
     QString html(const PageDefinition& page, HtmlFlavour flavour = HtmlFlavour::Browser) const
@@ -147,8 +147,8 @@ TEST_F(PageHtmlTest, EachSettingReachesThePage)
              p.SiteName = QStringLiteral("A&B");
              p.PageHead = QStringLiteral("Wohnen & \"Schlafen\" <oben>");
              p.Objects = {row("Temp1", QStringLiteral("<script>alert(1)</script>"))};
-             p.Macros = {row("AllesAus", QStringLiteral("Aus & <b>vorbei</b>"), "")};
-             p.Links = {linkShownForm(QStringLiteral("<i>Garten</i>"), QStringLiteral("Garten"))};
+             p.Macros = {row("AllesAus", QStringLiteral("Aus & <b>vorbei</b>"))};
+             p.Links = {PageLink(QStringLiteral("<i>Garten</i>"), QStringLiteral("Garten"))};
              p.Html1 = {QStringLiteral("<b>fett</b> & <script>los()</script>")};
              p.PagePos[4].checked = true;
          },
@@ -158,17 +158,17 @@ TEST_F(PageHtmlTest, EachSettingReachesThePage)
           QStringLiteral(">&lt;i&gt;Garten&lt;/i&gt;</a>"), QStringLiteral("\n<b>fett</b> & <script>los()</script>\n")},
          {QStringLiteral("<script>alert"), QStringLiteral("<b>vorbei"), QStringLiteral("<i>Garten")}},
         {"a row whose object the project lacks is struck through and marked",
-         [](PageDefinition& p) { p.Objects = {{QStringLiteral("Weg"), QStringLiteral("Alte Lampe"), QStringLiteral("Fehler"), nullptr, {}}}; },
+         [](PageDefinition& p) { p.Objects = {{QStringLiteral("Weg"), QStringLiteral("Alte Lampe"), RowInput::Off, nullptr}}; },
          {QStringLiteral("<tr class=\"vx-missing\"><td class=\"vx-name\" width=\"180\"><s>Alte Lampe</s> "
                          "<span class=\"vx-marker\" title=\"Weg\">(nicht im Projekt)</span></td><td class=\"vx-value\" width=\"50\"></td>"
                          "<td class=\"vx-input\"></td></tr>")},
          {}},
         {"links: pages of the group lead to their files, external addresses stay, others lead nowhere",
          [](PageDefinition& p) {
-             p.Links = {linkShownForm(QStringLiteral("Garten"), QStringLiteral("Garten")),
-                        linkShownForm(QStringLiteral("Alt"), QStringLiteral("Abgerissen")),
-                        linkShownForm(QStringLiteral("Wetter"), QStringLiteral(">https://example.org/?a=1&b=2")),
-                        linkShownForm(QStringLiteral("Böse"), QStringLiteral(">java\tscript:alert(1)"))};
+             p.Links = {PageLink(QStringLiteral("Garten"), QStringLiteral("Garten")),
+                        PageLink(QStringLiteral("Alt"), QStringLiteral("Abgerissen")),
+                        PageLink(QStringLiteral("Wetter"), QStringLiteral(">https://example.org/?a=1&b=2")),
+                        PageLink(QStringLiteral("Böse"), QStringLiteral(">java\tscript:alert(1)"))};
          },
          {QStringLiteral("<a class=\"vx-link\" href=\"Haus_Garten.html\">Garten</a>"),
           QStringLiteral("<a class=\"vx-link\" title=\"Abgerissen\">Alt</a>"),
@@ -180,7 +180,7 @@ TEST_F(PageHtmlTest, EachSettingReachesThePage)
         SCOPED_TRACE(c.name);
         PageDefinition page;
         page.Objects = {row("Temp1", QStringLiteral("Temperatur"))};
-        page.Macros = {row("AllesAus", QStringLiteral("Alles aus"), "")};
+        page.Macros = {row("AllesAus", QStringLiteral("Alles aus"))};
         c.edit(page);
         check(html(page), c.present, c.absent);
     }
@@ -189,9 +189,9 @@ TEST_F(PageHtmlTest, EachSettingReachesThePage)
 TEST_F(PageHtmlTest, OnlyEnabledBlocksAppearInBuildOrder)
 {
     PageDefinition page;
-    page.Links = {linkShownForm(QStringLiteral("Garten"), QStringLiteral("Garten"))};
+    page.Links = {PageLink(QStringLiteral("Garten"), QStringLiteral("Garten"))};
     page.Objects = {row("Temp1", QStringLiteral("Temperatur"))};
-    page.Macros = {row("AllesAus", QStringLiteral("Alles aus"), "")};
+    page.Macros = {row("AllesAus", QStringLiteral("Alles aus"))};
     page.Html1 = {QStringLiteral("<p>EINS</p>")};
     page.Html2 = {QStringLiteral("<p>ZWEI</p>")};
     // HTML-Einfügung 2, Objekte, Navigationszeile 1 (off), HTML-Einfügung 1, Makros (off),
@@ -210,7 +210,7 @@ TEST_F(PageHtmlTest, OnlyEnabledBlocksAppearInBuildOrder)
 TEST_F(PageHtmlTest, ColumnsFollowTheColumnOrderAndUncheckedOnesDrop)
 {
     PageDefinition page;
-    page.Objects = {row("Temp1", QStringLiteral("Temperatur"), "ja"), row("Lampe", QStringLiteral("Licht"), "###")};
+    page.Objects = {row("Temp1", QStringLiteral("Temperatur"), RowInput::On), row("Lampe", QStringLiteral("Licht"), RowInput::NotPossible)};
     page.ObjSeq = {{QStringLiteral("Eingabe"), true}, {QStringLiteral("Zustand/Wert"), false},
                    {QStringLiteral("Bezeichnung"), true}};
     const QString out = html(page);
@@ -250,8 +250,8 @@ TEST_F(PageHtmlTest, GermanLettersFromThePageFileComeOutAsUtf8Letters)
 TEST_F(PageHtmlTest, RichTextHasNoFormControls)
 {
     PageDefinition page;
-    page.Objects = {row("Temp1", QStringLiteral("Temperatur"), "ja")};
-    page.Macros = {row("AllesAus", QStringLiteral("Alles aus"), "")};
+    page.Objects = {row("Temp1", QStringLiteral("Temperatur"), RowInput::On)};
+    page.Macros = {row("AllesAus", QStringLiteral("Alles aus"))};
     page.InputWidth = 55;
     page.RowHeightMacro = 18;
     check(html(page, HtmlFlavour::RichText),
@@ -263,7 +263,7 @@ TEST_F(PageHtmlTest, RichTextHasNoFormControls)
 TEST_F(PageHtmlTest, LongTablesCanStopAfterSomeRowsAndCountTheRest)
 {
     PageDefinition page;
-    const PageObjectRow missing{QStringLiteral("Weg"), QStringLiteral("Alt"), QStringLiteral("Fehler"), nullptr, {}};
+    const PageObjectRow missing{QStringLiteral("Weg"), QStringLiteral("Alt"), RowInput::Off, nullptr};
     page.Objects = {row("Temp1", QStringLiteral("Eins")), row("Temp1", QStringLiteral("Zwei")),
                     row("Lampe", QStringLiteral("Drei")), missing, row("Lampe", QStringLiteral("Fünf"))};
     PageHtmlOptions options;

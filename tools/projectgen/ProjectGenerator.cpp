@@ -161,15 +161,15 @@ QString writeGroup(const QString& dir, const QString& groupName, const QString& 
         page.PagePos[5].checked = true;
         for (int r = 0; r < rowsPerPage; ++r) {
             const ObjBoxItem& item = objBox.at((qsizetype(p) * rowsPerPage + r) % objBox.count());
-            page.Objects.append({item.name, QStringLiteral("Bezeichnung %1 äöü").arg(r), QStringLiteral("nein"), item.entry, {}});
+            page.Objects.append({item.name, QStringLiteral("Bezeichnung %1 äöü").arg(r), RowInput::Off, item.entry});
         }
         for (int m = 0; m < 10; ++m) {
             const ObjBoxItem& item = objBox.at((qsizetype(p) * 7 + m) % objBox.count());
-            page.Macros.append({item.name, QStringLiteral("Makro %1").arg(m), {}, item.entry, {}});
+            page.Macros.append({item.name, QStringLiteral("Makro %1").arg(m), RowInput::Off, item.entry});
         }
         for (int l = 1; l <= 5 && l < pages; ++l)
-            page.Links << linkShownForm(project.pages[(p + l) % pages], project.pages[(p + l) % pages]);
-        page.Links << linkShownForm(QStringLiteral("Wetter"), QStringLiteral(">https://example.org/wetter"));
+            page.Links.append({project.pages[(p + l) % pages], project.pages[(p + l) % pages]});
+        page.Links.append({QStringLiteral("Wetter"), QStringLiteral(">https://example.org/wetter")});
         page.Html1 << QStringLiteral("<p>Hinweis</p>") << QString() << QStringLiteral("<hr>");
         page.Html2 << QStringLiteral("<small>Fußzeile</small>");
         if (!CreateHTMLSourcePage(pageFilePath(dir, groupName, page.SiteName), page, model.TypeList, messages))

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <climits>
 
@@ -49,20 +52,31 @@ constexpr int kClientHeight = 350;
 constexpr int kFirstUserRows = GroupDocument::kFirstUserRows; // below the header
 
 template <typename W>
-W* place(W* widget, const char* name, int x, int y, int w, int h)
+W* named(W* widget, const char* name)
 {
-    if (name)
-        widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(x, y, w, h);
+    widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
 
-QLabel* caption(QWidget* parent, const QString& text, int x, int y)
+QLabel* caption(QWidget* parent, const QString& text)
 {
-    auto* label = new QLabel(text, parent);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
+    return new QLabel(text, parent);
+}
+
+// A row of widgets and stretches (nullptr), left to right.
+QHBoxLayout* row(std::initializer_list<QWidget*> widgets, int spacing = -1)
+{
+    auto* layout = new QHBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (spacing >= 0)
+        layout->setSpacing(spacing);
+    for (QWidget* w : widgets) {
+        if (w)
+            layout->addWidget(w);
+        else
+            layout->addStretch(1);
+    }
+    return layout;
 }
 
 // Focus that comes or goes with the whole window (another window, a menu) is no entering or
@@ -92,23 +106,25 @@ TWEBServerDefMainF::TWEBServerDefMainF(EditorSession& session, QWidget* parent)
     setObjectName(QStringLiteral("WEBServerDefMainF"));
     // The updater finds the editor by this title, with or without the mark of unsaved changes.
     setWindowTitle(QStringLiteral("Web-Server Vexo[*]"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Arial"), 8));
 
     auto* client = new QWidget(this);
-    client->setFixedSize(kClientWidth, kClientHeight);
     setCentralWidget(client);
+    auto* clientLayout = new QVBoxLayout(client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(2);
 
-    HeadPnl = place(new QLabel(client), "HeadPnl", 0, 0, kClientWidth, 23);
+    HeadPnl = named(new QLabel(client), "HeadPnl");
+    HeadPnl->setFixedHeight(23);
     HeadPnl->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     HeadPnl->setAlignment(Qt::AlignCenter);
     QFont headFont(QStringLiteral("Arial"), 10);
     headFont.setBold(true);
     HeadPnl->setFont(headFont);
 
-    PageControl = place(new QTabWidget(client), "PageControl", 0, 25, kClientWidth, kClientHeight - 25);
+    clientLayout->addWidget(HeadPnl);
+    PageControl = named(new QTabWidget(client), "PageControl");
+    clientLayout->addWidget(PageControl, 1);
     PageControl->setDocumentMode(true);
     PageControl->addTab(buildPagesTab(), QStringLiteral("Seitendefinitionen"));
     PageControl->addTab(buildUsersTab(), QStringLiteral("Benutzer und Startseiten"));
@@ -116,9 +132,10 @@ TWEBServerDefMainF::TWEBServerDefMainF(EditorSession& session, QWidget* parent)
     PageControl->addTab(buildGeneralTab(), QStringLiteral("Allgemein"));
     buildMenu();
     buildUndoKeys();
-    statusBar()->setSizeGripEnabled(false);
-    setFixedSize(kClientWidth,
-                 kClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    // The designed size to start with, larger where the system's fonts need more room; the
+    // lists and the users' grid take what the window grows by.
+    const QSize designed = QSize(kClientWidth, kClientHeight).expandedTo(client->minimumSizeHint());
+    resize(designed.width(), designed.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 
     installModalSteps();
     readOnlyLb_ = new QLabel(QStringLiteral("schreibgeschützt geöffnet"), this);
@@ -244,38 +261,61 @@ void TWEBServerDefMainF::buildUndoKeys()
 QWidget* TWEBServerDefMainF::buildPagesTab()
 {
     auto* tab = new QWidget;
-    caption(tab, QStringLiteral("Seitenliste"), 8, 6);
-    SiteBox = place(new QListWidget(tab), "SiteBox", 8, 22, 185, 192);
+    SiteBox = named(new QListWidget(tab), "SiteBox");
     SiteBox->setFont(QFont(QStringLiteral("Arial"), 10));
+    SiteBox->setMinimumSize(185, 150);
     connect(SiteBox, &QListWidget::itemDoubleClicked, this, [this] { WorkSiteBtnClick(); });
 
-    NewSiteBtn = place(new QPushButton(QStringLiteral("&Neue Seite"), tab), "NewSiteBtn", 204, 22, 160, 25);
-    WorkSiteBtn = place(new QPushButton(QStringLiteral("Seite &bearbeiten"), tab), "WorkSiteBtn", 204, 52, 160, 25);
-    DelSiteBtn = place(new QPushButton(QStringLiteral("Seite &löschen"), tab), "DelSiteBtn", 204, 82, 160, 25);
-    RefreshBt = place(new QPushButton(QStringLiteral("Alle Seiten &aktualisieren"), tab), "RefreshBt", 204, 124, 160, 25);
+    NewSiteBtn = named(new QPushButton(QStringLiteral("&Neue Seite"), tab), "NewSiteBtn");
+    WorkSiteBtn = named(new QPushButton(QStringLiteral("Seite &bearbeiten"), tab), "WorkSiteBtn");
+    DelSiteBtn = named(new QPushButton(QStringLiteral("Seite &löschen"), tab), "DelSiteBtn");
+    RefreshBt = named(new QPushButton(QStringLiteral("Alle Seiten &aktualisieren"), tab), "RefreshBt");
+    for (QPushButton* b : {NewSiteBtn, WorkSiteBtn, DelSiteBtn, RefreshBt})
+        b->setMinimumWidth(160);
     connect(NewSiteBtn, &QPushButton::clicked, this, [this] { NewSiteBtnClick(); });
     connect(WorkSiteBtn, &QPushButton::clicked, this, [this] { WorkSiteBtnClick(); });
     connect(DelSiteBtn, &QPushButton::clicked, this, [this] { DelSiteBtnClick(); });
     connect(RefreshBt, &QPushButton::clicked, this, [this] { RefreshBtClick(); });
 
-    caption(tab, QStringLiteral("Startseite ohne Benutzeranmeldung"), 204, 172);
-    TakePage = place(new QPushButton(QStringLiteral("->"), tab), "TakePage", 204, 190, 25, 21);
-    StartPageEdt = place(new QLineEdit(tab), "StartPageEdt", 233, 190, 190, 21);
+    TakePage = named(new QPushButton(QStringLiteral("->"), tab), "TakePage");
+    TakePage->setFixedWidth(25);
+    StartPageEdt = named(new QLineEdit(tab), "StartPageEdt");
+    StartPageEdt->setMinimumWidth(190);
     StartPageEdt->installEventFilter(this);
     connect(TakePage, &QPushButton::clicked, this, [this] { TakePageClick(); });
 
-    caption(tab, QStringLiteral("Ordner für Seitendefinitionen"), 8, 222);
-    DirDatEdt = place(new QLineEdit(tab), "DirDatEdt", 8, 238, 415, 21);
+    DirDatEdt = named(new QLineEdit(tab), "DirDatEdt");
     DirDatEdt->installEventFilter(this);
-    SearchDirBtn = place(new QPushButton(QStringLiteral("..."), tab), "SearchDirBtn", 427, 239, 23, 19);
+    SearchDirBtn = named(new QPushButton(QStringLiteral("..."), tab), "SearchDirBtn");
+    SearchDirBtn->setFixedWidth(23);
     connect(SearchDirBtn, &QPushButton::clicked, this, [this] { SearchDirBtnClick(); });
 
-    caption(tab, QStringLiteral("Aktuelle Taktor-Datei:"), 8, 268);
-    VEXFileLb = place(new QLabel(QStringLiteral("..."), tab), "VEXFileLb", 130, 268, 302, 16);
-    VEXFileLb->setFixedWidth(302);
+    VEXFileLb = named(new QLabel(QStringLiteral("..."), tab), "VEXFileLb");
+    VEXFileLb->setFixedWidth(302); // the shortened path is made to fit this width
     QPalette blue = VEXFileLb->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
     VEXFileLb->setPalette(blue);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(NewSiteBtn);
+    buttons->addWidget(WorkSiteBtn);
+    buttons->addWidget(DelSiteBtn);
+    buttons->addSpacing(12);
+    buttons->addWidget(RefreshBt);
+    buttons->addStretch(1);
+    buttons->addWidget(caption(tab, QStringLiteral("Startseite ohne Benutzeranmeldung")));
+    buttons->addLayout(row({TakePage, StartPageEdt}, 4));
+
+    auto* layout = new QGridLayout(tab);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->addWidget(caption(tab, QStringLiteral("Seitenliste")), 0, 0);
+    layout->addWidget(SiteBox, 1, 0);
+    layout->addLayout(buttons, 1, 1);
+    layout->addWidget(caption(tab, QStringLiteral("Ordner für Seitendefinitionen")), 2, 0, 1, 2);
+    layout->addLayout(row({DirDatEdt, SearchDirBtn}, 4), 3, 0, 1, 2);
+    layout->addLayout(row({caption(tab, QStringLiteral("Aktuelle Taktor-Datei:")), VEXFileLb, nullptr}), 4, 0, 1, 2);
+    layout->setColumnStretch(0, 1);
+    layout->setRowStretch(1, 1);
 
     setTabOrder(SiteBox, NewSiteBtn);
     setTabOrder(NewSiteBtn, WorkSiteBtn);
@@ -291,12 +331,10 @@ QWidget* TWEBServerDefMainF::buildPagesTab()
 QWidget* TWEBServerDefMainF::buildUsersTab()
 {
     auto* tab = new QWidget;
-    caption(tab, QStringLiteral("Text für Kennwortabfrage"), 8, 6);
-    AuthMsgEdt = place(new QLineEdit(tab), "AuthMsgEdt", 8, 22, 474, 21);
+    AuthMsgEdt = named(new QLineEdit(tab), "AuthMsgEdt");
     AuthMsgEdt->installEventFilter(this);
-
-    caption(tab, QStringLiteral("Benutzerkennwörter und Startseiten"), 8, 50);
-    UG = place(new QTableWidget(kFirstUserRows, 3, tab), "UG", 8, 66, 458, 182);
+    UG = named(new QTableWidget(kFirstUserRows, 3, tab), "UG");
+    UG->setMinimumSize(458, 120);
     UG->setHorizontalHeaderLabels(
         {QStringLiteral("Benutzer"), QStringLiteral("Kennwort"), QStringLiteral("Startseite")});
     UG->verticalHeader()->hide();
@@ -308,6 +346,7 @@ QWidget* TWEBServerDefMainF::buildUsersTab()
     UG->setColumnWidth(0, 142);
     UG->setColumnWidth(1, 146);
     UG->setColumnWidth(2, 150);
+    UG->horizontalHeader()->setStretchLastSection(true);
     UG->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     UG->setSelectionMode(QAbstractItemView::SingleSelection);
     // No editing on a click into the current cell: its delayed start would open the cell a
@@ -322,24 +361,33 @@ QWidget* TWEBServerDefMainF::buildUsersTab()
     connect(UG, &QTableWidget::itemChanged, this,
             [this](QTableWidgetItem* item) { UGCellEdited(item->row(), item->column()); });
 
-    DeleteUserBt = place(new QPushButton(QStringLiteral("Zeile &löschen"), tab), "DeleteUserBt", 8, 256, 120, 25);
+    DeleteUserBt = named(new QPushButton(QStringLiteral("Zeile &löschen"), tab), "DeleteUserBt");
     DeleteUserBt->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     connect(DeleteUserBt, &QPushButton::clicked, this, [this] { DeleteUserBtClick(); });
-    ShowPasswordsCB = place(new QCheckBox(QStringLiteral("Kennwörter anzeigen"), tab), "ShowPasswordsCB", 140, 259, 200, 19);
+    ShowPasswordsCB = named(new QCheckBox(QStringLiteral("Kennwörter anzeigen"), tab), "ShowPasswordsCB");
     connect(ShowPasswordsCB, &QCheckBox::toggled, this, [this](bool on) {
         passwordDelegate_->setShown(on);
         UG->viewport()->update();
     });
-    btAddUser = place(new QPushButton(QStringLiteral("+"), tab), "btAddUser", 457, 256, 25, 25);
+    btAddUser = named(new QPushButton(QStringLiteral("+"), tab), "btAddUser");
+    btAddUser->setFixedWidth(25);
     btAddUser->hide();
     connect(btAddUser, &QPushButton::clicked, this, [this] { btAddUserClick(); });
+
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->addWidget(caption(tab, QStringLiteral("Text für Kennwortabfrage")));
+    layout->addWidget(AuthMsgEdt);
+    layout->addWidget(caption(tab, QStringLiteral("Benutzerkennwörter und Startseiten")));
+    layout->addWidget(UG, 1);
+    layout->addLayout(row({DeleteUserBt, ShowPasswordsCB, nullptr, btAddUser}, 12));
     return tab;
 }
 
 QWidget* TWEBServerDefMainF::buildAddressesTab()
 {
     auto* tab = new QWidget;
-    DescIPListLb = place(new QLabel(tab), "DescIPListLb", 8, 6, 474, 56);
+    DescIPListLb = named(new QLabel(tab), "DescIPListLb");
     DescIPListLb->setWordWrap(true);
     DescIPListLb->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     DescIPListLb->setText(QStringLiteral(
@@ -347,42 +395,63 @@ QWidget* TWEBServerDefMainF::buildAddressesTab()
         "durchgeführt. Hier können die IP-Adressen der Geräte eines lokalen Netzwerks "
         "eingetragen werden um für diese den Kennwortschutz zu deaktivieren."));
 
-    caption(tab, QStringLiteral("neue IP"), 8, 70);
-    NewIPEd = place(new QLineEdit(tab), "NewIPEd", 8, 86, 170, 21);
-    AddToListBt = place(new QToolButton(tab), "AddToListBt", 186, 85, 26, 23);
+    NewIPEd = named(new QLineEdit(tab), "NewIPEd");
+    NewIPEd->setMinimumWidth(170);
+    AddToListBt = named(new QToolButton(tab), "AddToListBt");
     AddToListBt->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     AddToListBt->setToolTip(QStringLiteral("IP zu Liste zufügen"));
     connect(AddToListBt, &QToolButton::clicked, this, [this] { AddToListBtClick(); });
 
-    caption(tab, QStringLiteral("Liste der IPs ohne Kennwortabfrage"), 220, 70);
-    FreeIPsLB = place(new QListWidget(tab), "FreeIPsLB", 220, 86, 220, 190);
-    DeleteIPBt = place(new QToolButton(tab), "DeleteIPBt", 446, 86, 26, 23);
+    FreeIPsLB = named(new QListWidget(tab), "FreeIPsLB");
+    FreeIPsLB->setMinimumSize(220, 120);
+    DeleteIPBt = named(new QToolButton(tab), "DeleteIPBt");
     DeleteIPBt->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     DeleteIPBt->setToolTip(QStringLiteral("IP entfernen"));
     connect(DeleteIPBt, &QToolButton::clicked, this, [this] { DeleteIPBtClick(); });
     connect(NewIPEd, &QLineEdit::returnPressed, this, [this] { AddToListBtClick(); });
+
+    auto* layout = new QGridLayout(tab);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->addWidget(DescIPListLb, 0, 0, 1, 4);
+    layout->addWidget(caption(tab, QStringLiteral("neue IP")), 1, 0);
+    layout->addWidget(caption(tab, QStringLiteral("Liste der IPs ohne Kennwortabfrage")), 1, 2);
+    layout->addWidget(NewIPEd, 2, 0, Qt::AlignTop);
+    layout->addWidget(AddToListBt, 2, 1, Qt::AlignTop);
+    layout->addWidget(FreeIPsLB, 2, 2);
+    layout->addWidget(DeleteIPBt, 2, 3, Qt::AlignTop);
+    layout->setColumnStretch(2, 1);
+    layout->setRowStretch(2, 1);
     return tab;
 }
 
 QWidget* TWEBServerDefMainF::buildGeneralTab()
 {
     auto* tab = new QWidget;
-    AutoHandyDetectCB = place(new QCheckBox(QStringLiteral("Automatische Seitenanpassung für mobile Geräte"), tab),
-                              "AutoHandyDetectCB", 12, 14, 400, 19);
+    AutoHandyDetectCB = named(new QCheckBox(QStringLiteral("Automatische Seitenanpassung für mobile Geräte"), tab),
+                              "AutoHandyDetectCB");
     connect(AutoHandyDetectCB, &QCheckBox::toggled, this, [this] { AutoHandyDetectCBClick(); });
-    NoAutoScaleCB = place(new QCheckBox(QStringLiteral("Skalierung deaktivieren"), tab),
-                          "NoAutoScaleCB", 12, 40, 400, 19);
-    FixWidthLb = place(new QLabel(QStringLiteral("feste Darstellungsbreite des Browsers in Pixeln"), tab),
-                       "FixWidthLb", 12, 74, 250, 16);
+    NoAutoScaleCB = named(new QCheckBox(QStringLiteral("Skalierung deaktivieren"), tab), "NoAutoScaleCB");
+    FixWidthLb = named(new QLabel(QStringLiteral("feste Darstellungsbreite des Browsers in Pixeln"), tab),
+                       "FixWidthLb");
     FixWidthLb->installEventFilter(this);
     // Only the enabled look is coloured, so that a disabled label still looks disabled.
     QPalette black = FixWidthLb->palette();
     black.setColor(QPalette::Active, QPalette::WindowText, Qt::black);
     black.setColor(QPalette::Inactive, QPalette::WindowText, Qt::black);
     FixWidthLb->setPalette(black);
-    BrowserWidthSE = place(new QSpinBox(tab), "BrowserWidthSE", 270, 71, 80, 21);
+    BrowserWidthSE = named(new QSpinBox(tab), "BrowserWidthSE");
     BrowserWidthSE->setRange(INT_MIN, INT_MAX);
     BrowserWidthSE->setValue(0);
+    BrowserWidthSE->setMinimumWidth(80);
+
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(12, 14, 12, 6);
+    layout->setSpacing(8);
+    layout->addWidget(AutoHandyDetectCB);
+    layout->addWidget(NoAutoScaleCB);
+    layout->addSpacing(8);
+    layout->addLayout(row({FixWidthLb, BrowserWidthSE, nullptr}, 8));
+    layout->addStretch(1);
     return tab;
 }
 

@@ -1459,7 +1459,19 @@ TEST_F(MainWindowTest, WindowAndShortcuts)
 {
     start();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Web-Server Vexo[*]"));
-    EXPECT_EQ(window->centralWidget()->size(), QSize(497, 350));
+    // The designed size to start with; enlarged, the window gives the room to the page list.
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QSize central = window->centralWidget()->size();
+    EXPECT_GE(central.width(), 497);
+    EXPECT_GE(central.height(), 350);
+    auto* list = find<QListWidget>("SiteBox");
+    const QSize listSize = list->size();
+    window->resize(window->size() + QSize(200, 100));
+    QApplication::processEvents();
+    EXPECT_EQ(window->centralWidget()->size(), central + QSize(200, 100));
+    EXPECT_EQ(list->size(), listSize + QSize(200, 100));
+    window->hide();
     EXPECT_EQ(find<QAction>("Neu1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
     EXPECT_EQ(find<QAction>("ffnen1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     EXPECT_EQ(find<QAction>("Speichern1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));

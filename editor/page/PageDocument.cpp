@@ -163,15 +163,24 @@ void PageDocument::setClean()
 
 int PageDocument::addObject(TPSObj* entry)
 {
-    if (!entry)
-        return -1;
-    if (entry->ObjDescr.isEmpty())
-        entry->ObjDescr = entry->ObjName;
-    edit(QStringLiteral("Objekt hinzufügen"), Objects, [&](PageDefinition& p) {
-        p.Objects.append({entry->ObjName, entry->ObjDescr,
-                          canTakeInput(*entry) ? RowInput::Off : RowInput::NotPossible, entry});
-    });
-    return int(page_.Objects.size()) - 1;
+    return addObjects({entry});
+}
+
+int PageDocument::addObjects(const QList<TPSObj*>& entries)
+{
+    const int first = int(page_.Objects.size());
+    edit(entries.size() == 1 ? QStringLiteral("Objekt hinzufügen") : QStringLiteral("Objekte hinzufügen"), Objects,
+         [&](PageDefinition& p) {
+             for (TPSObj* entry : entries) {
+                 if (!entry)
+                     continue;
+                 if (entry->ObjDescr.isEmpty())
+                     entry->ObjDescr = entry->ObjName;
+                 p.Objects.append({entry->ObjName, entry->ObjDescr,
+                                   canTakeInput(*entry) ? RowInput::Off : RowInput::NotPossible, entry});
+             }
+         });
+    return first < page_.Objects.size() ? first : -1;
 }
 
 int PageDocument::addMacro(TPSObj* entry)

@@ -74,6 +74,8 @@ public:
     // Rows. add appends and returns the row; the entry's own description is taken, or its name
     // where it has none (which the entry keeps, so that the next row of it has the same).
     int addObject(TPSObj* entry);
+    // Several at once, as one step; returns the first new row.
+    int addObjects(const QList<TPSObj*>& entries);
     int addMacro(TPSObj* entry);
     // The row's new place, or -1 when it cannot move so (first or last, or no such row).
     int moveRow(Rows list, int row, int delta);

@@ -19,7 +19,7 @@ class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
-class QListView;
+class QTreeView;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -158,6 +158,8 @@ private:
     void ObjFilterEdtChange(const QString& text);
     void ObjBoxDblClick();
     const ObjBoxItem* selectedObjBoxItem() const;
+    // All chosen entries, in the list's order.
+    QList<const ObjBoxItem*> selectedObjBoxItems() const;
     void SelectObjBtnClick();
     void SelectMakroBtnClick();
     void SGSelectCell(int row, int column);
@@ -248,7 +250,7 @@ private:
 
     // Objekte
     QLineEdit* ObjFilterEdt = nullptr;
-    QListView* ObjBox = nullptr;
+    QTreeView* ObjBox = nullptr;
     QPushButton* SelectObjBtn = nullptr;
     QPushButton* SelectMakroBtn = nullptr;
     SiteDefGrid* SG = nullptr;

@@ -1,11 +1,25 @@
 #include "editor/ui/SiteDefObjectList.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vexo {
 
+namespace {
+
+QString kindOf(const TPSObj& entry)
+{
+    if (entry.Source == u'V')
+        return QStringLiteral("Variable");
+    if (entry.ObjKind == u'B' || entry.ObjKind == u'M')
+        return QStringLiteral("Makro");
+    return QStringLiteral("Objekt");
+}
+
+} // namespace
+
 ObjBoxModel::ObjBoxModel(const ObjectIndex& index, QObject* parent)
-    : QAbstractListModel(parent), index_(index)
+    : QAbstractTableModel(parent), index_(index)
 {
 }
 
@@ -36,8 +50,38 @@ void ObjBoxModel::rebuild()
 {
     shown_.clear();
     filtered_ = !filter_.isEmpty();
-    if (filtered_)
-        shown_ = index_.positionsContaining(filter_);
+    if (!filtered_)
+        return;
+    shown_ = index_.positionsContaining(filter_);
+    // And the entries whose description holds it, in the list's order.
+    std::vector<qsizetype> described;
+    for (qsizetype i = 0; i < index_.count(); ++i) {
+        const TPSObj* entry = index_.at(i).entry;
+        if (entry && !entry->ObjDescr.isEmpty() && entry->ObjDescr.contains(filter_, Qt::CaseInsensitive))
+            described.push_back(i);
+    }
+    if (described.empty())
+        return;
+    std::vector<qsizetype> both;
+    std::set_union(shown_.begin(), shown_.end(), described.begin(), described.end(), std::back_inserter(both));
+    shown_ = std::move(both);
+}
+
+int ObjBoxModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 3;
+}
+
+QVariant ObjBoxModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case 0: return QStringLiteral("Name");
+    case 1: return QStringLiteral("Art");
+    case 2: return QStringLiteral("Beschreibung");
+    default: return {};
+    }
 }
 
 int ObjBoxModel::rowCount(const QModelIndex& parent) const
@@ -77,7 +121,9 @@ QVariant ObjBoxModel::data(const QModelIndex& index, int role) const
     const ObjBoxItem* item = itemAt(index.row());
     if (!item)
         return {};
-    return item->name;
+    if (index.column() == 0 || !item->entry)
+        return index.column() == 0 ? QVariant(item->name) : QVariant();
+    return index.column() == 1 ? kindOf(*item->entry) : item->entry->ObjDescr;
 }
 
 } // namespace vexo

@@ -1,15 +1,17 @@
-// "Objekte des Projekts" as a list model over the object index, narrowed by a filter text, so
-// that a project of a hundred thousand entries shows and filters without delay.
+// "Objekte des Projekts" as a table model over the object index: the name, the kind of entry
+// ("Objekt", "Variable", "Makro") and its description, so that entries of the same name are told
+// apart; narrowed by a filter text on names and descriptions, so that a project of a hundred
+// thousand entries shows and filters without delay.
 #pragma once
 
 #include "editor/page/ObjectIndex.h"
 
-#include <QAbstractListModel>
+#include <QAbstractTableModel>
 #include <vector>
 
 namespace vexo {
 
-class ObjBoxModel : public QAbstractListModel {
+class ObjBoxModel : public QAbstractTableModel {
 public:
     explicit ObjBoxModel(const ObjectIndex& index, QObject* parent = nullptr);
 
@@ -17,12 +19,14 @@ public:
     void beginRefill();
     void endRefill();
 
-    // Shows only the entries whose name contains the text, letter case ignored.
+    // Shows only the entries whose name or description contains the text, letter case ignored.
     void setFilter(const QString& text);
     const QString& filter() const { return filter_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     // The entry of a shown row, or null.
     const ObjBoxItem* itemAt(int row) const;

@@ -14,7 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QTreeView>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -83,15 +83,21 @@ QWidget* TSiteDefF::buildObjectsTab()
     // Objekte des Projekts, with a filter for large projects
     ObjFilterEdt = new QLineEdit(tab);
     ObjFilterEdt->setObjectName(QStringLiteral("ObjFilterEdt"));
-    ObjFilterEdt->setPlaceholderText(QStringLiteral("Namen filtern"));
+    ObjFilterEdt->setPlaceholderText(QStringLiteral("Namen und Beschreibungen filtern"));
     ObjFilterEdt->setClearButtonEnabled(true);
-    ObjBox = new QListView(tab);
+    ObjBox = new QTreeView(tab);
     ObjBox->setObjectName(QStringLiteral("ObjBox"));
     ObjBox->setModel(objBoxModel_);
-    ObjBox->setUniformItemSizes(true);
-    ObjBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    ObjBox->setRootIsDecorated(false);
+    ObjBox->setUniformRowHeights(true);
+    ObjBox->setAllColumnsShowFocus(true);
+    // Shift and Ctrl choose several entries, added in one step.
+    ObjBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ObjBox->setSelectionBehavior(QAbstractItemView::SelectRows);
     ObjBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ObjBox->setMinimumWidth(190);
+    ObjBox->setMinimumWidth(240);
+    ObjBox->setColumnWidth(0, 150);
+    ObjBox->setColumnWidth(1, 60);
     auto* left = new QVBoxLayout;
     left->addWidget(label(tab, QStringLiteral("Objekte des &Projekts"), ObjBox));
     auto* filterRow = new QHBoxLayout;
@@ -215,7 +221,7 @@ QWidget* TSiteDefF::buildObjectsTab()
             &TSiteDefF::ObjBoxClick);
     connect(ObjBox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TSiteDefF::ObjBoxClick);
-    connect(ObjBox, &QListView::doubleClicked, this, &TSiteDefF::ObjBoxDblClick);
+    connect(ObjBox, &QTreeView::doubleClicked, this, &TSiteDefF::ObjBoxDblClick);
     connect(SelectObjBtn, &QPushButton::clicked, this, &TSiteDefF::SelectObjBtnClick);
     connect(SelectMakroBtn, &QPushButton::clicked, this, &TSiteDefF::SelectMakroBtnClick);
     connect(SG, &SiteDefGrid::cellSelectedByUser, this, &TSiteDefF::SGSelectCell);
@@ -237,6 +243,19 @@ const ObjBoxItem* TSiteDefF::selectedObjBoxItem() const
         return nullptr;
     const ObjBoxItem* item = objBoxModel_->itemAt(current.row());
     return item && item->entry ? item : nullptr;
+}
+
+QList<const ObjBoxItem*> TSiteDefF::selectedObjBoxItems() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : ObjBox->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    QList<const ObjBoxItem*> items;
+    for (int row : rows)
+        if (const ObjBoxItem* item = objBoxModel_->itemAt(row); item && item->entry)
+            items.append(item);
+    return items;
 }
 
 void TSiteDefF::ObjBoxClick()
@@ -262,7 +281,7 @@ void TSiteDefF::ObjFilterEdtChange(const QString& filter)
     objBoxModel_->setFilter(filter);
     const int row = objBoxModel_->rowOf(position);
     if (row >= 0) {
-        const QModelIndex index = objBoxModel_->index(row);
+        const QModelIndex index = objBoxModel_->index(row, 0);
         ObjBox->setCurrentIndex(index);
         ObjBox->scrollTo(index);
     }
@@ -283,7 +302,14 @@ void TSiteDefF::SelectObjBtnClick()
         uiMessages().error(QString::fromUtf16(rs::NothingSelected));
         return;
     }
-    const int row = doc_.addObject(item->entry);
+    // Every chosen entry that can be a page object, in the list's order, as one step.
+    QList<TPSObj*> entries;
+    for (const ObjBoxItem* chosen : selectedObjBoxItems())
+        if (chosen->entry->ObjKind != u'B' && chosen->entry->ObjKind != u'M')
+            entries.append(chosen->entry);
+    if (entries.isEmpty())
+        entries.append(item->entry);
+    const int row = doc_.addObjects(entries);
     SG->selectCell(row, 0);
     SG->scrollToItem(SG->item(row, 0));
 }

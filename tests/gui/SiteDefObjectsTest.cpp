@@ -418,3 +418,49 @@ TEST_F(SiteDefObjectsTest, EnterInTheFilterGoesToTheListAndAddsFromThere)
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(rowsOf(sg).first(), QStringLiteral("Temp1|Temperatur|nein"));
 }
+
+// The list tells an entry's kind and description beside its name, its filter finds descriptions
+// too, and entries chosen with Ctrl are added in one step, in the list's order.
+TEST_F(SiteDefObjectsTest, ListShowsKindAndDescriptionAndAddsSeveralAtOnce)
+{
+    auto* box = find<QAbstractItemView>("ObjBox");
+    const QAbstractItemModel* model = box->model();
+    const auto rowOf = [&](const QString& name) {
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 0).data().toString() == name)
+                return row;
+        return -1;
+    };
+    const struct {
+        const char* name;
+        const char* kind;
+    } kinds[] = {{"Temp1", "Objekt"}, {"Pumpe", "Variable"}, {"AllesAus", "Makro"}};
+    for (const auto& k : kinds) {
+        const int row = rowOf(QString::fromLatin1(k.name));
+        ASSERT_GE(row, 0) << k.name;
+        EXPECT_EQ(model->index(row, 1).data().toString(), QString::fromLatin1(k.kind)) << k.name;
+    }
+    EXPECT_EQ(model->index(rowOf(QStringLiteral("Temp1")), 2).data().toString(), QStringLiteral("Temperatur"));
+
+    auto* filter = find<QLineEdit>("ObjFilterEdt");
+    filter->setText(QStringLiteral("peratu")); // in the description only
+    EXPECT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("Temp1"));
+    filter->clear();
+
+    const qsizetype steps = window->document().stepCount();
+    const auto click = [&](const QString& name, Qt::KeyboardModifiers keys) {
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, keys,
+                          box->visualRect(model->index(rowOf(name), 0)).center());
+    };
+    click(QStringLiteral("Temp1"), {});
+    click(QStringLiteral("Lampe"), Qt::ControlModifier);
+    QTest::mouseClick(find<QPushButton>("SelectObjBtn"), Qt::LeftButton);
+    const int lampe = rowOf(QStringLiteral("Lampe"));
+    const int temp = rowOf(QStringLiteral("Temp1"));
+    const QString first = lampe < temp ? QStringLiteral("Lampe") : QStringLiteral("Temp1");
+    ASSERT_EQ(rowsOf(sg).size(), 3);
+    EXPECT_TRUE(rowsOf(sg).first().startsWith(first + u'|'));
+    EXPECT_EQ(window->document().stepCount(), steps + 1);
+    EXPECT_EQ(window->document().undoText(), QStringLiteral("Objekte hinzufügen"));
+}

@@ -163,7 +163,10 @@ protected:
         const QAbstractItemModel* model = box->model();
         for (int row = 0; row < model->rowCount(); ++row) {
             if (model->index(row, 0).data().toString() == name) {
-                box->setCurrentIndex(model->index(row, 0));
+                // The selection as a plain click makes it, whatever modifier keys the keyboard
+                // of the test still reports.
+                box->selectionModel()->setCurrentIndex(model->index(row, 0), QItemSelectionModel::ClearAndSelect
+                                                                                 | QItemSelectionModel::Rows);
                 return;
             }
         }

@@ -306,7 +306,13 @@ TEST_F(EndToEnd, UpdaterStartsBesideTheEditorASecondClickRaisesItAndItsCloseRequ
     QFile::remove(updateFolder + QStringLiteral("/args.out"));
     EXPECT_TRUE(waitFor([&] {
         QFile running(updateFolder + QStringLiteral("/UpdateWEBServerVexo.exe"));
-        return running.open(QIODevice::ReadWrite);
+        if (!running.open(QIODevice::ReadWrite))
+            return false;
+        running.close();
+        // Nor is the folder the working folder of the installer still ending, which Windows
+        // keeps from being removed or renamed.
+        const QString moved = updateFolder + QStringLiteral("-frei");
+        return QDir().rename(updateFolder, moved) && QDir().rename(moved, updateFolder);
     }, 30000));
     messages.clear();
     createEditor();

@@ -6,6 +6,7 @@
 #include "editor/ui/Eingabe.h"
 #include "editor/ui/Info.h"
 #include "editor/ui/MainWindowPasswords.h"
+#include "editor/ui/MainWindowStartPage.h"
 #include "editor/ui/MainWindowUserCell.h"
 #include "editor/ui/SiteDef.h"
 #include "editor/ui/VersionsDialog.h"
@@ -42,6 +43,7 @@
 #include <QVBoxLayout>
 
 #include <climits>
+#include <utility>
 
 namespace vexo {
 
@@ -282,6 +284,8 @@ QWidget* TWEBServerDefMainF::buildPagesTab()
     StartPageEdt = named(new QLineEdit(tab), "StartPageEdt");
     StartPageEdt->setMinimumWidth(190);
     StartPageEdt->installEventFilter(this);
+    offerPages(StartPageEdt, [this] { return pageNames(); });
+    connect(StartPageEdt, &QLineEdit::textEdited, this, [this] { startPageEdited_ = true; });
     connect(TakePage, &QPushButton::clicked, this, [this] { TakePageClick(); });
 
     DirDatEdt = named(new QLineEdit(tab), "DirDatEdt");
@@ -357,6 +361,7 @@ QWidget* TWEBServerDefMainF::buildUsersTab()
     UG->setItemPrototype(new UserCell);
     passwordDelegate_ = new PasswordDelegate(UG);
     UG->setItemDelegateForColumn(1, passwordDelegate_);
+    UG->setItemDelegateForColumn(2, new StartPageDelegate([this] { return pageNames(); }, UG));
     connect(UG, &QTableWidget::currentCellChanged, this, [this](int row) { UGSelectCell(row); });
     connect(UG, &QTableWidget::itemChanged, this,
             [this](QTableWidgetItem* item) { UGCellEdited(item->row(), item->column()); });
@@ -530,6 +535,10 @@ bool TWEBServerDefMainF::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut:
         if (watched == DirDatEdt && movesWithinWindow(event))
             DirDatEdtExit();
+        if (watched == StartPageEdt && movesWithinWindow(event) && std::exchange(startPageEdited_, false)) {
+            if (const QString warning = unknownStartPage(StartPageEdt->text(), pageNames()); !warning.isEmpty())
+                QMetaObject::invokeMethod(this, [warning] { uiMessages().warning(warning); }, Qt::QueuedConnection);
+        }
         if (auto* field = qobject_cast<QLineEdit*>(watched); field && movesWithinWindow(event)
             && forbiddenCharacter(field->text(), PageText::PlainText)) {
             // After the focus has settled: the message box takes the focus itself.

@@ -186,6 +186,7 @@ private:
     // which the document's IsChanged takes in.
     QUndoStack history_;
     QLabel* readOnlyLb_ = nullptr;
+    bool startPageEdited_ = false; // typed in since the start page field was entered
     bool redrawing_ = false; // the controls are being set from the document
     // A refused cell's text from before the refusal, for the step of its mending: a refused
     // text is no step of its own.

@@ -3,6 +3,7 @@
 #include "editor/ui/MainWindow.h"
 
 #include "editor/ui/MainWindowUserCell.h"
+#include "editor/ui/MainWindowStartPage.h"
 #include "editor/ui/UndoStep.h"
 #include "shared/ExtFuncs.h"
 #include "shared/ResourceStrings.h"
@@ -63,6 +64,10 @@ void TWEBServerDefMainF::UGCellEdited(int row, int column)
     const QString before = refusedCellBefore_.take({row, column}).value_or(cell->before());
     if (before == after)
         return;
+    if (column == 2) {
+        if (const QString warning = unknownStartPage(after, pageNames()); !warning.isEmpty())
+            QMetaObject::invokeMethod(this, [warning] { uiMessages().warning(warning); }, Qt::QueuedConnection);
+    }
     history_.push(new UndoStep(
         QStringLiteral("Eintrag ändern"),
         [this, row, column, before] {

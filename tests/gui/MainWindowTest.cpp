@@ -22,6 +22,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFocusEvent>
 #include <QLabel>
@@ -1120,7 +1122,7 @@ protected:
     {
         MainWindowTest::SetUp();
         remember(QStringLiteral("Haus"));
-        data.write("Haus.VWS", "FILEVERS=140\r\n");
+        data.write("Haus.VWS", "FILEVERS=140\r\n*Site=Start\r\n*Site=Garten\r\n");
         data.write("Haus_WEBUSERS.USR", "Anna;geheim;Start\r\n");
         start();
         window->show();
@@ -1162,7 +1164,7 @@ TEST_F(UsersGridTest, TextsTheUsersFileCannotKeepAreRefused)
         {1, "ab\"c", "\"", "Kennwort"},
         {1, "a\"b;c\"", nullptr, nullptr}, // quoted: read back whole
         {2, "Garten;2", ";", "Startseite"},
-        {2, "Gar\"ten", nullptr, nullptr},  // nothing follows the last field
+        {2, "Gar\"ten", nullptr, nullptr},  // nothing follows the last field (no page: a warning)
         {1, "ge heim", nullptr, nullptr},
     };
     for (const auto& c : cases) {
@@ -1173,7 +1175,8 @@ TEST_F(UsersGridTest, TextsTheUsersFileCannotKeepAreRefused)
         enter(1, c.column, QString::fromUtf8(c.text));
         EXPECT_EQ(grid->item(1, c.column)->text(), QString::fromUtf8(c.text)) << c.text;
         if (!c.character) {
-            EXPECT_TRUE(messages.entries.isEmpty()) << c.text << messages.texts().join(u'\n').toStdString();
+            for (const auto& entry : messages.entries)
+                EXPECT_EQ(entry.kind, RecordingMessages::Entry::Warning) << c.text << entry.text.toStdString();
             continue;
         }
         EXPECT_EQ(messages.texts(),
@@ -1190,6 +1193,48 @@ TEST_F(UsersGridTest, TextsTheUsersFileCannotKeepAreRefused)
 // The web server lets only one of two users of one name in, letter case aside: the second is
 // refused like a character, kept in its cell to mend, and Save refuses it too. A refused text is
 // no step: undoing its mending brings back the cell as it was before.
+// The start page is chosen from the group's pages in the cell's drop-down; a name that is no
+// page is kept, with a warning when the cell is left. The field of the start page without login
+// offers the pages too.
+TEST_F(UsersGridTest, StartPagesAreChosenFromThePagesAndAnUnknownOneIsSaid)
+{
+    grid->item(1, 0)->setText(QStringLiteral("Bert"));
+    clickCell(1, 2);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* box = grid->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->count(), 2);
+    box->setCurrentIndex(box->findText(QStringLiteral("Garten")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->item(1, 2)->text(), QStringLiteral("Garten"));
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+
+    enter(1, 2, QStringLiteral("Wohnzimer"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->item(1, 2)->text(), QStringLiteral("Wohnzimer"));
+    ASSERT_EQ(messages.entries.size(), 1);
+    EXPECT_EQ(messages.entries[0].kind, RecordingMessages::Entry::Warning);
+    EXPECT_TRUE(messages.entries[0].text.contains(QStringLiteral("\"Wohnzimer\""))) << messages.entries[0].text.toStdString();
+
+    messages.clear();
+    window->findChild<QTabWidget*>(QStringLiteral("PageControl"))->setCurrentIndex(0);
+    auto* field = find<QLineEdit>("StartPageEdt");
+    ASSERT_NE(field->completer(), nullptr);
+    QTest::mouseClick(field, Qt::LeftButton);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("gar"));
+    EXPECT_EQ(field->completer()->completionModel()->rowCount(), 1);
+    field->completer()->popup()->hide();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, QStringLiteral("tn"));
+    field->completer()->popup()->hide();
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.entries.size(), 1);
+    EXPECT_EQ(messages.entries[0].kind, RecordingMessages::Entry::Warning);
+}
+
 TEST_F(UsersGridTest, UserOfANameTakenIsRefusedWithoutAStep)
 {
     const int steps = window->history().count();

@@ -48,6 +48,11 @@ PageReadResult LoadHTMLSourcePage(const QString& DatNam, PageDefinition& page,
                                   const ObjectIndex& objBox, Messages& messages,
                                   QByteArray* bytesRead = nullptr);
 
+// The bytes of a page file under another page name: only its name line, the first line of the
+// section "#001000", changes; every other byte stays, rows whose objects are gone included.
+// Empty when the bytes hold no such line.
+QByteArray renamedPageBytes(const QByteArray& bytes, const QString& newName);
+
 // Whether the page editor may write its page to path: yes when nothing is there or a page file
 // is. Any other file there (see NotAPageFile) is replaced only when the user answers "Ja" to the
 // question, whose default is "Nein".

@@ -188,6 +188,22 @@ QByteArray pageFileBytes(const PageDefinition& page, const NamedList<TStrObj>& t
     return encodeLines(pageFileLines(page, typeList, locale));
 }
 
+QByteArray renamedPageBytes(const QByteArray& bytes, const QString& newName)
+{
+    const QByteArray marker = encodeLines({sectionLine(Section::General)}).chopped(2);
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype end = bytes.indexOf("\r\n", at);
+        if (end < 0)
+            end = bytes.size();
+        if (bytes.sliced(at, end - at).startsWith(marker)) {
+            const QByteArray line = encodeLines({sectionLine(Section::General, newName)}).chopped(2);
+            return bytes.first(at) + line + bytes.sliced(end);
+        }
+        at = end + 2;
+    }
+    return {};
+}
+
 bool CreateHTMLSourcePage(const QString& DatNam, const PageDefinition& page,
                           const NamedList<TStrObj>& typeList, Messages& messages,
                           const QLocale& locale)

@@ -4,9 +4,14 @@
 #include "editor/project/GroupPath.h"
 #include "editor/project/RestorePoints.h"
 #include "editor/page/PageFile.h"
+#include "editor/page/PageTextRules.h"
+#include "platform/AtomicFile.h"
+#include "shared/FileLimits.h"
 #include "shared/ExtFuncs.h"
 #include "shared/ResourceStrings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace vexo {
@@ -370,6 +375,39 @@ bool GroupDocument::deletePage(int row)
     project_.pages.removeAt(row);
     tellPages();
     setChanged(true);
+    return true;
+}
+
+bool GroupDocument::copyPage(int row, const QString& newName)
+{
+    if (!writable() || row < 0 || row >= project_.pages.size())
+        return false;
+    QString problem = isBlank(newName) ? QString::fromUtf16(rs::NameRequired)
+                                       : checkPageText(newName, PageText::PageName, QStringLiteral("Seitenname"));
+    if (problem.isEmpty() && project_.pages.contains(newName, Qt::CaseInsensitive))
+        problem = QString::fromUtf16(rs::NameTaken);
+    if (!problem.isEmpty()) {
+        messages_.error(problem);
+        return false;
+    }
+    const QString source = pageFilePath(dataDir(), name(), project_.pages.at(row));
+    QFile file(source);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = renamedPageBytes(file.readAll(), newName);
+    if (bytes.isEmpty()) {
+        messages_.error(rs::format(rs::FileNotFoundNamed, {QDir::toNativeSeparators(source)}));
+        return false;
+    }
+    const QString target = pageFilePath(dataDir(), name(), newName);
+    if (!RestoreStore(dataDir(), name(), {}, values_.Restore)
+             .keepFiles(rs::format(rs::PageCopiedAction, {project_.pages.at(row), newName}), {target}, messages_))
+        return false;
+    if (const int err = platform::writeFileAtomically(target, bytes); err != 0) {
+        messages_.error(writeFailureMessage(err, target));
+        return false;
+    }
+    addPage(newName);
     return true;
 }
 

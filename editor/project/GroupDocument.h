@@ -103,6 +103,11 @@ public:
     void renamePage(int row, const QString& newName);
     // The page at row and its file.
     bool deletePage(int row);
+    // A copy of the page at row under newName: its file with only the name line changed,
+    // written at once (a restore point records the new file as absent before), and appended to
+    // the pages. False when refused (reported): a name the rules refuse or that is taken, a
+    // source without its file.
+    bool copyPage(int row, const QString& newName);
     // Rewrites every page file against the host project (RefreshAllPages).
     RefreshReport refreshAllPages(const ObjectIndex& objBox, const RefreshProgress& progress = {},
                                   RefreshMode mode = RefreshMode::Guarded);

@@ -271,12 +271,14 @@ QWidget* TWEBServerDefMainF::buildPagesTab()
     NewSiteBtn = named(new QPushButton(QStringLiteral("&Neue Seite"), tab), "NewSiteBtn");
     WorkSiteBtn = named(new QPushButton(QStringLiteral("Seite &bearbeiten"), tab), "WorkSiteBtn");
     DelSiteBtn = named(new QPushButton(QStringLiteral("Seite &löschen"), tab), "DelSiteBtn");
+    CopySiteBtn = named(new QPushButton(QStringLiteral("Seite &kopieren…"), tab), "CopySiteBtn");
     RefreshBt = named(new QPushButton(QStringLiteral("Alle Seiten &aktualisieren"), tab), "RefreshBt");
-    for (QPushButton* b : {NewSiteBtn, WorkSiteBtn, DelSiteBtn, RefreshBt})
+    for (QPushButton* b : {NewSiteBtn, WorkSiteBtn, DelSiteBtn, CopySiteBtn, RefreshBt})
         b->setMinimumWidth(160);
     connect(NewSiteBtn, &QPushButton::clicked, this, [this] { NewSiteBtnClick(); });
     connect(WorkSiteBtn, &QPushButton::clicked, this, [this] { WorkSiteBtnClick(); });
     connect(DelSiteBtn, &QPushButton::clicked, this, [this] { DelSiteBtnClick(); });
+    connect(CopySiteBtn, &QPushButton::clicked, this, [this] { CopySiteBtnClick(); });
     connect(RefreshBt, &QPushButton::clicked, this, [this] { RefreshBtClick(); });
 
     TakePage = named(new QPushButton(QStringLiteral("->"), tab), "TakePage");
@@ -304,6 +306,7 @@ QWidget* TWEBServerDefMainF::buildPagesTab()
     buttons->addWidget(NewSiteBtn);
     buttons->addWidget(WorkSiteBtn);
     buttons->addWidget(DelSiteBtn);
+    buttons->addWidget(CopySiteBtn);
     buttons->addSpacing(12);
     buttons->addWidget(RefreshBt);
     buttons->addStretch(1);
@@ -324,7 +327,8 @@ QWidget* TWEBServerDefMainF::buildPagesTab()
     setTabOrder(SiteBox, NewSiteBtn);
     setTabOrder(NewSiteBtn, WorkSiteBtn);
     setTabOrder(WorkSiteBtn, DelSiteBtn);
-    setTabOrder(DelSiteBtn, RefreshBt);
+    setTabOrder(DelSiteBtn, CopySiteBtn);
+    setTabOrder(CopySiteBtn, RefreshBt);
     setTabOrder(RefreshBt, TakePage);
     setTabOrder(TakePage, StartPageEdt);
     setTabOrder(StartPageEdt, DirDatEdt);
@@ -620,7 +624,7 @@ void TWEBServerDefMainF::showReadOnly(bool readOnly)
 {
     readOnlyLb_->setVisible(readOnly);
     for (QWidget* w : {static_cast<QWidget*>(NewSiteBtn), static_cast<QWidget*>(DelSiteBtn),
-                       static_cast<QWidget*>(RefreshBt)})
+                       static_cast<QWidget*>(CopySiteBtn), static_cast<QWidget*>(RefreshBt)})
         w->setEnabled(!readOnly);
     for (QAction* a : {Speichern1, ChangeName})
         a->setEnabled(!readOnly);

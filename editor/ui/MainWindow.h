@@ -102,6 +102,7 @@ public:
     void NewSiteBtnClick();
     void WorkSiteBtnClick();
     void DelSiteBtnClick();
+    void CopySiteBtnClick();
     void RefreshBtClick();
     void TakePageClick();
     void DirDatEdtExit();
@@ -223,6 +224,7 @@ public:
     QPushButton* NewSiteBtn = nullptr;
     QPushButton* WorkSiteBtn = nullptr;
     QPushButton* DelSiteBtn = nullptr;
+    QPushButton* CopySiteBtn = nullptr; // "Seite kopieren…"
     QPushButton* RefreshBt = nullptr;
     QPushButton* TakePage = nullptr;
     QLineEdit* StartPageEdt = nullptr;

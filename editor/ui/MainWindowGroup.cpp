@@ -212,6 +212,31 @@ void TWEBServerDefMainF::DelSiteBtnClick()
     SiteBox->clearSelection();
 }
 
+void TWEBServerDefMainF::CopySiteBtnClick()
+{
+    if (!group_.writable() || !input_)
+        return;
+    const int row = selectedRow(SiteBox);
+    if (row < 0) {
+        reportNothingSelected();
+        return;
+    }
+    TEingabeF& dialog = *input_;
+    InputRequest request;
+    request.InpStr = group_.pages().at(row).left(TEingabeF::kShortTextLength - 7) + QStringLiteral(" Kopie");
+    request.InpArt = InputKind::Cancelled; // free text: the page name rules are checked on OK
+    request.InpAnz = TEingabeF::kShortTextLength;
+    request.ACaption = QStringLiteral("Seite kopieren");
+    request.InpBez = QStringLiteral("Name der neuen Seite");
+    dialog.setRequest(request);
+    if (execInputDialog(dialog) != QDialog::Accepted)
+        return;
+    const QString name = trimControl(dialog.answer().InpStr).toString();
+    if (!group_.copyPage(row, name))
+        return;
+    SiteBox->setCurrentRow(int(group_.pages().size()) - 1);
+}
+
 void TWEBServerDefMainF::RefreshBtClick()
 {
     if (!group_.writable())

@@ -850,7 +850,7 @@ TEST_F(MainWindowTest, PageButtonsWithNothingSelected)
 {
     start();
     const QString nothing = QString::fromUtf16(rs::NothingSelected);
-    for (const char* button : {"WorkSiteBtn", "DelSiteBtn", "TakePage"}) {
+    for (const char* button : {"WorkSiteBtn", "DelSiteBtn", "CopySiteBtn", "TakePage"}) {
         messages.clear();
         click(button);
         ASSERT_EQ(messages.entries.size(), 1) << button;
@@ -929,6 +929,32 @@ TEST_F(HausGroup, PageButtons)
     click("DelSiteBtn");
     EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf16(rs::NothingSelected)});
     EXPECT_EQ(pages().size(), 2);
+}
+
+// "Seite kopieren…" asks for the name, proposing one, writes the copy at once and selects it; a
+// name taken is refused with its reason and writes nothing.
+TEST_F(HausGroup, CopyPageWritesTheCopyAtOnce)
+{
+    data.write(QString::fromUtf8("Haus_Küche.SHT"), "@V=HTM100\r\n#001000=K\xfc" "che\r\nFILEVERS=140\r\n#099000\r\n");
+    start();
+    auto* siteBox = find<QListWidget>("SiteBox");
+    siteBox->setCurrentRow(1);
+    nameAnswers = {QStringLiteral("Start")};
+    click("CopySiteBtn");
+    EXPECT_EQ(proposals.last(), QString::fromUtf8("Küche Kopie"));
+    EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf16(rs::NameTaken)});
+    EXPECT_EQ(pages().size(), 2);
+
+    messages.clear();
+    siteBox->setCurrentRow(1);
+    nameAnswers = {QStringLiteral("Küche 2")};
+    click("CopySiteBtn");
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(pages().last(), QStringLiteral("Küche 2"));
+    EXPECT_EQ(siteBox->currentItem()->text(), QStringLiteral("Küche 2"));
+    EXPECT_EQ(data.read(QStringLiteral("Haus_Küche 2.SHT")),
+              QByteArray("@V=HTM100\r\n#001000=K\xfc" "che 2\r\nFILEVERS=140\r\n#099000\r\n"));
+    EXPECT_TRUE(window->hasUnsavedChanges()); // the project file lists it once saved
 }
 
 // A page name that cannot be a file name (from a project file written elsewhere) never

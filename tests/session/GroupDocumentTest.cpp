@@ -103,6 +103,8 @@ TEST_F(GroupDocumentTest, GroupCommandsOnTheFilesAndTheChangeFlag)
          {"Haus_Bad.SHT", "Haus.VWS"}, {"Haus_Start.SHT"}, true},
         {"delete no page", [](GroupDocument& d) { return d.deletePage(5); }, false, "Haus", {"Start", "Bad"},
          {"Haus_Start.SHT", "Haus_Bad.SHT"}, {}, false},
+        {"copy a page", [](GroupDocument& d) { return d.copyPage(1, QStringLiteral("Gäste Bad")); }, true, "Haus",
+         {"Start", "Bad", "Gäste Bad"}, {"Haus_Bad.SHT", "Haus_Gäste Bad.SHT"}, {}, true},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -129,6 +131,46 @@ TEST_F(GroupDocumentTest, GroupCommandsOnTheFilesAndTheChangeFlag)
         for (const QString& file : QDir(dir.path()).entryList(QDir::Files))
             QFile::remove(dir.file(file));
     }
+}
+
+// A copy is the page's file with its name line alone changed, rows of objects long gone
+// included; a name the rules refuse or that is taken, or a page without its file, is refused
+// with the reason and writes nothing.
+TEST_F(GroupDocumentTest, CopyOfAPageChangesOnlyItsNameLine)
+{
+    const QByteArray source = "@V=HTM100\r\n#001000=Bad\r\nFILEVERS=140\r\n#010000\r\n"
+                              "OBJROW=Weg@Alte Lampe@1@O@99@U@1\r\n#099000\r\n";
+    dir.write("Haus_Bad.SHT", source);
+    ASSERT_TRUE(doc.open(dir.file("Haus.VWS")));
+    ASSERT_TRUE(doc.copyPage(1, QStringLiteral("Bad Süd")));
+    QByteArray expected = source;
+    expected.replace("#001000=Bad\r\n", "#001000=Bad S\xfc" "d\r\n");
+    EXPECT_EQ(dir.read("Haus_Bad Süd.SHT"), expected);
+    EXPECT_EQ(dir.read("Haus_Bad.SHT"), source);
+
+    const struct {
+        int row;
+        const char* name;
+        const char* message;
+    } refused[] = {
+        {1, "bad", "Dieser Name ist schon vergeben"},
+        {1, " ", "Name muss angegeben werden"},
+        {1, "Bad→Süd", nullptr}, // a character the file cannot keep
+    };
+    for (const auto& r : refused) {
+        messages.clear();
+        EXPECT_FALSE(doc.copyPage(r.row, QString::fromUtf8(r.name))) << r.name;
+        ASSERT_EQ(messages.entries.size(), 1) << r.name;
+        if (r.message) {
+            EXPECT_EQ(messages.texts().first(), QString::fromUtf8(r.message));
+        }
+    }
+    QFile::remove(dir.file("Haus_Start.SHT"));
+    messages.clear();
+    EXPECT_FALSE(doc.copyPage(0, QStringLiteral("Neu")));
+    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::FileNotFoundNamed, {QDir::toNativeSeparators(dir.file("Haus_Start.SHT"))})});
+    EXPECT_EQ(doc.pages(), (QStringList{QStringLiteral("Start"), QStringLiteral("Bad"), QStringLiteral("Bad Süd")}));
+    EXPECT_FALSE(dir.exists("Haus_Neu.SHT"));
 }
 
 TEST_F(GroupDocumentTest, OpenReadsTheGroupAndSaveWritesItBack)

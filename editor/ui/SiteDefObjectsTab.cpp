@@ -95,8 +95,8 @@ QWidget* TSiteDefF::buildObjectsTab()
     ObjBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ObjBox->setSelectionBehavior(QAbstractItemView::SelectRows);
     ObjBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ObjBox->setMinimumWidth(240);
-    ObjBox->setColumnWidth(0, 150);
+    ObjBox->setMinimumWidth(320);
+    ObjBox->setColumnWidth(0, 170);
     ObjBox->setColumnWidth(1, 60);
     auto* left = new QVBoxLayout;
     left->addWidget(label(tab, QStringLiteral("Objekte des &Projekts"), ObjBox));
@@ -187,9 +187,9 @@ QWidget* TSiteDefF::buildObjectsTab()
     right->addLayout(lower, 2);
 
     auto* layout = new QHBoxLayout(tab);
-    layout->addLayout(left, 0);
+    layout->addLayout(left, 2);
     layout->addLayout(middle);
-    layout->addLayout(right, 1);
+    layout->addLayout(right, 3);
 
     // Handlers
     SG->installEventFilter(this);

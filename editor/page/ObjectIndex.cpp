@@ -56,11 +56,18 @@ const std::array<CharKey, kTableEnd>& charKeys()
     return table;
 }
 
+// Plain code units, compared by Qt's vectorised comparison: names that share long starts are
+// told apart many characters in, where a loop over the characters took half as long again.
+int compareUnits(std::u16string_view a, std::u16string_view b)
+{
+    return QStringView(a.data(), qsizetype(a.size())).compare(QStringView(b.data(), qsizetype(b.size())));
+}
+
 bool operator<(const ObjectIndex::SortKey& a, const ObjectIndex::SortKey& b)
 {
-    if (const int c = a.primary.compare(b.primary))
+    if (const int c = compareUnits(a.primary, b.primary))
         return c < 0;
-    return a.folded < b.folded;
+    return compareUnits(a.folded, b.folded) < 0;
 }
 
 } // namespace
@@ -162,9 +169,9 @@ void ObjectIndex::FillObjBox(ProjectModel& model)
     std::sort(keyed.begin(), keyed.end(), [this](const Keyed& a, const Keyed& b) {
         const SortKey ka = keyOf(a.key);
         const SortKey kb = keyOf(b.key);
-        if (const int c = ka.primary.compare(kb.primary))
+        if (const int c = compareUnits(ka.primary, kb.primary))
             return c < 0;
-        if (const int c = ka.folded.compare(kb.folded))
+        if (const int c = compareUnits(ka.folded, kb.folded))
             return c < 0;
         return a.position < b.position;
     });

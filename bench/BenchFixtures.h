@@ -13,6 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace vexo::bench {
 
 inline QTemporaryDir& scratch()
@@ -63,16 +66,24 @@ inline qint64 fileSize(const QString& path)
     return QFileInfo(path).size();
 }
 
-// Seconds that a command takes, for the ratios against the system's own tools.
-inline double secondsOf(const QString& program, const QStringList& args)
+// Seconds that a command takes, for the ratios against the system's own tools: the best of three
+// runs, so that one run slowed by the rest of the machine does not flatter the ratio.
+inline double secondsOf(const QString& program, const QStringList& args, const std::function<void()>& before = {})
 {
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program, args);
-    process.waitForFinished(-1);
-    return timer.nsecsElapsed() / 1e9;
+    double best = 0;
+    for (int run = 0; run < 3; ++run) {
+        if (before)
+            before();
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        QElapsedTimer timer;
+        timer.start();
+        process.start(program, args);
+        process.waitForFinished(-1);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        best = run == 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
 }
 
 } // namespace vexo::bench

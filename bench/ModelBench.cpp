@@ -1,5 +1,7 @@
 // Reading the execution file and filling the object index, at three project sizes. The cost per
-// entry must stay flat from the smallest to the largest size.
+// entry must stay flat from the smallest to the largest size. Each against `wc -l` on the same
+// file, measured in the same run.
+#include "AllocationCount.h"
 #include "BenchFixtures.h"
 
 #include "editor/model/ReadExecFile.h"
@@ -13,19 +15,33 @@ void BM_ReadExecFile(benchmark::State& state)
 {
     const int objects = int(state.range(0));
     const QString path = bench::execFile(objects);
+    const double wc = bench::secondsOf(QStringLiteral("wc"), {QStringLiteral("-l"), path});
     qint64 entries = 0;
+    double seconds = 0;
+    std::uint64_t allocations = 0;
     for (auto _ : state) {
-        ProjectModel model;
-        RecordingMessages messages;
-        if (!ReadExecFile(path, model, messages))
-            state.SkipWithError("reading failed");
-        entries = model.ObjectList.count() + model.VariableList.count() + model.TypeList.count();
-        benchmark::DoNotOptimize(model);
+        QElapsedTimer timer;
+        timer.start();
+        const std::uint64_t before = bench::allocations();
+        {
+            ProjectModel model;
+            RecordingMessages messages;
+            if (!ReadExecFile(path, model, messages))
+                state.SkipWithError("reading failed");
+            entries = model.ObjectList.count() + model.VariableList.count() + model.TypeList.count();
+            allocations = bench::allocations() - before;
+            seconds = timer.nsecsElapsed() / 1e9;
+            benchmark::DoNotOptimize(model);
+        }
     }
     state.SetBytesProcessed(state.iterations() * bench::fileSize(path));
     state.counters["entries"] = double(entries);
     state.counters["time_per_entry"] = benchmark::Counter(double(entries),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    if (bench::countsAllocations())
+        state.counters["allocs_per_entry"] = double(allocations) / double(entries);
+    state.counters["wc_l_ms"] = wc * 1e3;
+    state.counters["ratio_to_wc_l"] = seconds / wc; // the last round, without the freeing
 }
 BENCHMARK(BM_ReadExecFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

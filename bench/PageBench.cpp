@@ -47,12 +47,16 @@ void BM_PageReadWrite(benchmark::State& state)
 BENCHMARK(BM_PageReadWrite)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Second argument 1: one call per page, as a window that shows its progress page by page would
-// make them; each call flushes the disk once.
+// make them; each call flushes the disk once. Third: the objects of the project. Fourth 1: every
+// page changes in every round (a line the writer does not keep is added before), so that each
+// is written, replaced and kept for the restore point; 0: the pages are as the writer leaves
+// them, as after the first refresh against a project.
 void BM_RefreshAllPages(benchmark::State& state)
 {
     const int pages = int(state.range(0));
     const bool callPerPage = state.range(1) != 0;
-    const int objects = 10000;
+    const int objects = int(state.range(2));
+    const bool changed = state.range(3) != 0;
     const QString dir = bench::groupFolder(objects, pages, 100);
     LoadedProject project(objects);
     EditorValues values;
@@ -68,9 +72,20 @@ void BM_RefreshAllPages(benchmark::State& state)
         bytes += bench::fileSize(pageFilePath(dir, QStringLiteral("Haus"), page));
     // cp of the same bytes as the yardstick: read and write every page once.
     const QString copy = dir + QStringLiteral("-copy");
-    const double cp = bench::secondsOf(QStringLiteral("cp"), {QStringLiteral("-r"), dir, copy});
+    const double cp = bench::secondsOf(QStringLiteral("cp"), {QStringLiteral("-r"), dir, copy},
+                                       [&] { QDir(copy).removeRecursively(); });
+    QDir(copy).removeRecursively();
     double seconds = 0;
     for (auto _ : state) {
+        if (changed) {
+            state.PauseTiming();
+            for (const QString& page : settings.pages) {
+                QFile file(pageFilePath(dir, QStringLiteral("Haus"), page));
+                if (file.open(QIODevice::Append))
+                    file.write("#050000\r\n");
+            }
+            state.ResumeTiming();
+        }
         QElapsedTimer timer;
         timer.start();
         if (callPerPage) {
@@ -84,15 +99,18 @@ void BM_RefreshAllPages(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes * 2);
     state.counters["time_per_page"] = benchmark::Counter(pages,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["cp_r_ms"] = cp * 1e3;
     state.counters["ratio_to_cp"] = seconds / cp;
 }
 BENCHMARK(BM_RefreshAllPages)
-    ->ArgNames({"pages", "call_per_page"})
-    ->Args({10, 0})
-    ->Args({100, 0})
-    ->Args({1000, 0})
-    ->Args({500, 0})
-    ->Args({500, 1})
+    ->ArgNames({"pages", "call_per_page", "objects", "changed"})
+    ->Args({10, 0, 10000, 0})
+    ->Args({100, 0, 10000, 0})
+    ->Args({1000, 0, 10000, 0})
+    ->Args({1000, 0, 100000, 0})
+    ->Args({1000, 0, 100000, 1})
+    ->Args({500, 0, 10000, 0})
+    ->Args({500, 1, 10000, 0})
     ->Unit(benchmark::kMillisecond);
 
 // A restore point of every page of a group, each content new (as after a refresh that changed

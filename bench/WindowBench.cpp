@@ -40,6 +40,46 @@ void nameGroup(platform::SettingsStore& store, const QString& dir)
     editor->writeString(QStringLiteral("DIRDAT"), dir);
 }
 
+// The editor as main() starts it, up to its first shown main window.
+struct StartedEditor {
+    StartedEditor(platform::SettingsStore& store, Messages& messages)
+        : session(values, store, messages), window((session.start(), session)), input(&window),
+          pageEditor(values, session.objectIndex(), &window), info(&window)
+    {
+        window.setDialogs(&input, &pageEditor, &info);
+        // A first start asks for the group's name as the window shows: answered at once.
+        window.execInputDialog = [](TEingabeF&) { return int(QDialog::Rejected); };
+        window.show();
+        QApplication::processEvents();
+    }
+    ~StartedEditor()
+    {
+        window.setUnsavedChanges(false);
+        window.hide();
+    }
+    EditorValues values;
+    EditorSession session;
+    TWEBServerDefMainF window;
+    TEingabeF input;
+    TSiteDefF pageEditor;
+    TInfoF info;
+};
+
+// An empty start (no group, no execution file) as the yardstick: what the windows cost alone.
+double emptyStartSeconds(Messages& messages)
+{
+    double best = 0;
+    for (int run = 0; run < 3; ++run) {
+        platform::MemorySettingsStore empty;
+        QElapsedTimer timer;
+        timer.start();
+        StartedEditor editor(empty, messages);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        best = run == 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
+}
+
 void BM_EditorStartUp(benchmark::State& state)
 {
     const int objects = int(state.range(0));
@@ -52,31 +92,31 @@ void BM_EditorStartUp(benchmark::State& state)
     engine->writeString(QStringLiteral("CUREXECFILE"), QDir(dir).relativeFilePath(bench::execFile(objects)));
     RecordingMessages messages;
     setUiMessages(&messages);
+    const double empty = emptyStartSeconds(messages);
+    double shown = 0;
+    double modelThere = 0;
     for (auto _ : state) {
         // Declared first, so destroyed last: the windows are freed while the timing is paused.
         struct ResumeAtEnd {
             benchmark::State& s;
             ~ResumeAtEnd() { s.ResumeTiming(); }
         } resumeAtEnd{state};
-        EditorValues values;
-        EditorSession session(values, store, messages);
-        session.start();
-        TWEBServerDefMainF mainWindow(session);
-        TEingabeF input(&mainWindow);
-        TSiteDefF pageEditor(values, session.objectIndex(), &mainWindow);
-        TInfoF info(&mainWindow);
-        mainWindow.setDialogs(&input, &pageEditor, &info);
-        mainWindow.show();
-        QApplication::processEvents();
-        if (values.Model.ObjectList.count() < objects)
+        QElapsedTimer timer;
+        timer.start();
+        StartedEditor editor(store, messages);
+        shown = timer.nsecsElapsed() / 1e9;
+        state.PauseTiming(); // the model read in the background is not start-up; it is a counter
+        editor.session.waitForModel();
+        modelThere = timer.nsecsElapsed() / 1e9;
+        if (editor.values.Model.ObjectList.count() < objects)
             state.SkipWithError("the execution file was not read");
-        state.PauseTiming(); // closing and freeing are not start-up
-        mainWindow.setUnsavedChanges(false);
-        mainWindow.hide();
     }
     setUiMessages(nullptr);
     state.counters["time_per_object"] = benchmark::Counter(objects,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["empty_start_ms"] = empty * 1e3;
+    state.counters["ratio_to_empty"] = shown / empty; // the last round
+    state.counters["model_there_ms"] = modelThere * 1e3;
 }
 BENCHMARK(BM_EditorStartUp)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -48,6 +48,7 @@ inline constexpr char16_t RestoredAction[] = u"Stand vom %s wiederhergestellt (%
 inline constexpr char16_t PageSavedAction[] = u"Seite %s gespeichert";
 inline constexpr char16_t PageDeletedAction[] = u"Seite %s gelöscht";
 inline constexpr char16_t PageCopiedAction[] = u"Seite %s nach %s kopiert";
+inline constexpr char16_t ProjectReading[] = u"Projekt wird gelesen…";
 inline constexpr char16_t RefreshedAction[] = u"Alle Seiten aktualisiert";
 inline constexpr char16_t GroupSavedAction[] = u"Dateigruppe %s gespeichert";
 inline constexpr char16_t GroupRenamedAction[] = u"Dateigruppe %s in %s umbenannt";

@@ -12,10 +12,10 @@
 #include "platform/AtomicFile.h"
 
 #include <QFile>
-#include <QSet>
 
 #include <cstring>
 #include <limits>
+#include <unordered_set>
 
 namespace vexo {
 
@@ -59,6 +59,18 @@ constexpr quint32 code(char16_t a, char16_t b)
 // without trailing ones, and a value of exactly ";" counts as empty.
 bool splitCodeLine(QStringView line, quint32& key, QStringView& value)
 {
+    const auto trimmedValue = [](QStringView text) {
+        while (!text.isEmpty() && text.back().unicode() <= 32)
+            text.chop(1);
+        return text == u";" ? QStringView() : text;
+    };
+    // Nearly every line is "XY=...": told without a search.
+    if (line.size() >= 3 && line[2] == u'=' && line[0].unicode() > 32 && line[1].unicode() > 32
+        && line[0] != u'=' && line[1] != u'=') {
+        key = code(line[0].unicode(), line[1].unicode());
+        value = trimmedValue(line.sliced(3));
+        return true;
+    }
     const qsizetype eq = line.indexOf(u'=');
     if (eq < 0)
         return false;
@@ -68,18 +80,38 @@ bool splitCodeLine(QStringView line, quint32& key, QStringView& value)
     if (name.size() != 2)
         return false;
     key = code(name[0].unicode(), name[1].unicode());
-    value = line.sliced(eq + 1);
-    while (!value.isEmpty() && value.back().unicode() <= 32)
-        value.chop(1);
-    if (value == u";")
-        value = {};
+    value = trimmedValue(line.sliced(eq + 1));
     return true;
 }
 
+// The second field of a text split at sep outside quotes (SeparatedField(2, ...)), as a view.
+QStringView secondField(QStringView text, QChar sep)
+{
+    QStringView second;
+    int field = 0;
+    forEachFieldOutsideQuotes(text, sep, [&](QStringView f) {
+        if (++field == 2)
+            second = f;
+        return field < 2;
+    });
+    return second;
+}
+
+// Texts looked up by a view of the line, so that finding one already kept costs no copy.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(QStringView text) const noexcept { return qHash(text); }
+};
+struct TextEqual {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+};
+
 class ExecFileReader {
 public:
-    ExecFileReader(const QString& path, ProjectModel& model, Messages& messages)
-        : path_(path), model_(model), messages_(messages)
+    ExecFileReader(const QString& path, ProjectModel& model, Messages& messages,
+                   const ExecFileProgress& progress = {})
+        : path_(path), model_(model), messages_(messages), progress_(progress)
     {
     }
 
@@ -97,7 +129,7 @@ private:
     bool countEntry(qint64& count, qint64 limit, const char16_t* what);
     bool handleVariableCode(quint32 key, QStringView value);
     bool handleObjectCode(quint32 key, QStringView value);
-    QString sharedText(QString text);
+    QString sharedText(QStringView text);
     void unscramble(QByteArrayView bytes);
     bool failAtLine();
     bool refuseLongLine(qsizetype bytes);
@@ -105,6 +137,7 @@ private:
     const QString& path_;
     ProjectModel& model_;
     Messages& messages_;
+    ExecFileProgress progress_;
 
     execfile::UnscrambleTable table_{};
     QString line_; // the current line, unscrambled; its buffer serves every line
@@ -118,13 +151,17 @@ private:
     qint64 variables_ = 0;
     qint64 objects_ = 0;
     // The type texts of the objects read so far: objects of one type share one copy.
-    QSet<QString> typeTexts_;
+    std::unordered_set<QString, TextHash, TextEqual> typeTexts_;
+    QString states_; // the state names of a "TI" line, made in a buffer that serves every line
+    QString typeInfo_;
 };
 
 bool ExecFileReader::read(QIODevice& file)
 {
     // A small file needs no buffer of a whole chunk (a fuzzer reads a great many of them).
     const qint64 left = file.isSequential() ? kChunkSize : file.size() - file.pos() + 1;
+    const qint64 total = file.isSequential() ? 0 : file.size();
+    qint64 done = file.isSequential() ? 0 : file.pos();
     QByteArray buffer(qBound<qint64>(64, left, kChunkSize), Qt::Uninitialized);
     qsizetype filled = 0;
     bool going = true;
@@ -144,6 +181,9 @@ bool ExecFileReader::read(QIODevice& file)
             messages_.error(QStringView(rs::ReadError).toString() + u' ' + QString::number(lineNumber_ + 1));
             return false;
         }
+        done += got;
+        if (progress_ && !progress_(done, total))
+            return false;
         if (got == 0) {
             if (filled > 0) {
                 if (filled > kMaxLineBytes)
@@ -343,13 +383,14 @@ bool ExecFileReader::handleObjectCode(quint32 key, QStringView value)
     TPSObj& obj = *object_;
     switch (key) {
     case code(u'O', u'D'):
-        obj.ObjDescr = value.toString();
+        // Many objects are described by their name: one text for both.
+        obj.ObjDescr = value == obj.ObjName ? obj.ObjName : value.toString();
         return true;
     case code(u'O', u'K'):
         obj.ObjKind = value.isEmpty() ? QChar(u' ') : value.front();
         return true;
     case code(u'O', u'T'):
-        obj.ObjType = sharedText(value.toString());
+        obj.ObjType = sharedText(value);
         return true;
     case code(u'S', u'V'):
         obj.SysVars = value.toString();
@@ -357,20 +398,29 @@ bool ExecFileReader::handleObjectCode(quint32 key, QStringView value)
     case code(u'T', u'I'): {
         // The state names of the fields that carry "Z:"; the prefix is what stands before "Z:"
         // in the last such field, empty when there is none.
-        QString states;
+        states_.resize(0);
         QStringView prefix;
         if (!isBlank(value)) {
-            const QList<QStringView> fields = splitOutsideQuotes(value, u';');
-            for (qsizetype k = 1; k < fields.size() && !fields[k].isEmpty(); ++k) {
-                const qsizetype z = fields[k].indexOf(u"Z:");
-                if (z < 0)
-                    continue;
-                states += SeparatedField(2, fields[k], u':');
-                states += u';';
-                prefix = fields[k].first(z);
-            }
+            int field = 0;
+            forEachFieldOutsideQuotes(value, u';', [&](QStringView text) {
+                if (field++ == 0)
+                    return true;
+                if (text.isEmpty())
+                    return false;
+                const qsizetype z = text.indexOf(u"Z:");
+                if (z >= 0) {
+                    states_ += secondField(text, u':');
+                    states_ += u';';
+                    prefix = text.first(z);
+                }
+                return true;
+            });
         }
-        obj.TypInfo = sharedText(prefix.toString() + u';' + states);
+        typeInfo_.resize(0);
+        typeInfo_ += prefix;
+        typeInfo_ += u';';
+        typeInfo_ += states_;
+        obj.TypInfo = sharedText(typeInfo_);
         return true;
     }
     case code(u'I', u'V'):
@@ -406,16 +456,17 @@ bool ExecFileReader::handleObjectCode(quint32 key, QStringView value)
     return true;
 }
 
-QString ExecFileReader::sharedText(QString text)
+QString ExecFileReader::sharedText(QStringView text)
 {
     // A project has a few hundred types; a file whose every object has a type of its own gains
     // nothing, so the texts kept are bounded.
-    constexpr qsizetype kMaxKept = 10000;
-    if (const auto kept = typeTexts_.constFind(text); kept != typeTexts_.cend())
+    constexpr size_t kMaxKept = 10000;
+    if (const auto kept = typeTexts_.find(text); kept != typeTexts_.end())
         return *kept;
+    QString copy = text.toString();
     if (typeTexts_.size() < kMaxKept)
-        typeTexts_.insert(text);
-    return text;
+        typeTexts_.insert(copy);
+    return copy;
 }
 
 bool ExecFileReader::failAtLine()
@@ -428,6 +479,11 @@ bool ExecFileReader::failAtLine()
 
 bool ReadExecFile(const QString& path, ProjectModel& model, Messages& messages)
 {
+    return ReadExecFile(path, model, messages, {});
+}
+
+bool ReadExecFile(const QString& path, ProjectModel& model, Messages& messages, const ExecFileProgress& progress)
+{
     if (isBlank(path))
         return false;
     QFile file;
@@ -435,7 +491,7 @@ bool ReadExecFile(const QString& path, ProjectModel& model, Messages& messages)
         messages.error(readFailureMessage(err, path, rs::FileNotFoundNamed, 0));
         return false;
     }
-    if (!ExecFileReader(path, model, messages).read(file))
+    if (!ExecFileReader(path, model, messages, progress).read(file))
         return false;
     model.ExecFileDate = toDateTimeValue(file.fileTime(QFileDevice::FileModificationTime));
     return true;

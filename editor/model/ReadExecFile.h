@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <array>
+#include <functional>
 
 namespace vexo {
 
@@ -18,6 +19,11 @@ namespace vexo {
 // reported through messages (nothing for an empty path) and keeps every entry appended before
 // the failing line.
 bool ReadExecFile(const QString& path, ProjectModel& model, Messages& messages);
+
+// Told after each piece of the file how many of its bytes are read and how many it has; returns
+// false to stop the reading there, which then ends false without a message.
+using ExecFileProgress = std::function<bool(qint64 done, qint64 total)>;
+bool ReadExecFile(const QString& path, ProjectModel& model, Messages& messages, const ExecFileProgress& progress);
 
 // The same from a device open for reading (a buffer in memory, say); name stands for the file in
 // messages, and ExecFileDate stays as it is.

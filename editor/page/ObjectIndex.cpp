@@ -1,6 +1,7 @@
 #include "editor/page/ObjectIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <vector>
 
@@ -21,6 +22,54 @@ QString baseLetters(const QString& text)
     return decomposed;
 }
 
+// The folded and the primary form of each character below kTableEnd, taken once from the same
+// folding and decomposition that a whole name goes through. Both work character by character
+// there (a decomposition's marks are all dropped, so their order does not matter), so a name of
+// such characters gets its key from the table alone, without a text of its own for each step.
+constexpr char16_t kTableEnd = 0x250; // Latin letters up to Latin Extended-B
+constexpr qsizetype kMaxPart = 3;
+
+struct CharKey {
+    std::array<char16_t, kMaxPart> folded{};
+    std::array<char16_t, kMaxPart> primary{};
+    qint8 foldedLength = -1; // -1: the character is left to the whole-name path
+    qint8 primaryLength = -1;
+};
+
+const std::array<CharKey, kTableEnd>& charKeys()
+{
+    static const std::array<CharKey, kTableEnd> table = [] {
+        std::array<CharKey, kTableEnd> t{};
+        for (char16_t c = 0; c < kTableEnd; ++c) {
+            const QString folded = QString(QChar(c)).toCaseFolded();
+            const QString primary = baseLetters(folded);
+            if (folded.size() > kMaxPart || primary.size() > kMaxPart)
+                continue;
+            CharKey& k = t[c];
+            std::copy(folded.utf16(), folded.utf16() + folded.size(), k.folded.begin());
+            std::copy(primary.utf16(), primary.utf16() + primary.size(), k.primary.begin());
+            k.foldedLength = qint8(folded.size());
+            k.primaryLength = qint8(primary.size());
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Plain code units, compared by Qt's vectorised comparison: names that share long starts are
+// told apart many characters in, where a loop over the characters took half as long again.
+int compareUnits(std::u16string_view a, std::u16string_view b)
+{
+    return QStringView(a.data(), qsizetype(a.size())).compare(QStringView(b.data(), qsizetype(b.size())));
+}
+
+bool operator<(const ObjectIndex::SortKey& a, const ObjectIndex::SortKey& b)
+{
+    if (const int c = compareUnits(a.primary, b.primary))
+        return c < 0;
+    return compareUnits(a.folded, b.folded) < 0;
+}
+
 } // namespace
 
 bool canTakeInput(const TPSObj& entry)
@@ -30,15 +79,45 @@ bool canTakeInput(const TPSObj& entry)
     return entry.Source == u'V' && entry.VarKind == 3;
 }
 
-ObjectIndex::SortKey ObjectIndex::sortKey(const QString& name)
+void ObjectIndex::appendSortKey(std::u16string& text, QStringView name, qsizetype& primaryLength,
+                                qsizetype& foldedLength)
 {
-    QString folded = name.toCaseFolded();
-    return {baseLetters(folded), std::move(folded)};
+    const auto& table = charKeys();
+    const bool byTable = std::all_of(name.begin(), name.end(), [&](QChar c) {
+        return c.unicode() < kTableEnd && table[c.unicode()].foldedLength >= 0;
+    });
+    const size_t start = text.size();
+    if (byTable) {
+        for (const QChar c : name) {
+            const CharKey& k = table[c.unicode()];
+            text.append(k.primary.data(), size_t(k.primaryLength));
+        }
+        primaryLength = qsizetype(text.size() - start);
+        for (const QChar c : name) {
+            const CharKey& k = table[c.unicode()];
+            text.append(k.folded.data(), size_t(k.foldedLength));
+        }
+        foldedLength = qsizetype(text.size() - start) - primaryLength;
+        return;
+    }
+    const QString folded = name.toString().toCaseFolded();
+    const QString primary = baseLetters(folded);
+    text.append(reinterpret_cast<const char16_t*>(primary.utf16()), size_t(primary.size()));
+    text.append(reinterpret_cast<const char16_t*>(folded.utf16()), size_t(folded.size()));
+    primaryLength = primary.size();
+    foldedLength = folded.size();
+}
+
+ObjectIndex::SortKey ObjectIndex::keyOf(const KeyRef& ref) const
+{
+    const char16_t* at = keyText_.data() + ref.at;
+    return {{at, size_t(ref.primary)}, {at + ref.primary, size_t(ref.folded)}};
 }
 
 void ObjectIndex::clear()
 {
     items_.clear();
+    keyText_.clear();
     keys_.clear();
     foldedNames_.clear();
     nameEnds_.clear();
@@ -66,58 +145,87 @@ void ObjectIndex::FillObjBox(ProjectModel& model)
         });
     }
 
-    // Keys made once, not in every comparison. Equal names keep the order in which they were
-    // added: the position decides last, so no second array is needed as for a stable sort. Fresh
-    // memory is dear on a first fill; the text of folded names is reserved at once for that too.
+    // Keys made once, all in one text, not in every comparison. Equal names keep the order in
+    // which they were added: the position decides last, so no second array is needed as for a
+    // stable sort.
+    size_t nameChars = 0;
+    for (const ObjBoxItem& item : added)
+        nameChars += size_t(item.name.size());
+    keyText_.reserve(2 * nameChars);
     struct Keyed {
-        SortKey key;
+        KeyRef key;
         size_t position;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(added.size());
     qsizetype foldedSize = 0;
     for (size_t i = 0; i < added.size(); ++i) {
-        keyed.push_back({sortKey(added[i].name), i});
-        foldedSize += keyed.back().key.folded.size() + 1;
+        KeyRef ref;
+        ref.at = qsizetype(keyText_.size());
+        appendSortKey(keyText_, added[i].name, ref.primary, ref.folded);
+        keyed.push_back({ref, i});
+        foldedSize += ref.folded + 1;
     }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        return std::tie(a.key, a.position) < std::tie(b.key, b.position);
+    std::sort(keyed.begin(), keyed.end(), [this](const Keyed& a, const Keyed& b) {
+        const SortKey ka = keyOf(a.key);
+        const SortKey kb = keyOf(b.key);
+        if (const int c = compareUnits(ka.primary, kb.primary))
+            return c < 0;
+        if (const int c = compareUnits(ka.folded, kb.folded))
+            return c < 0;
+        return a.position < b.position;
     });
 
     items_.reserve(keyed.size());
     keys_.reserve(keyed.size());
     nameEnds_.reserve(keyed.size());
     foldedNames_.reserve(foldedSize);
-    for (Keyed& k : keyed) {
+    for (const Keyed& k : keyed) {
         items_.push_back(std::move(added[k.position]));
-        foldedNames_ += k.key.folded;
+        const std::u16string_view folded = keyOf(k.key).folded;
+        foldedNames_.append(reinterpret_cast<const QChar*>(folded.data()), qsizetype(folded.size()));
         nameEnds_.push_back(foldedNames_.size());
         foldedNames_ += u'\n';
-        keys_.push_back(std::move(k.key));
+        keys_.push_back(k.key);
     }
+}
+
+qsizetype ObjectIndex::lowerBound(const QString& name, std::u16string& queryText, std::u16string_view& folded) const
+{
+    queryText.clear();
+    KeyRef ref;
+    appendSortKey(queryText, name, ref.primary, ref.folded);
+    const SortKey key{{queryText.data(), size_t(ref.primary)}, {queryText.data() + ref.primary, size_t(ref.folded)}};
+    folded = key.folded;
+    const auto it = std::lower_bound(keys_.begin(), keys_.end(), key,
+                                     [this](const KeyRef& a, const SortKey& b) { return keyOf(a) < b; });
+    return it - keys_.begin();
 }
 
 TPSObj* ObjectIndex::find(const QString& name) const
 {
     // Entries of equal folded names stand together in display order, the first added first.
-    const SortKey key = sortKey(name);
-    const auto it = std::lower_bound(keys_.begin(), keys_.end(), key);
-    if (it == keys_.end() || it->folded != key.folded)
+    // A page of a thousand rows looks up a thousand names: one buffer serves them all.
+    thread_local std::u16string queryText;
+    std::u16string_view folded;
+    const qsizetype at = lowerBound(name, queryText, folded);
+    if (at == count() || keyOf(keys_[size_t(at)]).folded != folded)
         return nullptr;
-    return items_[size_t(it - keys_.begin())].entry;
+    return items_[size_t(at)].entry;
 }
 
 TPSObj* ObjectIndex::find(const QString& name,
                           const std::function<bool(const TPSObj&)>& designated) const
 {
-    const SortKey key = sortKey(name);
-    auto it = std::lower_bound(keys_.begin(), keys_.end(), key);
-    if (it == keys_.end() || it->folded != key.folded)
+    thread_local std::u16string queryText;
+    std::u16string_view folded;
+    qsizetype at = lowerBound(name, queryText, folded);
+    if (at == count() || keyOf(keys_[size_t(at)]).folded != folded)
         return nullptr;
-    TPSObj* first = items_[size_t(it - keys_.begin())].entry;
+    TPSObj* first = items_[size_t(at)].entry;
     TPSObj* exact = nullptr;
-    for (; it != keys_.end() && it->folded == key.folded; ++it) {
-        const ObjBoxItem& item = items_[size_t(it - keys_.begin())];
+    for (; at < count() && keyOf(keys_[size_t(at)]).folded == folded; ++at) {
+        const ObjBoxItem& item = items_[size_t(at)];
         if (designated && designated(*item.entry))
             return item.entry;
         if (!exact && item.name == name)

@@ -8,7 +8,8 @@
 
 #include <functional>
 #include <span>
-#include <tuple>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace vexo {
@@ -50,22 +51,35 @@ public:
     // regard to letter case.
     std::vector<qsizetype> positionsContaining(const QString& text) const;
 
-private:
-    // An entry's name folded to lower case, and that without accents, which decides first:
-    // accented letters sort beside their base letter (Ä with A) whatever collation the system
-    // happens to offer.
+    // An entry's sort key: its name folded to lower case and without accents, which decides
+    // first (accented letters sort beside their base letter, Ä with A, whatever collation the
+    // system happens to offer), then folded with its accents. Both are compared as plain code
+    // units, so a comparison needs no collation.
     struct SortKey {
-        QString primary;
-        QString folded;
-        friend bool operator<(const SortKey& a, const SortKey& b)
-        {
-            return std::tie(a.primary, a.folded) < std::tie(b.primary, b.folded);
-        }
+        std::u16string_view primary;
+        std::u16string_view folded;
     };
-    static SortKey sortKey(const QString& name);
+    // Appends the key of the name to text: first its primary part, then its folded part.
+    static void appendSortKey(std::u16string& text, QStringView name, qsizetype& primaryLength,
+                              qsizetype& foldedLength);
+
+private:
+    // Where an entry's key lies in keyText_.
+    struct KeyRef {
+        qsizetype at = 0;
+        qsizetype primary = 0;
+        qsizetype folded = 0;
+    };
+    SortKey keyOf(const KeyRef& ref) const;
+    // The first position in display order whose key is not less than that of the name, and the
+    // name's folded form.
+    qsizetype lowerBound(const QString& name, std::u16string& queryText, std::u16string_view& folded) const;
 
     std::vector<ObjBoxItem> items_;
-    std::vector<SortKey> keys_; // beside items_, for the lookup
+    // The keys of all entries, in the order they were added, in one text, and for each entry in
+    // display order where its key lies: one block for all keys instead of two texts per entry.
+    std::u16string keyText_;
+    std::vector<KeyRef> keys_;
     // The folded names in display order, each ended by a line feed, and where each ends.
     QString foldedNames_;
     std::vector<qsizetype> nameEnds_;

@@ -9,6 +9,8 @@
 #include "shared/ResourceStrings.h"
 #include "shared/TextLines.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace vexo {
@@ -27,6 +29,13 @@ QStringList droppedRows(const QList<PageObjectRow>& rows)
 qsizetype namedRows(const QList<PageObjectRow>& rows)
 {
     return std::count_if(rows.begin(), rows.end(), [](const PageObjectRow& row) { return !isBlank(row.name); });
+}
+
+// Whether a write would take the file: write permission for someone, and for this user.
+bool writable(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isWritable() && (info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
 }
 
 bool isRowLine(QByteArrayView line)
@@ -135,14 +144,20 @@ RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages, co
                 refresh.droppedObjects = droppedRows(page.Objects);
                 refresh.droppedMacros = droppedRows(page.Macros);
                 const QByteArray after = pageFileBytes(page, values.Model.TypeList, locale);
-                refresh.updatedRows = changedRowLines(before, after);
-                // Written beside the page until the guard has seen all pages.
-                if (mode != RefreshMode::DryRun) {
+                const bool same = before == after;
+                refresh.updatedRows = same ? 0 : changedRowLines(before, after);
+                // Written beside the page until the guard has seen all pages. A page whose bytes
+                // stay as they are already holds what a write would give it: it costs no new
+                // file, no replacement and no flush. A write-protected one goes the way of every
+                // write, which refuses it.
+                if (mode != RefreshMode::DryRun && same && writable(refresh.path)) {
+                    refresh.written = true;
+                } else if (mode != RefreshMode::DryRun) {
                     const int err = batch.add(refresh.path, after);
                     if (err != 0)
                         messages.error(writeFailureMessage(err, refresh.path));
                     refresh.written = err == 0;
-                    if (refresh.written && before != after)
+                    if (refresh.written && !same)
                         changed.append({refresh.path, before});
                     byPath.insert(refresh.path, report.pages.size());
                 }

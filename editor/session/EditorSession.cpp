@@ -8,8 +8,35 @@
 #include "shared/ResourceStrings.h"
 
 #include <QFileInfo>
+#include <QThread>
+
+#include <atomic>
+#include <optional>
+#include <utility>
 
 namespace vexo {
+
+namespace {
+
+// From this size on the status area tells how much of the file has been read.
+constexpr qint64 kFileWithProgress = qint64(4) << 20;
+
+} // namespace
+
+// One reading of the execution file. The thread fills model and messages alone; the session
+// looks at them only after the thread has ended, so nothing is shared while it runs.
+struct EditorSession::Reading {
+    quint64 generation = 0;
+    QString path;
+    bool chosen = false;
+    std::optional<QString> fallback; // read instead when the chosen file fails
+    ProjectModel model;
+    RecordingMessages messages;
+    bool read = false;
+    std::atomic<bool> stop{false};
+    std::atomic<int> percent{-1};
+    std::unique_ptr<QThread> thread;
+};
 
 EditorSession::EditorSession(EditorValues& values, platform::SettingsStore& settings, Messages& messages,
                              const QString& lockFolder, QObject* parent)
@@ -20,6 +47,7 @@ EditorSession::EditorSession(EditorValues& values, platform::SettingsStore& sett
 
 EditorSession::~EditorSession()
 {
+    giveUpReading();
     objBox_.clear();
     values_.Model.ClearProjectModel();
 }
@@ -41,31 +69,123 @@ void EditorSession::start()
 
 void EditorSession::loadExecFile(bool chosen)
 {
-    Q_EMIT modelAboutToChange();
-    values_.Model.ClearProjectModel();
-    values_.ModelFile.clear();
-    const QString path = values_.ExecFileName;
-    // A file the group names but that is not there is said by the label; one the user chose is
-    // reported by the reader.
-    if (chosen || QFileInfo(path).isFile()) {
-        if (ReadExecFile(path, values_.Model, messages_))
-            values_.ModelFile = path;
-        else
-            values_.Model.ClearProjectModel(); // part of a project would drop the rows it lacks
-    }
-    objBox_.FillObjBox(values_.Model);
-    Q_EMIT modelChanged();
+    startReading(chosen, std::nullopt);
 }
 
 void EditorSession::readChosenExecFile(const QString& path)
 {
     const QString before = values_.ExecFileName;
     values_.ExecFileName = path;
-    loadExecFile(true);
-    if (values_.ModelFile != path) {
-        values_.ExecFileName = before;
-        loadExecFile();
+    startReading(true, before);
+}
+
+void EditorSession::startReading(bool chosen, const std::optional<QString>& fallback)
+{
+    // A reading going on has announced the change already and is given up: its file is no
+    // longer the one wanted.
+    if (!std::exchange(changeAnnounced_, true))
+        Q_EMIT modelAboutToChange();
+    giveUpReading();
+    values_.Model.ClearProjectModel();
+    objBox_.clear();
+    values_.ModelFile.clear();
+
+    auto reading = std::make_unique<Reading>();
+    Reading* r = reading.get();
+    r->generation = ++readings_;
+    r->path = values_.ExecFileName;
+    r->chosen = chosen;
+    r->fallback = fallback;
+    reading_ = std::move(reading);
+    // A file the group names but that is not there is said by the label; one the user chose is
+    // reported by the reader.
+    const QFileInfo file(r->path);
+    if (!chosen && !file.isFile()) {
+        finishReading(r->generation);
+        return;
     }
+    const bool withProgress = file.size() >= kFileWithProgress;
+    r->thread.reset(QThread::create([this, r, withProgress] {
+        r->read = ReadExecFile(r->path, r->model, r->messages, [this, r, withProgress](qint64 done, qint64 total) {
+            if (r->stop.load(std::memory_order_relaxed))
+                return false;
+            const int percent = total > 0 ? int(done * 100 / total) : -1;
+            if (withProgress && percent != r->percent.exchange(percent)) {
+                QMetaObject::invokeMethod(this, [this, generation = r->generation] {
+                    if (reading_ && reading_->generation == generation)
+                        Q_EMIT modelStatusChanged(modelStatus());
+                }, Qt::QueuedConnection);
+            }
+            return true;
+        });
+        QMetaObject::invokeMethod(this, [this, generation = r->generation] { finishReading(generation); },
+                                  Qt::QueuedConnection);
+    }));
+    r->thread->start();
+    Q_EMIT modelReadingChanged(true);
+    Q_EMIT modelStatusChanged(modelStatus());
+}
+
+void EditorSession::finishReading(quint64 generation)
+{
+    if (!reading_ || reading_->generation != generation)
+        return; // given up, or already taken over by waitForModel
+    const std::unique_ptr<Reading> r = std::move(reading_);
+    const bool announced = r->thread != nullptr;
+    if (r->thread)
+        r->thread->wait();
+    if (r->read) {
+        values_.Model = std::move(r->model);
+        values_.ModelFile = r->path;
+    } // else part of a project would drop the rows it lacks: the model stays empty
+    // The chosen file could not be read: the one before comes back, read anew.
+    const bool fallBack = !r->read && r->fallback;
+    if (fallBack) {
+        values_.ExecFileName = *r->fallback;
+        startReading(false, std::nullopt);
+    } else {
+        objBox_.FillObjBox(values_.Model);
+        changeAnnounced_ = false;
+    }
+    if (announced && !isReadingModel()) {
+        Q_EMIT modelReadingChanged(false);
+        Q_EMIT modelStatusChanged({});
+    }
+    if (!fallBack)
+        Q_EMIT modelChanged();
+    // Told once everything is in place: a message box lets the user go on meanwhile.
+    for (const RecordingMessages::Entry& entry : r->messages.entries) {
+        if (entry.kind == RecordingMessages::Entry::Error)
+            messages_.error(entry.text);
+        else if (entry.kind == RecordingMessages::Entry::Warning)
+            messages_.warning(entry.text);
+    }
+}
+
+void EditorSession::giveUpReading()
+{
+    if (!reading_)
+        return;
+    reading_->stop = true;
+    if (reading_->thread)
+        reading_->thread->wait();
+    reading_.reset();
+}
+
+void EditorSession::waitForModel()
+{
+    while (reading_)
+        finishReading(reading_->generation);
+}
+
+QString EditorSession::modelStatus() const
+{
+    if (!reading_)
+        return {};
+    const int percent = reading_->percent.load();
+    if (percent < 0)
+        return QString::fromUtf16(rs::ProjectReading);
+    return QString::fromUtf16(rs::ProjectReading) + u' ' + QString::number(percent) + QStringLiteral(" %");
 }
 
 EditorSession::ExecFileState EditorSession::execFileState() const
@@ -78,8 +198,9 @@ EditorSession::ExecFileState EditorSession::execFileState() const
     return QFileInfo(path).isFile() ? ExecFileState::Unreadable : ExecFileState::Missing;
 }
 
-bool EditorSession::execFileChanged() const
+bool EditorSession::execFileChanged()
 {
+    waitForModel();
     return values_.StoredExecFileDate != 0.0 && values_.StoredExecFileDate != values_.Model.ExecFileDate;
 }
 
@@ -167,7 +288,9 @@ bool EditorSession::changesSavedOrDropped(const std::function<bool()>& save)
 
 bool EditorSession::close(const std::function<void()>& refreshPages, const std::function<bool()>& save)
 {
-    if (execFileChanged() && !group_.isReadOnly())
+    // Closed while the execution file is still being read, the editor does not wait for it: the
+    // pages keep their files, and the stored date, which stays, has them rewritten next time.
+    if (!isReadingModel() && execFileChanged() && !group_.isReadOnly())
         refreshPages();
     writeSettings();
     return changesSavedOrDropped(save);

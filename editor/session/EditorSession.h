@@ -14,6 +14,8 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace vexo {
 
@@ -49,13 +51,25 @@ public:
     // missing or cannot be read leaves the model empty: pages are then not rewritten at all,
     // rather than against another home's objects. chosen: the user picked it, so a failure is
     // reported by the reader even when the file is missing.
+    // The file is read on a thread of its own, so that the windows answer meanwhile: the model
+    // is emptied at once (modelAboutToChange) and handed over whole when the reading ends
+    // (modelChanged), with its messages. A reading still going is given up for the new one.
     void loadExecFile(bool chosen = false);
     // The file the user chose becomes the execution file; one that cannot be read (the reader
-    // has said why) leaves the one read before.
+    // has said why) leaves the one read before, read anew.
     void readChosenExecFile(const QString& path);
     ExecFileState execFileState() const;
-    // The execution file has changed since the pages were last rewritten against it.
-    bool execFileChanged() const;
+    // The execution file has changed since the pages were last rewritten against it; waits for
+    // a reading in progress, which decides that.
+    bool execFileChanged();
+
+    // Whether the execution file is being read, and what the status area says about it (empty
+    // when nothing is being read).
+    bool isReadingModel() const { return reading_ != nullptr; }
+    QString modelStatus() const;
+    // Everything that works on the model waits here for a reading in progress to end; the model
+    // is there (or known to be missing) when it returns.
+    void waitForModel();
 
     // Takes the mark of the group in that folder and of that name. Held by another editor, the
     // user chooses to open the group read-only (true) or not at all (false).
@@ -83,14 +97,25 @@ Q_SIGNALS:
     // The model and the index are about to be emptied and read anew, and after that.
     void modelAboutToChange();
     void modelChanged();
+    // A reading began or ended; the status text changed (the share of the file read so far).
+    void modelReadingChanged(bool reading);
+    void modelStatusChanged(const QString& status);
 
 private:
+    struct Reading;
+    void startReading(bool chosen, const std::optional<QString>& fallback);
+    void finishReading(quint64 generation);
+    void giveUpReading();
+
     EditorValues& values_;
     platform::SettingsStore& settings_;
     Messages& messages_;
     ObjectIndex objBox_;
     GroupLock lock_;
     GroupDocument group_;
+    std::unique_ptr<Reading> reading_;
+    quint64 readings_ = 0;
+    bool changeAnnounced_ = false; // modelAboutToChange is out, modelChanged not yet
 };
 
 } // namespace vexo

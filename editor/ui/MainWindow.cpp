@@ -591,6 +591,9 @@ void TWEBServerDefMainF::watchDocument()
     connect(&group_, &GroupDocument::settingsChanged, this, &TWEBServerDefMainF::showSettings);
     connect(&group_, &GroupDocument::usersChanged, this, &TWEBServerDefMainF::showUsers);
     connect(&session_, &EditorSession::modelChanged, this, &TWEBServerDefMainF::showExecFileLabel);
+    connect(&session_, &EditorSession::modelStatusChanged, this,
+            [this](const QString& status) { statusBar()->showMessage(status); });
+    statusBar()->showMessage(session_.modelStatus());
 
     // What the user changes in a field goes into the document at once.
     auto edits = [this](auto apply) {

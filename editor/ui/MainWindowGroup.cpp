@@ -165,6 +165,7 @@ void TWEBServerDefMainF::NewSiteBtnClick()
     request.BrowserWidth = settings.BrowserWidth;
     request.NoAutoScale = settings.NoAutoScale;
     request.AutoHandyDetect = settings.AutoHandyDetect;
+    session_.waitForModel(); // the page editor lists and resolves the model's objects
     pageEditor_->setRequest(request);
     if (execPageEditor(*pageEditor_) != QDialog::Accepted)
         return;
@@ -187,6 +188,7 @@ void TWEBServerDefMainF::WorkSiteBtnClick()
     }
     if (!pageEditor_)
         return;
+    session_.waitForModel();
     pageEditor_->setRequest(pageEditorRequest(old, false));
     if (execPageEditor(*pageEditor_) != QDialog::Accepted)
         return;
@@ -246,6 +248,7 @@ void TWEBServerDefMainF::RefreshBtClick()
 
 void TWEBServerDefMainF::refreshGroupPages()
 {
+    session_.waitForModel();
     if (values_.Model.isEmpty() || group_.name().isEmpty())
         return;
     const qsizetype pages = group_.pages().size();

@@ -135,11 +135,14 @@ protected:
     }
 
     // The session and its start-up, then the windows in the program's order, with the modal
-    // steps answered here.
-    void start()
+    // steps answered here. The execution file is read beside the windows; most tests look at
+    // the editor once it is there.
+    void start(bool waitForModel = true)
     {
         session = std::make_unique<EditorSession>(values, *store, messages);
         session->start();
+        if (waitForModel)
+            session->waitForModel();
         window = std::make_unique<TWEBServerDefMainF>(*session);
         values.ProgramDir = program.path() + u'/';
         input = std::make_unique<TEingabeF>(window.get());
@@ -180,7 +183,12 @@ protected:
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
-    void trigger(const char* action) { find<QAction>(action)->trigger(); }
+    // A command, and the reading of the execution file it may have begun.
+    void trigger(const char* action)
+    {
+        find<QAction>(action)->trigger();
+        session->waitForModel();
+    }
     void click(const char* button) { QTest::mouseClick(find<QAbstractButton>(button), Qt::LeftButton); }
     QStringList pages() const { return window->pageNames(); }
     GroupDocument& group() const { return session->group(); }
@@ -295,6 +303,38 @@ TEST_F(HausGroup, StartUpReadsTheExecutionFileAndTheLastGroup)
     EXPECT_EQ(users[0], (WebUser{"Anna", "geheim", "Start"}));
     EXPECT_EQ(users[1], (WebUser{"Ben", "", QString::fromUtf8("Küche")}));
     EXPECT_EQ(users[2], WebUser{});
+}
+
+// A large execution file is read while the window is already shown, which says so in its status
+// area; a page opens only once the project is there, as its object list needs it.
+TEST_F(HausGroup, WindowShowsWhileTheProjectIsRead)
+{
+    QStringList lines;
+    for (int i = 0; i < 30000; ++i)
+        lines << QStringLiteral("@OBJECT=%1").arg(i) << QStringLiteral("NA=Licht Küche %1").arg(i)
+              << QStringLiteral("OK=U") << QStringLiteral("@ENDOBJ");
+    ASSERT_EQ(execwriter::ExecFileWriter(0x33).write(data.file("Haus.VEX"), lines), QString());
+    setString(settingskeys::ExecutionEngine, QStringLiteral("CUREXECFILE"), QStringLiteral("Haus.VEX"));
+    start(false);
+    window->show();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(session->isReadingModel());
+    EXPECT_TRUE(values.Model.isEmpty());
+    EXPECT_EQ(window->statusBar()->currentMessage(), QString::fromUtf16(rs::ProjectReading));
+    EXPECT_EQ(pages(), (QStringList{QStringLiteral("Start"), QString::fromUtf8("Küche")}));
+
+    qsizetype objectsWhenOpened = -1;
+    window->execPageEditor = [&](TSiteDefF&) {
+        objectsWhenOpened = pageEditor->objectIndex().count();
+        return int(QDialog::Rejected);
+    };
+    find<QListWidget>("SiteBox")->setCurrentRow(0);
+    click("WorkSiteBtn");
+    EXPECT_EQ(objectsWhenOpened, 30000);
+    EXPECT_FALSE(session->isReadingModel());
+    EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty());
+    EXPECT_TRUE(find<QLabel>("VEXFileLb")->text().endsWith(QStringLiteral("Haus.VEX")));
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
 }
 
 // A "VEXFile" line names the execution file; without one the host product's current file is

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+
 using namespace vexo;
 
 namespace {
@@ -160,3 +163,65 @@ TEST(ObjectIndex, FilterFindsWhatTheNamesContainWithoutRegardToCase)
 }
 
 } // namespace
+
+// Names as a home project holds them, and a few letters of neighbouring languages, in the order
+// the list has always shown them: umlauts beside their base letter, ß after ss, letter case and
+// accents deciding only between names that are otherwise equal, a shorter name before the longer
+// one it begins, letters without a base letter (Æ, µ) after z.
+TEST(ObjectIndex, HomeNamesKeepTheirDisplayOrder)
+{
+    const char* added[] = {
+        "Licht Küche Süd 2", "licht küche süd 10", "Licht Kuche Sud 1", "LICHT KÜCHE SÜD 2", "Licht Küche",
+        "Lüftung Bad", "Luftung Bad", "Lüfter Bad", "Straße Licht", "Strasse Licht", "Strase", "Straßenlampe",
+        "Öl Tank", "Ol Tank", "ÖL TANK", "Olpumpe", "Ölpumpe", "Äußere Tür", "Ausser", "außen", "Außen",
+        "Tür Flur", "Tur Flur", "Tür_Flur", "Tür-Flur", "Tür.Flur", "Tür Flur 1", "Türe", "Ébène", "Ebene",
+        "Garage Tor", "garage tor", "Garage  Tor", "Garage Tor ", "Zähler", "Zahler", "ZÄHLER", "Zählerstand",
+        "Heizung Süd", "Heizung Sud", "Heizung süd", "1. OG Licht", "10 OG", "2. OG Licht", "Ä", "a", "A", "ä",
+        "Œuvre", "Oeuvre", "Ærø", "Aero", "Åland", "Aland", "Ñandu", "Nandu", "Ÿ", "Y", "µ Wert", "Mu Wert",
+        "Ĳssel", "Ijssel", "İstanbul", "Istanbul", "ı", "i",
+    };
+    const char* shown[] = {
+        "1. OG Licht", "10 OG", "2. OG Licht", "İstanbul", "a", "A", "Ä", "ä", "Aero", "Aland", "Åland",
+        "Ausser", "außen", "Außen", "Äußere Tür", "Ebene", "Ébène", "Garage  Tor", "Garage Tor", "garage tor",
+        "Garage Tor ", "Heizung Sud", "Heizung Süd", "Heizung süd", "i", "Ijssel", "Istanbul", "Licht Küche",
+        "Licht Kuche Sud 1", "licht küche süd 10", "Licht Küche Süd 2", "LICHT KÜCHE SÜD 2", "Lüfter Bad",
+        "Luftung Bad", "Lüftung Bad", "Mu Wert", "Nandu", "Ñandu", "Oeuvre", "Ol Tank", "Öl Tank", "ÖL TANK",
+        "Olpumpe", "Ölpumpe", "Strase", "Strasse Licht", "Straße Licht", "Straßenlampe", "Tur Flur",
+        "Tür Flur", "Tür Flur 1", "Tür-Flur", "Tür.Flur", "Tür_Flur", "Türe", "Y", "Ÿ", "Zahler", "Zähler",
+        "ZÄHLER", "Zählerstand", "Ærø", "ı", "Ĳssel", "Œuvre", "µ Wert",
+    };
+    ProjectModel model;
+    for (const char* name : added)
+        model.NewPSObj(QString::fromUtf8(name), 0);
+    ObjectIndex index;
+    index.FillObjBox(model);
+    QStringList expected;
+    for (const char* name : shown)
+        expected.append(QString::fromUtf8(name));
+    EXPECT_EQ(names(index).join(u'|').toStdString(), expected.join(u'|').toStdString());
+    for (const QString& name : expected)
+        EXPECT_EQ(index.find(name)->ObjName.toCaseFolded(), name.toCaseFolded()) << qPrintable(name);
+
+    // Every Latin letter alone and before others, against the order's definition: folded, then
+    // without accents; that decides first, the folded name next, the adding order last.
+    const auto definition = [](const QString& name) {
+        const QString folded = name.toCaseFolded();
+        QString base = folded.normalized(QString::NormalizationForm_D);
+        base.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+        return std::pair(base, folded);
+    };
+    ProjectModel letters;
+    for (char16_t c = 0x20; c < 0x250; ++c) {
+        letters.NewPSObj(QString(QChar(c)), 0);
+        letters.NewPSObj(QString(QChar(c)) + QStringLiteral("b"), 0);
+    }
+    index.FillObjBox(letters);
+    QHash<const TPSObj*, qsizetype> position;
+    for (qsizetype i = 0; i < letters.ObjectList.count(); ++i)
+        position.insert(letters.ObjectList.at(i), i);
+    for (qsizetype i = 1; i < index.count(); ++i) {
+        const auto before = std::tuple_cat(definition(index.at(i - 1).name), std::tuple(position[index.at(i - 1).entry]));
+        const auto after = std::tuple_cat(definition(index.at(i).name), std::tuple(position[index.at(i).entry]));
+        EXPECT_LT(before, after) << qPrintable(index.at(i - 1).name) << " " << qPrintable(index.at(i).name);
+    }
+}

@@ -114,6 +114,32 @@ TEST(RefreshAllPages, WritesThroughLinksAndLeavesWriteProtectedPages)
 }
 #endif
 
+// A second refresh against the same project finds every page as it would write it: the files
+// stay byte for byte as the first refresh left them, each page counts as written, and a page
+// made write-protected meanwhile is refused as before.
+TEST(RefreshAllPages, PagesThatStayAsTheyAreKeepTheirBytes)
+{
+    Group g;
+    RecordingMessages messages;
+    const QStringList pages = {QString::fromUtf8("Küche")};
+    ASSERT_TRUE(RefreshAllPages(g.values, pages, g.project.objBox, messages).pages[0].written);
+    const QString kitchen = g.dir.file(QString::fromUtf8("Haus_Küche.SHT"));
+    const QByteArray refreshed = g.dir.read(QString::fromUtf8("Haus_Küche.SHT"));
+    ASSERT_NE(refreshed, kKitchen);
+
+    for (const bool writeProtected : {false, true}) {
+        if (writeProtected)
+            QFile::setPermissions(kitchen, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        messages.clear();
+        const RefreshReport report = RefreshAllPages(g.values, pages, g.project.objBox, messages);
+        ASSERT_EQ(report.pages.size(), 1);
+        EXPECT_EQ(report.pages[0].written, !writeProtected);
+        EXPECT_EQ(report.pages[0].updatedRows, 0);
+        EXPECT_EQ(g.dir.read(QString::fromUtf8("Haus_Küche.SHT")), refreshed);
+        EXPECT_EQ(messages.texts(), writeProtected ? QStringList{rs::format(rs::ReadOnlyFile, {kitchen})} : QStringList{});
+    }
+}
+
 // An execution file cut short reads as a smaller project: a refresh would drop most rows. It
 // holds back and asks ("Nein" the default); a dry run only tells what a refresh would change.
 TEST(RefreshAllPages, GuardAndDryRun)

@@ -36,6 +36,15 @@ protected:
                                                           QStringLiteral("OK=U"), QStringLiteral("@ENDOBJ")}),
                   QString());
     }
+    // A host project large enough that reading it takes a while: objects "Licht 0", "Licht 1", ...
+    void writeLargeExecFile(int objects, const QStringList& tail = {})
+    {
+        QStringList lines;
+        for (int i = 0; i < objects; ++i)
+            lines << QStringLiteral("@OBJECT=%1").arg(i) << QStringLiteral("NA=Licht %1").arg(i)
+                  << QStringLiteral("OD=Licht im Raum %1").arg(i) << QStringLiteral("OK=U") << QStringLiteral("@ENDOBJ");
+        ASSERT_EQ(execwriter::ExecFileWriter(0x33).write(data.file("Haus.VEX"), lines + tail), QString());
+    }
     std::unique_ptr<EditorSession> session(EditorValues& of)
     {
         return std::make_unique<EditorSession>(of, store, messages, locks.path());
@@ -57,6 +66,7 @@ TEST_F(EditorSessionTest, StartUpReadsTheLastGroupAndItsExecutionFile)
         auto s = session(v);
         QSignalSpy model(s.get(), &EditorSession::modelChanged);
         s->start();
+        s->waitForModel();
         EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
         EXPECT_EQ(s->group().name(), QStringLiteral("Haus"));
         EXPECT_EQ(s->group().pages(), QStringList{QStringLiteral("Start")});
@@ -98,6 +108,7 @@ TEST_F(EditorSessionTest, ClosingInItsOrder)
     writeExecFile();
     auto s = session(values);
     s->start();
+    s->waitForModel();
     values.StoredExecFileDate = 1.5;
     s->group().setChanged(true);
     QStringList steps;
@@ -116,6 +127,72 @@ TEST_F(EditorSessionTest, ClosingInItsOrder)
     EXPECT_TRUE(s->close([&] { steps.append(QStringLiteral("refresh")); },
                          [&] { steps.append(QStringLiteral("save")); return true; }));
     EXPECT_EQ(steps, (QStringList{QStringLiteral("refresh"), QStringLiteral("save")}));
+}
+
+// The execution file is read beside the start-up: the session goes on at once, with nothing of
+// the model until the reading hands it over whole.
+TEST_F(EditorSessionTest, ExecutionFileIsReadInTheBackground)
+{
+    writeLargeExecFile(20000);
+    auto s = session(values);
+    QSignalSpy model(s.get(), &EditorSession::modelChanged);
+    QSignalSpy reading(s.get(), &EditorSession::modelReadingChanged);
+    s->start();
+    EXPECT_EQ(s->group().pages(), QStringList{QStringLiteral("Start")});
+    EXPECT_TRUE(s->isReadingModel());
+    EXPECT_EQ(s->modelStatus(), QString::fromUtf16(rs::ProjectReading));
+    EXPECT_TRUE(values.Model.isEmpty());
+    EXPECT_EQ(s->objectIndex().count(), 0);
+    EXPECT_EQ(model.count(), 0);
+
+    ASSERT_TRUE(model.wait(20000));
+    EXPECT_EQ(model.count(), 1);
+    EXPECT_FALSE(s->isReadingModel());
+    EXPECT_TRUE(s->modelStatus().isEmpty());
+    EXPECT_EQ(values.Model.ObjectList.count(), 20000);
+    EXPECT_EQ(s->objectIndex().count(), 20000);
+    EXPECT_EQ(s->execFileState(), EditorSession::ExecFileState::Read);
+    ASSERT_EQ(reading.count(), 2);
+    EXPECT_TRUE(reading[0][0].toBool());
+    EXPECT_FALSE(reading[1][0].toBool());
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+}
+
+// A damaged file is reported when its reading ends, once, however the end is reached; nothing
+// of it stays in the model. Reading again gives up the reading going on without a word.
+TEST_F(EditorSessionTest, DamagedFileReadInTheBackgroundIsReportedOnce)
+{
+    writeLargeExecFile(5000, {QStringLiteral("@OBJECT=9"), QStringLiteral("NA=Kaputt"), QStringLiteral("IV=zwei")});
+    auto s = session(values);
+    QSignalSpy model(s.get(), &EditorSession::modelChanged);
+    s->start();
+    s->loadExecFile();
+    EXPECT_TRUE(messages.entries.isEmpty());
+    ASSERT_TRUE(model.wait(20000));
+    s->waitForModel();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.count(), 1);
+    ASSERT_EQ(messages.texts().size(), 1) << messages.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(messages.texts()[0].contains(QStringLiteral("IV=zwei")));
+    EXPECT_TRUE(values.Model.isEmpty());
+    EXPECT_EQ(s->execFileState(), EditorSession::ExecFileState::Unreadable);
+}
+
+// Closing while the file is read does not wait for it: no refresh against a model that is not
+// there, and the reading ends with the session.
+TEST_F(EditorSessionTest, ClosingDuringTheReadEndsCleanly)
+{
+    writeLargeExecFile(20000);
+    auto s = session(values);
+    s->start();
+    values.StoredExecFileDate = 1.5;
+    QStringList steps;
+    EXPECT_TRUE(s->close([&] { steps.append(QStringLiteral("refresh")); }, [&] { return true; }));
+    EXPECT_TRUE(s->isReadingModel());
+    s.reset();
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_EQ(values.StoredExecFileDate, 1.5); // the pages are rewritten next time
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
 }
 
 } // namespace

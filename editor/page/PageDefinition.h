@@ -46,6 +46,12 @@ struct PageObjectRow {
     // The input as the page file gave it, also for a row whose object is missing (which shows
     // "Fehler"); lets tools report and keep what the file said.
     QString fileInput;
+    // The entry the file's reference designated, so that a row whose name the project no longer
+    // has can still name the device it showed: "O" (an object) or "V" (a variable) and its
+    // VarIdx for an object row, "M" and the ObjIdx for a macro row; no letter when the file
+    // gave no reference.
+    QChar fileSource;
+    qint32 fileNumber = 0;
 
     bool operator==(const PageObjectRow&) const = default;
 };

@@ -90,14 +90,7 @@ void addFont(QStringList& lines, const PageDefinition& page, const FontKey& samp
 
 void addNavi(QStringList& lines, const PageDefinition& page, Section section)
 {
-    lines << sectionLine(section, QString::number(page.Links.size()));
-    QString value;
-    QString name, target;
-    for (const QString& link : page.Links) {
-        splitLink(link, name, target);
-        value += name + kLinkNameEnd + target + kLinkEnd;
-    }
-    lines << UmlautsToEntities(keyLine(key::Navigation, value));
+    lines << sectionLine(section, QString::number(page.Links.size())) << pageNaviLine(page.Links);
 }
 
 void addObjects(QStringList& lines, const PageDefinition& page,
@@ -140,6 +133,17 @@ QString boolText(bool on)
 }
 
 } // namespace
+
+QString pageNaviLine(const QStringList& links)
+{
+    QString value;
+    QString name, target;
+    for (const QString& link : links) {
+        splitLink(link, name, target);
+        value += name + kLinkNameEnd + target + kLinkEnd;
+    }
+    return UmlautsToEntities(keyLine(key::Navigation, value));
+}
 
 QStringList pageFileLines(const PageDefinition& page, const NamedList<TStrObj>& typeList,
                           const QLocale& locale)

@@ -450,19 +450,7 @@ CrossReference GroupDocument::crossReference(const ObjectIndex& objBox) const
 
 MissingSurvey GroupDocument::missingObjects(const ObjectIndex& objBox) const
 {
-    MissingSurvey survey;
-    for (const QString& page : pages()) {
-        if (!isPageFileName(page))
-            continue;
-        PageDefinition definition;
-        definition.SiteName = page;
-        if (LoadHTMLSourcePage(pageFilePath(dataDir(), name(), page), definition, objBox, messages_)
-            == PageReadResult::Complete)
-            survey.addPage(page, definition);
-    }
-    if (!survey.isEmpty())
-        survey.propose(ReplacementIndex(objBox));
-    return survey;
+    return surveyMissingObjects(dataDir(), name(), pages(), objBox, messages_);
 }
 
 RefreshReport GroupDocument::refreshAllPages(const ObjectIndex& objBox, const RefreshProgress& progress,

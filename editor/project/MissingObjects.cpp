@@ -1,5 +1,7 @@
 #include "editor/project/MissingObjects.h"
 
+#include "editor/page/PageFile.h"
+#include "editor/project/GroupFiles.h"
 #include "shared/ExtFuncs.h"
 
 #include <algorithm>
@@ -214,8 +216,26 @@ QList<const MissingName*> MissingSurvey::undecided(const MissingDecisions& decis
     return names;
 }
 
+MissingSurvey surveyMissingObjects(const QString& dataDir, const QString& groupName, const QStringList& pages,
+                                   const ObjectIndex& objBox, Messages& messages)
+{
+    MissingSurvey survey;
+    for (const QString& page : pages) {
+        if (!isPageFileName(page))
+            continue;
+        PageDefinition definition;
+        definition.SiteName = page;
+        if (LoadHTMLSourcePage(pageFilePath(dataDir, groupName, page), definition, objBox, messages)
+            == PageReadResult::Complete)
+            survey.addPage(page, definition);
+    }
+    if (!survey.isEmpty())
+        survey.propose(ReplacementIndex(objBox));
+    return survey;
+}
+
 MissingDecisions decisionsFromRenames(const MissingSurvey& survey, const QList<std::pair<QString, QString>>& renames,
-                                      const ObjectIndex& objBox, QStringList& problems)
+                                      const ObjectIndex& objBox, QStringList& errors, QStringList& warnings)
 {
     MissingDecisions decisions;
     for (const auto& [from, to] : renames) {
@@ -243,16 +263,39 @@ MissingDecisions decisionsFromRenames(const MissingSurvey& survey, const QList<s
                     break;
             }
             if (!chosen) {
-                problems.append(QStringLiteral("\"%1\" gibt es im Projekt nicht als %2.")
+                errors.append(QStringLiteral("\"%1\" gibt es im Projekt nicht als %2.")
                                     .arg(to, missing.kind == RowKind::Object ? QStringLiteral("Objekt") : QStringLiteral("Makro")));
                 continue;
             }
             decisions.replace(missing, chosen->name, chosen->entry);
         }
         if (!named)
-            problems.append(QStringLiteral("\"%1\" fehlt auf keiner Seite.").arg(from));
+            warnings.append(QStringLiteral("\"%1\" fehlt auf keiner Seite.").arg(from));
     }
     return decisions;
+}
+
+QString missingKindText(const MissingName& missing)
+{
+    if (missing.kind == RowKind::Macro)
+        return QStringLiteral("Makro");
+    return missing.source == u'V' ? QStringLiteral("Variable") : QStringLiteral("Objekt");
+}
+
+QString proposalsText(const QList<Proposal>& proposals)
+{
+    if (proposals.isEmpty())
+        return {};
+    QStringList parts;
+    for (const Proposal& p : proposals) {
+        QString part = u'"' + p.name + u'"';
+        if (p.sameReference)
+            part += QStringLiteral(" (gleicher Verweis)");
+        else if (p.entry && p.entry->Source == u'V')
+            part += QStringLiteral(" (Variable)");
+        parts.append(part);
+    }
+    return (proposals.size() == 1 ? QStringLiteral("Vorschlag: ") : QStringLiteral("Vorschläge: ")) + parts.join(QStringLiteral(", "));
 }
 
 } // namespace vexo

@@ -7,6 +7,7 @@
 
 #include "editor/page/PageDefinition.h"
 #include "editor/project/ReplacementIndex.h"
+#include "shared/Messages.h"
 
 #include <QHash>
 #include <QList>
@@ -119,12 +120,23 @@ private:
     qsizetype rows_ = 0;
 };
 
+// The missing names of the group's page files with their proposals; pages that cannot be read
+// completely are reported and left out.
+MissingSurvey surveyMissingObjects(const QString& dataDir, const QString& groupName, const QStringList& pages,
+                                   const ObjectIndex& objBox, Messages& messages);
+
 // Decisions from a list of renames, old name to new name (vexoweb refresh --rename): every missing
 // name whose name equals an old name, without regard to letter case, is replaced by the entry of
-// the new name that may stand in its row, preferring one of the same source. The old names that no
-// missing name has and the new names the project does not have (for that kind of row) are
-// returned in problems, as German lines.
+// the new name that may stand in its row, preferring one of the same source. New names the
+// project does not have (for that kind of row) are named in errors, old names that no page misses
+// in warnings, as German lines.
 MissingDecisions decisionsFromRenames(const MissingSurvey& survey, const QList<std::pair<QString, QString>>& renames,
-                                      const ObjectIndex& objBox, QStringList& problems);
+                                      const ObjectIndex& objBox, QStringList& errors, QStringList& warnings);
+
+// "Objekt", "Variable" or "Makro": what a missing name was, as its row's reference tells.
+QString missingKindText(const MissingName& missing);
+// The proposals as one German line: 'Vorschläge: "Licht Küche" (gleicher Verweis), "Licht Bad"';
+// empty without proposals.
+QString proposalsText(const QList<Proposal>& proposals);
 
 } // namespace vexo

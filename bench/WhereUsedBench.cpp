@@ -71,3 +71,16 @@ void BM_ReplacementProposals(benchmark::State& state)
 BENCHMARK(BM_ReplacementProposals)->ArgName("objects")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// The index alone, which BM_ReplacementProposals includes.
+void BM_ReplacementIndex(benchmark::State& state)
+{
+    Project project(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vexo::ReplacementIndex(project.objBox).designated(vexo::RowKind::Object, QChar(u'O'), 1));
+}
+BENCHMARK(BM_ReplacementIndex)->ArgName("objects")->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -43,16 +43,42 @@ QStringList wordsOf(const QString& name)
     return words;
 }
 
-// The pieces of three characters of the words, each word with a blank before and after, so that
-// the starts and ends of words count too.
-template <typename F>
-void forEachGram(const QStringList& words, F f)
+// The distinct pieces of three characters of the name's words, case-folded, each word with a
+// blank before and after, so that the starts and ends of words count too. Made in one pass over
+// the name: a project of 100,000 entries makes it for every entry.
+void gramsOf(const QString& name, std::vector<quint64>& grams)
 {
-    QString text(1, u' ');
-    for (const QString& word : words)
-        text += word + u' ';
-    for (qsizetype i = 0; i + 3 <= text.size(); ++i)
-        f((quint64(text[i].unicode()) << 32) | (quint64(text[i + 1].unicode()) << 16) | text[i + 2].unicode());
+    grams.clear();
+    char16_t window[3] = {u' ', 0, 0};
+    int filled = 1;
+    const auto push = [&](char16_t c) {
+        if (filled < 3) {
+            window[filled++] = c;
+            if (filled < 3)
+                return;
+        } else {
+            window[0] = window[1];
+            window[1] = window[2];
+            window[2] = c;
+        }
+        grams.push_back((quint64(window[0]) << 32) | (quint64(window[1]) << 16) | window[2]);
+    };
+    bool inWord = false;
+    const QString folded = name.toCaseFolded();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        const bool letter = c.isLetterOrNumber();
+        const bool split = letter && inWord && c.isUpper() && name[i - 1].isLower();
+        if ((!letter && inWord) || split)
+            push(u' ');
+        inWord = letter;
+        if (letter)
+            push(i < folded.size() ? folded[i].unicode() : c.unicode());
+    }
+    if (inWord)
+        push(u' ');
+    std::sort(grams.begin(), grams.end());
+    grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
 }
 
 double wordShare(const QStringList& a, const QStringList& b)
@@ -92,53 +118,45 @@ QChar referenceLetter(const TPSObj& entry)
 
 double nameSimilarity(const QString& a, const QString& b)
 {
-    const QStringList wa = wordsOf(a);
-    const QStringList wb = wordsOf(b);
-    std::vector<quint64> ga, gb;
-    forEachGram(wa, [&](quint64 g) { ga.push_back(g); });
-    forEachGram(wb, [&](quint64 g) { gb.push_back(g); });
-    for (auto* grams : {&ga, &gb}) {
-        std::sort(grams->begin(), grams->end());
-        grams->erase(std::unique(grams->begin(), grams->end()), grams->end());
-    }
-    std::vector<quint64> shared;
+    std::vector<quint64> ga, gb, shared;
+    gramsOf(a, ga);
+    gramsOf(b, gb);
     std::set_intersection(ga.begin(), ga.end(), gb.begin(), gb.end(), std::back_inserter(shared));
     const size_t total = ga.size() + gb.size();
     const double dice = total == 0 ? 0 : 2.0 * double(shared.size()) / double(total);
-    return combined(dice, wordShare(wa, wb));
-}
-
-std::vector<quint64> ReplacementIndex::distinctGrams(const QStringList& words)
-{
-    std::vector<quint64> grams;
-    forEachGram(words, [&](quint64 gram) { grams.push_back(gram); });
-    std::sort(grams.begin(), grams.end());
-    grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
-    return grams;
+    return combined(dice, wordShare(wordsOf(a), wordsOf(b)));
 }
 
 ReplacementIndex::Features ReplacementIndex::featuresOf(const QString& name) const
 {
     Features features;
     features.words = wordsOf(name);
-    const std::vector<quint64> grams = distinctGrams(features.words);
+    std::vector<quint64> grams;
+    gramsOf(name, grams);
     features.gramCount = qsizetype(grams.size());
     for (const quint64 gram : grams)
         if (const auto it = gramIds_.constFind(gram); it != gramIds_.constEnd())
             features.grams.push_back(it.value());
-    std::sort(features.grams.begin(), features.grams.end());
+    // Rarest first: the candidates come from the rare pieces (see propose).
+    std::sort(features.grams.begin(), features.grams.end(), [&](quint32 x, quint32 y) {
+        return postings_[x].size() < postings_[y].size() || (postings_[x].size() == postings_[y].size() && x < y);
+    });
     return features;
 }
 
 ReplacementIndex::ReplacementIndex(const ObjectIndex& objBox) : objBox_(objBox)
 {
     const size_t count = size_t(objBox.count());
-    gramCounts_.resize(count);
     kinds_.resize(count);
+    gramStarts_.reserve(count + 1);
+    entryGrams_.reserve(count * 16);
+    gramIds_.reserve(4096);
+    std::vector<quint64> grams;
     for (size_t i = 0; i < count; ++i) {
         const ObjBoxItem& item = objBox.at(qsizetype(i));
-        const std::vector<quint64> grams = distinctGrams(wordsOf(item.name));
-        gramCounts_[i] = quint16(std::min<size_t>(grams.size(), 0xFFFF));
+        gramsOf(item.name, grams);
+        gramStarts_.push_back(quint32(entryGrams_.size()));
+        const size_t first = entryGrams_.size();
         for (const quint64 gram : grams) {
             auto it = gramIds_.constFind(gram);
             if (it == gramIds_.constEnd()) {
@@ -146,7 +164,9 @@ ReplacementIndex::ReplacementIndex(const ObjectIndex& objBox) : objBox_(objBox)
                 postings_.emplace_back();
             }
             postings_[it.value()].push_back(quint32(i));
+            entryGrams_.push_back(it.value());
         }
+        std::sort(entryGrams_.begin() + qsizetype(first), entryGrams_.end());
         if (!item.entry)
             continue;
         const TPSObj& entry = *item.entry;
@@ -159,6 +179,7 @@ ReplacementIndex::ReplacementIndex(const ObjectIndex& objBox) : objBox_(objBox)
             byReference_[referenceKey(u'M', entry.ObjIdx)].push_back(quint32(i));
         }
     }
+    gramStarts_.push_back(quint32(entryGrams_.size()));
 }
 
 bool ReplacementIndex::eligible(qsizetype position, RowKind kind) const
@@ -183,37 +204,67 @@ QList<Proposal> ReplacementIndex::propose(const QString& missing, RowKind kind, 
     if (same)
         proposals.append({same->name, same->entry, true, 1.0});
 
-    // The number of pieces each entry shares with the missing name, counted along the lists of
-    // the entries that hold each piece: only entries that share a piece are ever looked at.
+    // Candidates are the entries that share one of the name's rarer pieces, counted along the
+    // lists of the entries that hold each piece; a piece that a sixteenth of the project holds
+    // ("lic" of every Licht) finds nothing that the rarer ones do not, at a cost of thousands of
+    // entries a name. The three rarest always count, so that a name of common pieces only still
+    // finds its candidates.
     const Features query = featuresOf(missing);
-    std::vector<quint16> hits(gramCounts_.size(), 0);
+    const size_t common = std::max<size_t>(256, kinds_.size() / 16);
+    std::vector<quint16> hits(kinds_.size(), 0);
     std::vector<quint32> touched;
-    for (const quint32 gram : query.grams)
-        for (const quint32 position : postings_[gram])
+    for (size_t g = 0; g < query.grams.size(); ++g) {
+        const std::vector<quint32>& holders = postings_[query.grams[g]];
+        if (g >= 3 && holders.size() > common)
+            break;
+        for (const quint32 position : holders)
             if (hits[position]++ == 0)
                 touched.push_back(position);
+    }
 
     struct Candidate {
         double dice;
         quint32 position;
     };
-    std::vector<Candidate> shortList;
-    shortList.reserve(kShortList + 1);
-    const auto worse = [](const Candidate& a, const Candidate& b) {
+    const auto better = [](const Candidate& a, const Candidate& b) {
         return a.dice > b.dice || (a.dice == b.dice && a.position < b.position);
     };
+    // The short list by the pieces counted; then each scored on all its pieces.
+    std::vector<Candidate> shortList;
+    shortList.reserve(kShortList + 1);
     for (const quint32 position : touched) {
         if (!eligible(position, kind))
             continue;
-        const double dice = 2.0 * hits[position] / double(query.gramCount + gramCounts_[position]);
-        if (shortList.size() == kShortList && !worse({dice, position}, shortList.front()))
+        const quint32 size = gramStarts_[position + 1] - gramStarts_[position];
+        const Candidate candidate{2.0 * hits[position] / double(query.gramCount + size), position};
+        if (shortList.size() == kShortList && !better(candidate, shortList.front()))
             continue;
-        shortList.push_back({dice, position});
-        std::push_heap(shortList.begin(), shortList.end(), worse);
+        shortList.push_back(candidate);
+        std::push_heap(shortList.begin(), shortList.end(), better);
         if (shortList.size() > kShortList) {
-            std::pop_heap(shortList.begin(), shortList.end(), worse);
+            std::pop_heap(shortList.begin(), shortList.end(), better);
             shortList.pop_back();
         }
+    }
+    std::vector<quint32> queryGrams = query.grams; // sorted by id for the merge below
+    std::sort(queryGrams.begin(), queryGrams.end());
+    for (Candidate& c : shortList) {
+        const auto begin = entryGrams_.begin() + gramStarts_[c.position];
+        const auto end = entryGrams_.begin() + gramStarts_[c.position + 1];
+        size_t shared = 0;
+        auto e = begin;
+        for (auto q = queryGrams.cbegin(); q != queryGrams.cend() && e != end;) {
+            if (*q < *e)
+                ++q;
+            else if (*e < *q)
+                ++e;
+            else {
+                ++shared;
+                ++q;
+                ++e;
+            }
+        }
+        c.dice = 2.0 * double(shared) / double(query.gramCount + (end - begin));
     }
 
     struct Scored {

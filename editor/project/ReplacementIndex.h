@@ -56,18 +56,18 @@ public:
 
 private:
     struct Features {
-        std::vector<quint32> grams; // ids of the pieces the index knows, sorted, each once
+        std::vector<quint32> grams; // ids of the pieces the index knows, rarest first, each once
         qsizetype gramCount = 0;    // all pieces, each once
         QStringList words;          // folded, each once
     };
-    static std::vector<quint64> distinctGrams(const QStringList& words);
     Features featuresOf(const QString& name) const;
     bool eligible(qsizetype position, RowKind kind) const;
 
     const ObjectIndex& objBox_;
     QHash<quint64, quint32> gramIds_;
     std::vector<std::vector<quint32>> postings_; // by gram id: positions in objBox_
-    std::vector<quint16> gramCounts_;            // by position
+    std::vector<quint32> entryGrams_;            // the piece ids of each entry, sorted
+    std::vector<quint32> gramStarts_;            // by position, where its ids begin; one more at the end
     std::vector<quint8> kinds_;                  // by position: bit 0 object row, bit 1 macro row
     // Positions by reference: letter and number for objects, "M" and the ObjIdx for macros.
     QHash<quint64, std::vector<quint32>> byReference_;

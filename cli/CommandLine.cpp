@@ -102,16 +102,16 @@ Invocation parseCommandArguments(const Command& command, const QStringList& args
         const OptionSpec* option = findOption(command, name);
         if (!option)
             return usageError(&command, QStringLiteral("unbekannte Option %1").arg(name));
-        if (parsed.has(name))
+        if (parsed.has(name) && !option->repeatable)
             return usageError(&command, QStringLiteral("%1 ist mehrfach angegeben").arg(name));
         if (option->valueName.isEmpty()) {
             if (equals >= 0)
                 return usageError(&command, QStringLiteral("%1 nimmt keinen Wert").arg(name));
             parsed.switches.insert(name);
-        } else if (equals >= 0) {
-            parsed.values.insert(name, arg.mid(equals + 1));
-        } else if (i + 1 < args.size()) {
-            parsed.values.insert(name, args[++i]);
+        } else if (equals >= 0 || i + 1 < args.size()) {
+            const QString value = equals >= 0 ? arg.mid(equals + 1) : args[++i];
+            parsed.values.insert(name, value);
+            parsed.lists[name].append(value);
         } else {
             return usageError(&command, QStringLiteral("%1 braucht einen Wert (%2)").arg(name, option->valueName));
         }
@@ -125,11 +125,15 @@ Invocation parseCommandArguments(const Command& command, const QStringList& args
         return usageError(&command, QStringLiteral("%1 fehlt").arg(command.arguments[parsed.positional.size()].name));
     if (parsed.positional.size() > command.arguments.size())
         return usageError(&command, QStringLiteral("zu viele Argumente: %1").arg(parsed.positional[command.arguments.size()]));
-    for (QString& file : parsed.positional)
-        file = QDir::toNativeSeparators(file);
+    for (qsizetype i = 0; i < parsed.positional.size(); ++i)
+        if (!command.arguments[i].text)
+            parsed.positional[i] = QDir::toNativeSeparators(parsed.positional[i]);
     for (const OptionSpec& option : command.options)
-        if (option.path && parsed.values.contains(option.name))
+        if (option.path && parsed.values.contains(option.name)) {
             parsed.values[option.name] = QDir::toNativeSeparators(parsed.values.value(option.name));
+            for (QString& value : parsed.lists[option.name])
+                value = QDir::toNativeSeparators(value);
+        }
     return run;
 }
 

@@ -21,10 +21,12 @@ inline constexpr int kExitUsage = 2;  // the command line is wrong
 // ("--exec FILE" or "--exec=FILE") and switches ("--json").
 struct Arguments {
     QStringList positional;
-    QHash<QString, QString> values;
+    QHash<QString, QString> values;    // the last value of each option
+    QHash<QString, QStringList> lists; // every value of a repeatable option, in order
     QSet<QString> switches;
 
     QString value(const QString& option) const { return values.value(option); }
+    QStringList valuesOf(const QString& option) const { return lists.value(option); }
     bool has(const QString& option) const { return switches.contains(option) || values.contains(option); }
 };
 
@@ -37,6 +39,7 @@ struct ArgumentSpec {
     QString description;
     QString english;
     bool optional = false; // only after the required ones; shown as "[NAME]"
+    bool text = false;     // a name, not a file: taken as typed
 };
 
 struct OptionSpec {
@@ -46,6 +49,7 @@ struct OptionSpec {
     QString english;
     bool required = false;
     bool path = false;   // the value names a file or a folder
+    bool repeatable = false; // may be given more than once; Arguments::valuesOf has every value
 };
 
 struct Command {

@@ -17,6 +17,7 @@ int runPageDump(const Arguments& args);    // PageCommands.cpp
 int runPageWrite(const Arguments& args);   // PageCommands.cpp
 int runRefresh(const Arguments& args);     // GroupCommands.cpp
 int runCheck(const Arguments& args);       // GroupCommands.cpp
+int runWhereUsed(const Arguments& args);   // WhereUsedCommand.cpp
 int runProjectDump(const Arguments& args); // ProjectCommands.cpp
 int runProjectWrite(const Arguments& args); // ProjectCommands.cpp
 int runUsersDump(const Arguments& args);   // ProjectCommands.cpp

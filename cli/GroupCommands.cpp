@@ -1,6 +1,7 @@
 // vexoweb refresh and check: whole file groups, given by their project file.
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
+#include "cli/RenameMap.h"
 
 #include "editor/model/ReadExecFile.h"
 #include "editor/project/GroupCheck.h"
@@ -43,7 +44,13 @@ int runRefresh(const Arguments& arguments)
 {
     if (!applyLocaleOption(arguments))
         return usageError(QStringLiteral("refresh"), QStringLiteral("unbekannte Regionaleinstellung"));
+    for (const QString& rename : arguments.valuesOf(QStringLiteral("--rename")))
+        if (rename.indexOf(u'=') <= 0 || rename.endsWith(u'='))
+            return usageError(QStringLiteral("refresh"), QStringLiteral("--rename erwartet ALT=NEU: %1").arg(rename));
     StderrMessages messages;
+    Renames renames;
+    if (!readRenames(arguments, renames, messages))
+        return kExitFailed;
     GroupOnDisk group(messages);
     if (!group.document.openProjectFile(arguments.positional[0]))
         return kExitFailed;
@@ -58,9 +65,41 @@ int runRefresh(const Arguments& arguments)
     const bool dryRun = arguments.has(QStringLiteral("--dry-run"));
     const RefreshMode mode = dryRun ? RefreshMode::DryRun
                                     : (arguments.has(QStringLiteral("--force")) ? RefreshMode::Forced : RefreshMode::Guarded);
-    const RefreshReport report = group.document.refreshAllPages(objBox, {}, mode);
+
+    // The missing names first, so that the renames can be matched to them; the refresh reports
+    // what it cannot read.
+    RecordingMessages surveyMessages;
+    const MissingSurvey survey = surveyMissingObjects(group.document.dataDir(), group.document.name(),
+                                                      group.document.pages(), objBox, surveyMessages);
+    QStringList errors, warnings;
+    MissingDecisions decisions = decisionsFromRenames(survey, renames, objBox, errors, warnings);
+    for (const QString& warning : warnings)
+        messages.warning(warning);
+    if (!errors.isEmpty()) {
+        for (const QString& error : errors)
+            messages.error(error);
+        messages.error(QStringLiteral("Es wurde nichts geschrieben."));
+        return kExitFailed;
+    }
+    // A dry run tells what a refresh with --drop-missing would remove.
+    decisions.undecided = dryRun || arguments.has(QStringLiteral("--drop-missing")) ? MissingDecisions::Undecided::Drop
+                                                                                   : MissingDecisions::Undecided::Hold;
+    const RefreshReport report = group.document.refreshAllPages(objBox, decisions, {}, mode);
     if (!report.ran) {
         messages.error(QStringLiteral("Die Ausführungsdatei %1 enthält keine Objekte; es wurde nichts neu geschrieben.").arg(execPath));
+        return kExitFailed;
+    }
+    if (report.heldForDecisions) {
+        QString text = QStringLiteral("Es wurde nichts geschrieben: diese Objekte und Makros gibt es im Projekt nicht mehr.");
+        for (const MissingName* missing : survey.undecided(decisions)) {
+            text += QStringLiteral("\n  %1 \"%2\" auf %3: %4")
+                        .arg(missingKindText(*missing), missing->name,
+                             (missing->pages().size() == 1 ? QStringLiteral("der Seite ") : QStringLiteral("den Seiten "))
+                                 + missing->pages().join(QStringLiteral(", ")),
+                             missing->proposals.isEmpty() ? QStringLiteral("kein Vorschlag") : proposalsText(missing->proposals));
+        }
+        text += QStringLiteral("\n--rename ALT=NEU ersetzt einen Namen, --drop-missing entfernt die übrigen Zeilen.");
+        messages.error(text);
         return kExitFailed;
     }
     if (report.heldBack) {
@@ -86,6 +125,8 @@ int runRefresh(const Arguments& arguments)
             out += utf8Line(QStringLiteral("  entfernt: Objekt %1").arg(name));
         for (const QString& name : page.droppedMacros)
             out += utf8Line(QStringLiteral("  entfernt: Makro %1").arg(name));
+        if (page.replacedRows > 0)
+            out += utf8Line(QStringLiteral("  ersetzt: %1 Zeilen").arg(page.replacedRows));
         if (page.updatedRows > 0)
             out += utf8Line(QStringLiteral("  Verweise aktualisiert: %1").arg(page.updatedRows));
     }
@@ -141,7 +182,16 @@ int runCheck(const Arguments& arguments)
         JsonWriter out;
         out.beginObject().key("findings").beginArray();
         for (const GroupFinding& f : findings)
-            out.beginObject().member("kind", f.kind).member("message", f.message).member("page", f.page).end();
+        {
+            out.beginObject().member("kind", f.kind).member("message", f.message).member("page", f.page);
+            if (!f.proposals.isEmpty()) {
+                out.key("proposals").beginArray();
+                for (const QString& name : f.proposals)
+                    out.string(name);
+                out.end();
+            }
+            out.end();
+        }
         out.end().end();
     } else {
         QByteArray out;

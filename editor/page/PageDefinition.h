@@ -47,6 +47,12 @@ struct PageObjectRow {
     QString description;
     RowInput input = RowInput::Off; // objects only
     TPSObj* entry = nullptr;
+    // The entry the file's reference designated, so that a row whose name the project no longer
+    // has can still name the device it showed: "O" (an object) or "V" (a variable) and its
+    // VarIdx for an object row, "M" and the ObjIdx for a macro row; no letter when the file
+    // gave no reference.
+    QChar fileSource;
+    qint32 fileNumber = 0;
 
     bool operator==(const PageObjectRow&) const = default;
 };

@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <optional>
+
 namespace vexo {
 
 // The lines of the page file, without line ends. The number form of minVal and maxVal follows
@@ -21,6 +23,17 @@ QStringList pageFileLines(const PageDefinition& page, const NamedList<TStrObj>& 
 // The bytes of the page file: the lines in Windows-1252, each ended by CR LF.
 QByteArray pageFileBytes(const PageDefinition& page, const NamedList<TStrObj>& typeList,
                          const QLocale& locale = QLocale());
+
+// The NAVI line of these links, as the writer writes it (for files of the written version).
+QString pageNaviLine(const QList<PageLink>& links);
+
+// The bytes of a page file with its links replaced by these and every other line as it was:
+// rows whose objects the project no longer has stay, where rewriting the page would drop them.
+// The navigation sections get the new count and NAVI line (added where a section had none) and
+// FILEVERS the written version, whose separators the line uses. None when the file is no page
+// file that reads back with exactly these links.
+std::optional<QByteArray> pageBytesWithLinks(const QByteArray& bytes, const QString& DatNam,
+                                             const QList<PageLink>& links);
 
 // Writes the page file, replacing it as a whole. On failure it reports
 // "Fehler %d beim Schreiben der Datei %s" with the system's reason (or that the file is

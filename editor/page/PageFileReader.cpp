@@ -292,6 +292,10 @@ void PageReader::objectLine(QString& line)
     // the entry's VarIdx, as the writer puts them.
     const QStringView letter = reference.left(reference.indexOf(u'@'));
     const std::optional<qint32> number = parseInt32(SeparatedField(2, reference, u'@'));
+    if (number && letter.size() == 1 && (letter[0] == u'O' || letter[0] == u'V')) {
+        row.fileSource = letter[0];
+        row.fileNumber = *number;
+    }
     row.entry = objBox_.find(name, [&](const TPSObj& entry) {
         return number && entry.VarIdx == *number && letter.size() == 1
             && letter[0] == (entry.Source == u'O' ? u'O' : u'V');
@@ -307,6 +311,10 @@ void PageReader::macroLine(QString& line)
     row.name = SeparatedField(1, line, u'@');
     row.description = EntitiesToUmlauts(SeparatedField(2, line, u'@'));
     const std::optional<qint32> number = parseInt32(SeparatedField(3, line, u'@'));
+    if (number) {
+        row.fileSource = u'M';
+        row.fileNumber = *number;
+    }
     row.entry = objBox_.find(row.name, [&](const TPSObj& entry) { return number && entry.ObjIdx == *number; });
     page_.Macros.append(row);
 }

@@ -90,11 +90,7 @@ void addFont(QStringList& lines, const PageDefinition& page, const FontKey& samp
 
 void addNavi(QStringList& lines, const PageDefinition& page, Section section)
 {
-    lines << sectionLine(section, QString::number(page.Links.size()));
-    QString value;
-    for (const PageLink& link : page.Links)
-        value += link.name + kLinkNameEnd + link.target + kLinkEnd;
-    lines << UmlautsToEntities(keyLine(key::Navigation, value));
+    lines << sectionLine(section, QString::number(page.Links.size())) << pageNaviLine(page.Links);
 }
 
 void addObjects(QStringList& lines, const PageDefinition& page,
@@ -137,6 +133,14 @@ QString boolText(bool on)
 }
 
 } // namespace
+
+QString pageNaviLine(const QList<PageLink>& links)
+{
+    QString value;
+    for (const PageLink& link : links)
+        value += link.name + kLinkNameEnd + link.target + kLinkEnd;
+    return UmlautsToEntities(keyLine(key::Navigation, value));
+}
 
 QStringList pageFileLines(const PageDefinition& page, const NamedList<TStrObj>& typeList,
                           const QLocale& locale)

@@ -2,11 +2,14 @@
 
 #include "editor/page/PageFile.h"
 #include "editor/page/PageTextRules.h"
+#include "editor/project/MissingObjects.h"
 #include "platform/AtomicFile.h"
 #include "shared/ExtFuncs.h"
 
 #include <QFileInfo>
 #include <QSet>
+
+#include <memory>
 
 namespace vexo {
 
@@ -75,14 +78,10 @@ private:
         if (result == PageReadResult::NotOpened || result == PageReadResult::NotAPageFile)
             return;
         if (group_.objBox) {
-            for (const PageObjectRow& row : page.Objects)
-                if (!row.entry)
-                    add("missing-object", name,
-                        QStringLiteral("Seite \"%1\": das Objekt \"%2\" gibt es im Projekt nicht mehr.").arg(name, row.name));
-            for (const PageObjectRow& row : page.Macros)
-                if (!row.entry)
-                    add("missing-macro", name,
-                        QStringLiteral("Seite \"%1\": das Makro \"%2\" gibt es im Projekt nicht mehr.").arg(name, row.name));
+            for (const RowKind kind : {RowKind::Object, RowKind::Macro})
+                for (const PageObjectRow& row : kind == RowKind::Object ? page.Objects : page.Macros)
+                    if (isMissingRow(row, kind))
+                        addMissing(name, row, kind);
         }
         for (const PageLink& link : page.Links) {
             const QString& linkName = link.name;
@@ -98,6 +97,28 @@ private:
             textCheck(name, row.description, PageText::Description, QStringLiteral("Bezeichnung"));
         for (const PageObjectRow& row : page.Macros)
             textCheck(name, row.description, PageText::Description, QStringLiteral("Bezeichnung"));
+    }
+
+    void addMissing(const QString& page, const PageObjectRow& row, RowKind kind)
+    {
+        if (!proposals_)
+            proposals_ = std::make_unique<ReplacementIndex>(*group_.objBox);
+        QString message = kind == RowKind::Macro
+            ? QStringLiteral("Seite \"%1\": das Makro \"%2\" gibt es im Projekt nicht mehr.").arg(page, row.name)
+            : QStringLiteral("Seite \"%1\": das Objekt \"%2\" gibt es im Projekt nicht mehr.").arg(page, row.name);
+        if (row.entry) {
+            // Found under its name, but of the other source: it would show another device.
+            message.chop(1);
+            message += row.fileSource == u'O' ? QStringLiteral(", nur eine Variable dieses Namens.")
+                                              : QStringLiteral(", nur ein Objekt dieses Namens.");
+        }
+        const QList<Proposal> proposals = proposals_->propose(row.name, kind, row.fileSource, row.fileNumber);
+        if (!proposals.isEmpty())
+            message += u' ' + proposalsText(proposals) + u'.';
+        GroupFinding finding{QString::fromLatin1(kind == RowKind::Macro ? "missing-macro" : "missing-object"), page, message, {}};
+        for (const Proposal& p : proposals)
+            finding.proposals.append(p.name);
+        findings_.append(finding);
     }
 
     void textCheck(const QString& page, const QString& text, PageText kind, const QString& field)
@@ -144,6 +165,7 @@ private:
     const GroupToCheck& group_;
     QSet<QString> pageNames_;
     QList<GroupFinding> findings_;
+    std::unique_ptr<ReplacementIndex> proposals_; // made at the first missing row
 };
 
 } // namespace

@@ -17,6 +17,7 @@ struct GroupFinding {
     QString kind;    // a stable word for scripts, e.g. "missing-page-file"
     QString page;    // the page concerned, if any
     QString message; // German, for the user
+    QStringList proposals; // missing objects and macros: the entries that could replace them, best first
 };
 
 struct GroupToCheck {

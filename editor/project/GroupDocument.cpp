@@ -2,12 +2,14 @@
 
 #include "editor/project/GroupFiles.h"
 #include "editor/project/GroupPath.h"
+#include "editor/project/PageLinks.h"
 #include "editor/project/RestorePoints.h"
 #include "editor/page/PageFile.h"
 #include "editor/page/PageTextRules.h"
 #include "platform/AtomicFile.h"
 #include "shared/FileLimits.h"
 #include "shared/ExtFuncs.h"
+#include "shared/FileLimits.h"
 #include "shared/ResourceStrings.h"
 
 #include <QDir>
@@ -362,14 +364,74 @@ void GroupDocument::renamePage(int row, const QString& newName)
     DeletePageFile(dataDir(), name(), old);
 }
 
+bool GroupDocument::renamePage(int row, const QString& newName, const PageRenameFollow& follow)
+{
+    if (row < 0 || row >= project_.pages.size())
+        return false;
+    const QString old = project_.pages.at(row);
+    renamePage(row, newName);
+    if (old == newName)
+        return true;
+    bool ok = true;
+    if (follow.links && writable()) {
+        QStringList failed;
+        const QList<PageRewrite> rewrites = linksFollowingPage(dataDir(), name(), pages(), old, newName, messages_, &failed);
+        ok = failed.isEmpty();
+        if (!rewrites.isEmpty())
+            ok = writePageRewrites(rewrites, {}, RestoreStore(dataDir(), name(), {}, values_.Restore),
+                                   rs::format(rs::PageLinksFollowedAction, {old, newName}), messages_)
+                && ok;
+    }
+    if (follow.userStartPages) {
+        bool users = false;
+        for (WebUser& user : users_) {
+            if (!isBlank(user.name) && user.startPage == old) {
+                user.startPage = newName;
+                users = true;
+            }
+        }
+        if (users)
+            tellUsers();
+    }
+    if (follow.groupStartPage && project_.StartPage == old)
+        setStartPage(newName);
+    setChanged(true);
+    return ok;
+}
+
 bool GroupDocument::deletePage(int row)
+{
+    return deletePage(row, false);
+}
+
+bool GroupDocument::deletePage(int row, bool removeLinks)
 {
     if (!writable() || row < 0 || row >= project_.pages.size())
         return false;
-    const QString& page = project_.pages.at(row);
-    if (isPageFileName(page)
-        && !RestoreStore(dataDir(), name(), {}, values_.Restore)
-                .keepFiles(rs::format(rs::PageDeletedAction, {page}), {pageFilePath(dataDir(), name(), page)}, messages_))
+    const QString page = project_.pages.at(row);
+    const QString action = rs::format(rs::PageDeletedAction, {page});
+    RestoreStore store(dataDir(), name(), {}, values_.Restore);
+    bool pageKept = !isPageFileName(page); // no file to keep
+    if (removeLinks) {
+        QStringList others = pages();
+        others.removeAt(row);
+        const QList<PageRewrite> rewrites = linksFollowingPage(dataDir(), name(), others, page, {}, messages_);
+        // One point for the page and the links that go with it, when its bytes can be had.
+        QList<KeptFile> kept;
+        if (!pageKept) {
+            const QString path = pageFilePath(dataDir(), name(), page);
+            QByteArray bytes;
+            if (!QFileInfo::exists(path))
+                kept.append({path, {}, true});
+            else if (platform::readWholeFile(path, bytes, kMaxTextFileBytes) == 0)
+                kept.append({path, bytes});
+            pageKept = !kept.isEmpty();
+        }
+        // The links go first, so that nothing leads to a page that is gone.
+        if (!writePageRewrites(rewrites, kept, store, action, messages_))
+            return false;
+    }
+    if (!pageKept && !store.keepFiles(action, {pageFilePath(dataDir(), name(), page)}, messages_))
         return false;
     DeletePageFile(dataDir(), name(), page);
     project_.pages.removeAt(row);
@@ -411,10 +473,33 @@ bool GroupDocument::copyPage(int row, const QString& newName)
     return true;
 }
 
+PageUses GroupDocument::usesOfPage(const QString& page) const
+{
+    RecordingMessages quiet; // a page that cannot be read leads nowhere
+    CrossReference reference = buildCrossReference(dataDir(), name(), pages(), project_.StartPage, users_, ObjectIndex(), quiet);
+    return reference.usesOfPage(page);
+}
+
+CrossReference GroupDocument::crossReference(const ObjectIndex& objBox) const
+{
+    return buildCrossReference(dataDir(), name(), pages(), project_.StartPage, users_, objBox, messages_);
+}
+
+MissingSurvey GroupDocument::missingObjects(const ObjectIndex& objBox) const
+{
+    return surveyMissingObjects(dataDir(), name(), pages(), objBox, messages_);
+}
+
 RefreshReport GroupDocument::refreshAllPages(const ObjectIndex& objBox, const RefreshProgress& progress,
                                              RefreshMode mode)
 {
     return RefreshAllPages(values_, pages(), objBox, messages_, QLocale(), progress, mode);
+}
+
+RefreshReport GroupDocument::refreshAllPages(const ObjectIndex& objBox, const MissingDecisions& decisions,
+                                             const RefreshProgress& progress, RefreshMode mode)
+{
+    return RefreshAllPages(values_, pages(), objBox, decisions, messages_, QLocale(), progress, mode);
 }
 
 } // namespace vexo

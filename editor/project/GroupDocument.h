@@ -4,6 +4,8 @@
 #pragma once
 
 #include "editor/page/ObjectIndex.h"
+#include "editor/project/CrossReference.h"
+#include "editor/project/MissingObjects.h"
 #include "editor/project/ProjectFile.h"
 #include "editor/project/RefreshAllPages.h"
 #include "editor/project/UsersFile.h"
@@ -99,8 +101,18 @@ public:
 
     // A page the page editor has written: appended, and the start page when there is none.
     void addPage(const QString& page);
+    // What follows a renamed page besides its file.
+    struct PageRenameFollow {
+        bool links = true;          // the links to it on the group's pages
+        bool userStartPages = true; // the users' start pages that name it
+        bool groupStartPage = true; // the group's start page when it names it
+    };
     // The page at row now written under newName: the file of its old name goes.
     void renamePage(int row, const QString& newName);
+    // The same, and what follow names leads to the new name: the links are written at once, all
+    // pages together after one restore point; the start pages are saved with the group. False
+    // when a page's links could not be changed (reported); the rename itself is done then too.
+    bool renamePage(int row, const QString& newName, const PageRenameFollow& follow);
     // The page at row and its file.
     bool deletePage(int row);
     // A copy of the page at row under newName: its file with only the name line changed,
@@ -108,9 +120,29 @@ public:
     // the pages. False when refused (reported): a name the rules refuse or that is taken, a
     // source without its file.
     bool copyPage(int row, const QString& newName);
-    // Rewrites every page file against the host project (RefreshAllPages).
+    // The same, with removeLinks also the links to it on the group's pages, in one restore point
+    // with the page's file. The start pages that name it stay (usesOfPage names them).
+    bool deletePage(int row, bool removeLinks);
+
+    // What leads to the page: the links on the group's page files, the users' start pages and
+    // the group's start page as the document holds them. Asked before a page is deleted or
+    // renamed.
+    PageUses usesOfPage(const QString& page) const;
+    // Where every object and macro name is used and what leads to each page, from the page files
+    // and the document's users and start page; objBox tells which rows the project still has.
+    CrossReference crossReference(const ObjectIndex& objBox) const;
+    // The rows of the group's pages whose object or macro objBox no longer has, with proposals
+    // for each name. Pages that cannot be read are reported and left out.
+    MissingSurvey missingObjects(const ObjectIndex& objBox) const;
+
+    // Rewrites every page file against the host project (RefreshAllPages), each row whose object
+    // or macro is missing as the reader resolved it.
     RefreshReport refreshAllPages(const ObjectIndex& objBox, const RefreshProgress& progress = {},
                                   RefreshMode mode = RefreshMode::Guarded);
+    // The same with the user's decisions on the missing names (missingObjects): nothing is
+    // written while a missing row is left undecided under MissingDecisions::Undecided::Hold.
+    RefreshReport refreshAllPages(const ObjectIndex& objBox, const MissingDecisions& decisions,
+                                  const RefreshProgress& progress = {}, RefreshMode mode = RefreshMode::Guarded);
 
 Q_SIGNALS:
     void changed(); // any of the below

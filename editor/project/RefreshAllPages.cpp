@@ -17,15 +17,6 @@ namespace vexo {
 
 namespace {
 
-QStringList droppedRows(const QList<PageObjectRow>& rows)
-{
-    QStringList names;
-    for (const PageObjectRow& row : rows)
-        if (!row.entry && !isBlank(row.name))
-            names.append(row.name);
-    return names;
-}
-
 qsizetype namedRows(const QList<PageObjectRow>& rows)
 {
     return std::count_if(rows.begin(), rows.end(), [](const PageObjectRow& row) { return !isBlank(row.name); });
@@ -68,6 +59,14 @@ qsizetype changedRowLines(const QByteArray& before, const QByteArray& after)
 
 QString refreshSummaryText(const RefreshReport& report)
 {
+    if (report.heldForDecisions) {
+        QStringList names;
+        for (const PageRefresh& page : report.pages)
+            for (const QString& name : page.undecided)
+                if (!names.contains(name, Qt::CaseInsensitive))
+                    names.append(name);
+        return rs::format(rs::RefreshUndecided, {QString::number(names.size())});
+    }
     if (report.heldBack)
         return rs::format(rs::RefreshHeldBack, {QString::number(report.removedRows()), QString::number(report.rows())});
     qsizetype written = 0;
@@ -117,6 +116,13 @@ RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages, co
                               Messages& messages, const QLocale& locale, const RefreshProgress& progress,
                               RefreshMode mode)
 {
+    return RefreshAllPages(values, pages, objBox, MissingDecisions::asRead(), messages, locale, progress, mode);
+}
+
+RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages, const ObjectIndex& objBox,
+                              const MissingDecisions& decisions, Messages& messages, const QLocale& locale,
+                              const RefreshProgress& progress, RefreshMode mode)
+{
     RefreshReport report;
     if (values.Model.isEmpty() || values.GroupName.isEmpty())
         return report;
@@ -141,8 +147,12 @@ RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages, co
             if (LoadHTMLSourcePage(refresh.path, page, objBox, messages, &before) == PageReadResult::Complete) {
                 refresh.rewritable = true;
                 refresh.rows = namedRows(page.Objects) + namedRows(page.Macros);
-                refresh.droppedObjects = droppedRows(page.Objects);
-                refresh.droppedMacros = droppedRows(page.Macros);
+                AppliedDecisions applied = applyMissingDecisions(page, decisions);
+                refresh.replacedRows = applied.replaced;
+                refresh.droppedObjects = std::move(applied.removedObjects);
+                refresh.droppedMacros = std::move(applied.removedMacros);
+                if (decisions.undecided == MissingDecisions::Undecided::Hold)
+                    refresh.undecided = std::move(applied.undecided);
                 const QByteArray after = pageFileBytes(page, values.Model.TypeList, locale);
                 const bool same = before == after;
                 refresh.updatedRows = same ? 0 : changedRowLines(before, after);
@@ -171,6 +181,13 @@ RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages, co
     }
     if (mode == RefreshMode::DryRun)
         return report;
+    if (std::any_of(report.pages.begin(), report.pages.end(), [](const PageRefresh& page) { return !page.undecided.isEmpty(); })) {
+        // Not a row goes before the user has said what becomes of it; the batch goes uncommitted.
+        report.heldForDecisions = true;
+        for (PageRefresh& page : report.pages)
+            page.written = false;
+        return report;
+    }
     if (mode == RefreshMode::Guarded && report.removesMostRows()
         && messages.ask(rs::format(rs::RefreshRemovesMostRows, {QString::number(report.removedRows()),
                                                                 QString::number(report.rows())}),

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/page/ObjectIndex.h"
+#include "editor/project/MissingObjects.h"
 #include "editor/settings/EditorValues.h"
 #include "shared/Messages.h"
 
@@ -21,8 +22,10 @@ struct PageRefresh {
     bool written = false;
     qsizetype rows = 0;         // object and macro rows the page held
     qsizetype updatedRows = 0;  // rows kept whose line changes: a reference the project renumbered
+    qsizetype replacedRows = 0; // missing rows that a decision gave another entry
     QStringList droppedObjects; // rows whose object the project no longer has
     QStringList droppedMacros;
+    QStringList undecided;      // missing rows without a decision, while they hold the refresh
 };
 
 // Guarded writes unless the refresh would remove more than half of the rows of all pages, which
@@ -35,6 +38,9 @@ struct RefreshReport {
     bool ran = false;      // false when there was no host project or no group
     bool stopped = false;  // the progress callback stopped it before the last page
     bool heldBack = false; // the guard held it back: nothing was written
+    // Rows of missing objects or macros were left undecided (MissingDecisions::Undecided::Hold):
+    // nothing was written.
+    bool heldForDecisions = false;
     QList<PageRefresh> pages; // the pages handled, in order
     qsizetype rewritten() const;
     qsizetype rows() const;        // of the pages read completely
@@ -51,6 +57,9 @@ QString refreshSummaryText(const RefreshReport& report);
 // stop there.
 using RefreshProgress = std::function<bool(qsizetype done, qsizetype total)>;
 
+// Rows whose object or macro the project no longer has are replaced or removed as decisions say
+// (applyMissingDecisions); while one is left undecided under Undecided::Hold nothing is written.
+// The guard counts the rows the decisions remove.
 // Does nothing without an entry in ObjectList or without a group name. Otherwise every page of
 // the list, in order: a page that cannot be read completely, or a file that is not a page file,
 // is reported by the reader and not written (writing it would replace a page that exists but
@@ -60,6 +69,11 @@ using RefreshProgress = std::function<bool(qsizetype done, qsizetype total)>;
 // StoredExecFileDate then stays, so that the next Save or closing rewrites them all again, as it
 // does after a dry run or when the guard held the pages back (see RefreshMode).
 // objBox must have been filled from values.Model.
+RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages,
+                              const ObjectIndex& objBox, const MissingDecisions& decisions,
+                              Messages& messages, const QLocale& locale = QLocale(),
+                              const RefreshProgress& progress = {}, RefreshMode mode = RefreshMode::Guarded);
+// Without decisions: every row as the reader resolved it (MissingDecisions::asRead()).
 RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages,
                               const ObjectIndex& objBox, Messages& messages,
                               const QLocale& locale = QLocale(), const RefreshProgress& progress = {},

@@ -151,13 +151,15 @@ TEST(CommandLine, HelpComesFromTheTableForTheProgramAndEachCommand)
             EXPECT_TRUE(help.contains(option.name)) << option.name.toStdString();
         EXPECT_TRUE(help.contains(QStringLiteral("-h, --help")));
     }
-    EXPECT_EQ(commands().size(), 13);
+    EXPECT_EQ(commands().size(), 14);
     const auto usageOf = [](const char* name) {
         const auto& table = commands();
         return std::find_if(table.begin(), table.end(), [&](const Command& c) { return c.name == QLatin1String(name); })->usage();
     };
     EXPECT_EQ(usageOf("preview"), QStringLiteral("GRUPPE.VWS --out ORDNER [--exec DATEI] [--locale NAME]"));
-    EXPECT_EQ(usageOf("refresh"), QStringLiteral("GRUPPE.VWS [--exec DATEI] [--locale NAME] [--dry-run] [--force]"));
+    EXPECT_EQ(usageOf("refresh"), QStringLiteral("GRUPPE.VWS [--exec DATEI] [--locale NAME] [--dry-run] [--force] "
+                                                 "[--rename ALT=NEU] [--rename-map DATEI] [--drop-missing]"));
+    EXPECT_EQ(usageOf("where-used"), QStringLiteral("GRUPPE.VWS NAME [--exec DATEI] [--json]"));
     EXPECT_EQ(usageOf("history show"), QStringLiteral("GRUPPE.VWS KENNUNG [DATEI]"));
 }
 

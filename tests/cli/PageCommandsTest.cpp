@@ -171,7 +171,8 @@ TEST(GroupCommands, RefreshRewritesAndCheckReports)
     kinds.sort();
     EXPECT_EQ(kinds, QStringList({"missing-object", "missing-page-file"}));
 
-    const auto refresh = runVexoweb({QStringLiteral("refresh"), project, QStringLiteral("--locale"), QStringLiteral("de_DE")});
+    const auto refresh = runVexoweb({QStringLiteral("refresh"), project, QStringLiteral("--locale"), QStringLiteral("de_DE"),
+                                     QStringLiteral("--drop-missing")});
     EXPECT_EQ(refresh.exitCode, 1); // the page Bad has no file
     EXPECT_TRUE(refresh.out.contains("entfernt: Objekt Alt"));
     const QByteArray start = g.dir.read(QStringLiteral("Haus_Start.SHT"));
@@ -235,7 +236,7 @@ TEST(GroupCommands, DryRunAndTheGuardOfAShortExecutionFile)
     EXPECT_TRUE(lookShort.out.contains("  entfernt: Objekt Heizung\n  entfernt: Makro AllesAus\n"));
     EXPECT_TRUE(lookShort.out.contains("Mehr als die Hälfte der Zeilen")) << lookShort.out.toStdString();
 
-    const auto held = refresh(cut, {});
+    const auto held = refresh(cut, {QStringLiteral("--drop-missing")});
     EXPECT_EQ(held.exitCode, 1);
     EXPECT_TRUE(held.err.contains("Es wurde nichts geschrieben: 2 von 3 Zeilen wären entfernt worden.")) << held.err.toStdString();
     EXPECT_EQ(g.dir.read(QStringLiteral("Haus_Start.SHT")), start);
@@ -243,10 +244,76 @@ TEST(GroupCommands, DryRunAndTheGuardOfAShortExecutionFile)
     files.sort();
     EXPECT_EQ(files, QStringList({"Haus.VEX", "Haus.VWS", "Haus_Start.SHT", "Kurz.VEX"}));
 
-    const auto forced = refresh(cut, {QStringLiteral("--force")});
+    const auto forced = refresh(cut, {QStringLiteral("--force"), QStringLiteral("--drop-missing")});
     EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
     EXPECT_TRUE(forced.out.contains("neu geschrieben: Start"));
     EXPECT_FALSE(g.dir.read(QStringLiteral("Haus_Start.SHT")).contains("Heizung"));
+}
+
+// A refresh drops no row without the user's word: a missing object is renamed by --rename or a
+// map, or its rows go with --drop-missing; otherwise nothing is written and the missing names are
+// listed with their proposals.
+TEST(GroupCommands, RefreshFollowsRenamesAndDropsOnlyWhenTold)
+{
+    Group g;
+    g.dir.write(QStringLiteral("Haus.VWS"), "FILEVERS=140\r\nSTARTPAGE=Start\r\n*Site=Start\r\nVEXFile=" + g.exec.toLocal8Bit() + "\r\n");
+    // Temperatur was renamed Temp1 in the host project (same number), Weg is gone.
+    const QByteArray start = "@V=HTM100\r\n#001000=Start\r\nFILEVERS=140\r\n#005000\r\nPAGEPOS=1x;0;2;3;4;5;\r\n#010000\r\n"
+                             "OBJROW=Temperatur@Innen@1@O@12@N@40@1@0,0@1.000,0\r\nOBJROW=Weg@Alt@0@O@77@S@1\r\n"
+                             "OBJROW=Heizung@Hz@3@O@0@S@55\r\n#099000\r\n";
+    const QString project = g.dir.file(QStringLiteral("Haus.VWS"));
+    g.dir.write(QStringLiteral("map.json"), R"({"Temperatur": "Temp1"})");
+    g.dir.write(QStringLiteral("map.csv"), "ALT;NEU\r\n\"Temperatur\";Temp1\r\n");
+    const QString renamed = QStringLiteral("OBJROW=Temp1@Innen@1@O@12@N@40@1@0,0@1.000,0");
+    const struct {
+        const char* what;
+        QStringList options;
+        int exitCode;
+        bool written;
+        const char* said; // on stderr
+    } cases[] = {
+        {"no word", {}, 1, false, "Objekt \"Temperatur\" auf der Seite Start: Vorschlag: \"Temp1\" (gleicher Verweis)"},
+        {"one rename, Weg undecided", {QStringLiteral("--rename"), QStringLiteral("Temperatur=Temp1")}, 1, false,
+         "Objekt \"Weg\" auf der Seite Start: kein Vorschlag"},
+        {"a rename to a name the project lacks", {QStringLiteral("--rename=Temperatur=Tempo"), QStringLiteral("--drop-missing")}, 1,
+         false, "\"Tempo\" gibt es im Projekt nicht als Objekt."},
+        {"rename and drop", {QStringLiteral("--rename"), QStringLiteral("temperatur=temp1"), QStringLiteral("--drop-missing")}, 0,
+         true, ""},
+        {"a JSON map and drop", {QStringLiteral("--rename-map"), g.dir.file(QStringLiteral("map.json")), QStringLiteral("--drop-missing")},
+         0, true, ""},
+        {"a CSV map and drop", {QStringLiteral("--rename-map"), g.dir.file(QStringLiteral("map.csv")), QStringLiteral("--drop-missing")},
+         0, true, ""},
+        {"a rename without a new name", {QStringLiteral("--rename"), QStringLiteral("Temperatur=")}, 2, false, "--rename erwartet ALT=NEU"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.dir.write(QStringLiteral("Haus_Start.SHT"), start);
+        const auto run = runVexoweb(QStringList{QStringLiteral("refresh"), project, QStringLiteral("--locale"), QStringLiteral("de_DE")}
+                                    + c.options);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.said))) << run.err.toStdString();
+        const QByteArray page = g.dir.read(QStringLiteral("Haus_Start.SHT"));
+        if (!c.written) {
+            EXPECT_EQ(page, start);
+            continue;
+        }
+        EXPECT_TRUE(page.contains("\r\n" + renamed.toLatin1() + "\r\nOBJROW=Heizung@Hz@3@O@0@S@55\r\n")) << page.toStdString();
+        EXPECT_FALSE(page.contains("Weg"));
+        EXPECT_TRUE(run.out.contains("  entfernt: Objekt Weg\n  ersetzt: 1 Zeilen\n")) << run.out.toStdString();
+    }
+
+    // check names the proposal, where-used the rows and what leads to the page.
+    g.dir.write(QStringLiteral("Haus_Start.SHT"), start);
+    const auto check = runVexoweb({QStringLiteral("check"), project, QStringLiteral("--json")});
+    EXPECT_TRUE(check.out.contains("\"proposals\": [\n                \"Temp1\"\n            ]")) << check.out.toStdString();
+    g.dir.write(QStringLiteral("Haus_WEBUSERS.USR"), "anna;geheim;Start\r\n");
+    const auto used = runVexoweb({QStringLiteral("where-used"), project, QStringLiteral("weg")});
+    EXPECT_EQ(used.exitCode, 0) << used.err.toStdString();
+    EXPECT_EQ(used.out, "\"weg\": 1 Zeilen auf 1 Seiten\n  Seite Start, Objektzeile 2: Weg (Alt) – nicht mehr im Projekt\n");
+    const auto page = runVexoweb({QStringLiteral("where-used"), project, QStringLiteral("Start"), QStringLiteral("--json")});
+    const QJsonObject pageUses = QJsonDocument::fromJson(page.out).object().value(QStringLiteral("page")).toObject();
+    EXPECT_TRUE(pageUses.value(QStringLiteral("groupStartPage")).toBool()) << page.out.toStdString();
+    EXPECT_EQ(pageUses.value(QStringLiteral("users")).toArray().at(0).toString(), QStringLiteral("anna"));
 }
 
 } // namespace

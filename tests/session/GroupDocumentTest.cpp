@@ -2,6 +2,7 @@
 // unsaved-changes flag, and the one reading of a project file's path.
 #include "editor/project/GroupDocument.h"
 #include "editor/project/GroupPath.h"
+#include "editor/project/RestorePoints.h"
 
 #include "editor/model/ReadExecFile.h"
 #include "shared/ResourceStrings.h"
@@ -261,3 +262,72 @@ TEST_F(GroupDocumentTest, RefreshRewritesThePages)
 }
 
 } // namespace
+
+namespace {
+
+// Start and Flur link to Bad; Bad holds a row whose object no project has, which a rewrite of
+// the page would drop: only the links of a page may change.
+const QByteArray kLinksToBad = "@V=HTM100\r\n#001000=Start\r\nFILEVERS=140\r\n#005000\r\nPAGEPOS=0x;1x;2;3;4;5;\r\n"
+                               "#009000=2\r\nNAVI=Bad\x03" "Bad\x0bWetter\x03>https://example.org\x0b\r\n#010000\r\n"
+                               "OBJROW=Verschwunden@Alt@0@O@99@S@1\r\n#099000\r\n";
+
+struct PageLinkCase {
+    const char* label;
+    std::function<bool(GroupDocument&)> command;
+    bool linksFollow;    // the links on Start lead to the new name (or are gone after a delete)
+    const char* link;    // the NAVI line of Start afterwards
+    const char* userStart;
+    const char* groupStart;
+};
+
+} // namespace
+
+TEST_F(GroupDocumentTest, RenamedAndDeletedPagesKeepTheSiteLinked)
+{
+    const PageLinkCase cases[] = {
+        {"renamed, everything follows",
+         [](GroupDocument& d) { return d.renamePage(1, QStringLiteral("Wanne"), {}); }, true,
+         "NAVI=Bad\x03Wanne\x0bWetter\x03>https://example.org\x0b", "Wanne", "Wanne"},
+        {"renamed, nothing follows",
+         [](GroupDocument& d) { return d.renamePage(1, QStringLiteral("Wanne"), {false, false, false}); }, false,
+         "NAVI=Bad\x03" "Bad\x0bWetter\x03>https://example.org\x0b", "Bad", "Bad"},
+        {"deleted with its links", [](GroupDocument& d) { return d.deletePage(1, true); }, true,
+         "NAVI=Wetter\x03>https://example.org\x0b", "Bad", "Bad"},
+        {"deleted, its links kept", [](GroupDocument& d) { return d.deletePage(1, false); }, false,
+         "NAVI=Bad\x03" "Bad\x0bWetter\x03>https://example.org\x0b", "Bad", "Bad"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetUp();
+        dir.write("Haus_Start.SHT", kLinksToBad);
+        messages.clear();
+        ASSERT_TRUE(doc.open(dir.file("Haus.VWS")));
+        doc.setStartPage(QStringLiteral("Bad"));
+
+        // What the question before the command names.
+        const PageUses uses = doc.usesOfPage(QStringLiteral("Bad"));
+        ASSERT_EQ(uses.links.size(), 1);
+        EXPECT_EQ(uses.links[0].page, QStringLiteral("Start"));
+        EXPECT_EQ(uses.users, QStringList{QStringLiteral("Ben")});
+        EXPECT_TRUE(uses.groupStartPage);
+
+        const QList<RestorePoint> pointsBefore = RestoreStore(doc.dataDir(), doc.name()).points();
+        EXPECT_TRUE(c.command(doc));
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+        const QByteArray start = dir.read("Haus_Start.SHT");
+        EXPECT_TRUE(start.contains("\r\n" + QByteArray(c.link) + "\r\n")) << start.toStdString();
+        EXPECT_TRUE(start.contains("\r\nOBJROW=Verschwunden@Alt@0@O@99@S@1\r\n")); // the rest as it was
+        EXPECT_EQ(doc.users().value(1).startPage, QString::fromLatin1(c.userStart));
+        EXPECT_EQ(doc.project().StartPage, QString::fromLatin1(c.groupStart));
+        EXPECT_FALSE(dir.exists("Haus_Bad.SHT"));
+        EXPECT_TRUE(doc.isChanged());
+        // One restore point for the page and the links that went with it.
+        const QList<RestorePoint> points = RestoreStore(doc.dataDir(), doc.name()).points();
+        if (c.linksFollow) {
+            ASSERT_GT(points.size(), pointsBefore.size());
+            EXPECT_TRUE(points.first().file(QStringLiteral("Haus_Start.SHT")));
+        }
+        for (const QString& file : QDir(dir.path()).entryList(QDir::Files))
+            QFile::remove(dir.file(file));
+    }
+}

@@ -296,10 +296,16 @@ void PageReader::objectLine(QString& line)
         row.fileSource = letter[0];
         row.fileNumber = *number;
     }
-    row.entry = objBox_.find(name, [&](const TPSObj& entry) {
-        return number && entry.VarIdx == *number && letter.size() == 1
-            && letter[0] == (entry.Source == u'O' ? u'O' : u'V');
-    });
+    const auto sameSource = [&](const TPSObj& entry) {
+        return letter.size() == 1 && letter[0] == (entry.Source == u'O' ? u'O' : u'V');
+    };
+    row.entry = objBox_.find(name, [&](const TPSObj& entry) { return number && entry.VarIdx == *number && sameSource(entry); });
+    // Renumbered in the host project: the entry of the same name and source still, never the
+    // variable of an object's name or the other way round while that one is there.
+    if (row.entry && letter.size() == 1 && !sameSource(*row.entry)) {
+        if (TPSObj* same = objBox_.find(name, sameSource); same && sameSource(*same))
+            row.entry = same;
+    }
     page_.Objects.append(row);
 }
 

@@ -120,7 +120,7 @@ TEST(Faults, RefreshKilledAtAnyPointLeavesEveryPageOldOrNew)
     QProcess whole;
     whole.start(QStringLiteral(VEXOWEB_PATH), refresh + QStringList{QDir(done).filePath(QStringLiteral("Haus.VWS"))});
     ASSERT_TRUE(whole.waitForFinished(120000));
-    ASSERT_EQ(whole.exitCode(), 0);
+    ASSERT_EQ(whole.exitCode(), 0) << whole.readAllStandardError().left(1500).toStdString();
     const int wholeMs = int(timer.elapsed());
     const QHash<QString, QByteArray> after = pageFilesIn(done);
     ASSERT_EQ(after.size(), 400);

@@ -114,6 +114,8 @@ protected:
     {
         editor->window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor->window));
+        // The window is there before the project: what follows works on the project read.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->session.isReadingModel(); }, 30000));
     }
 
     // The first start: the group's name asked for at once, a page with an object and a macro,

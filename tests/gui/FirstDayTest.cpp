@@ -61,6 +61,8 @@ protected:
     {
         editor->window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor->window));
+        // The window is there before the project: what follows works on the project read.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->session.isReadingModel(); }, 30000));
     }
     // The main window takes the keys again once no dialog stands over it.
     void activateMainWindow()
@@ -225,6 +227,7 @@ TEST_F(FirstDay, EveryWayOfOpeningAGroupReadsItsOwnExecutionFile)
         key->writeString(QStringLiteral("DIRDAT"), QDir::toNativeSeparators(folderA));
     };
     const auto expectGarten = [&](const char* way) {
+        ASSERT_TRUE(waitFor([&] { return !editor->session.isReadingModel(); })) << way;
         EXPECT_EQ(editor->values.ModelFile, QDir::toNativeSeparators(gartenExec)) << way;
         EXPECT_EQ(editor->values.Model.ObjectList.count(), 2) << way;
         EXPECT_TRUE(child<QLabel>(&editor->window, "VEXFileLb")->text().endsWith(QStringLiteral("Garten.VEX"))) << way;

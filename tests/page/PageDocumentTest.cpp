@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 using namespace vexo;
 using namespace vexo::test;
@@ -127,7 +128,14 @@ TEST_F(PageDocumentTest, EveryOperationUndoesToTheFileBytesAndRedoesToTheEditedO
               PageReadResult::Complete);
     EXPECT_EQ(back.page().Links, doc.page().Links);
     EXPECT_EQ(back.page().Links[1].name, QStringLiteral("Wetter : heute")); // a name the old shown form split
-    EXPECT_EQ(back.page().Objects, doc.page().Objects);
+    // The same rows; the read ones also know the reference they were read with.
+    ASSERT_EQ(back.page().Objects.size(), doc.page().Objects.size());
+    for (qsizetype i = 0; i < doc.page().Objects.size(); ++i) {
+        const PageObjectRow& read = back.page().Objects[i];
+        const PageObjectRow& edited = doc.page().Objects[i];
+        EXPECT_EQ(std::tie(read.name, read.description, read.input, read.entry),
+                  std::tie(edited.name, edited.description, edited.input, edited.entry));
+    }
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
 }
 

@@ -177,7 +177,12 @@ TSiteDefF::TSiteDefF(EditorValues& values, const ObjectIndex& objBox, QWidget* p
     connect(&doc_, &PageDocument::changed, preview_, [this] { preview_->pageChanged(); });
 }
 
-TSiteDefF::~TSiteDefF() = default;
+TSiteDefF::~TSiteDefF()
+{
+    // The controls go after this part of the window and move the focus as they go: nothing may
+    // reach the page document then.
+    disconnect(focusWatch_);
+}
 
 void TSiteDefF::setPageNames(std::function<QStringList()> source)
 {
@@ -496,7 +501,7 @@ void TSiteDefF::forwardFields()
     descriptions(SG, PageDocument::Rows::Objects);
     descriptions(MG, PageDocument::Rows::Macros);
     // Leaving a spin box or a memo ends its step too.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
         if (old && isAncestorOf(old))
             fieldLeft();
     });

@@ -192,6 +192,7 @@ private:
     PageEditorRequest request_;
     PageDocument doc_;     // the page, the name typed for it and the steps since the opening
     bool showing_ = false; // the controls are being set from the document, not by the user
+    QMetaObject::Connection focusWatch_; // fields left end their step
     bool extLink_ = false; // the link being edited leads outside the group
     bool newLink_ = false; // the link being edited is a new one
 

@@ -5,6 +5,7 @@
 #include "cli/PageJson.h"
 
 #include "editor/model/ReadExecFile.h"
+#include "editor/page/PageDocument.h"
 #include "editor/page/PageFile.h"
 #include "editor/page/PageTextRules.h"
 #include "editor/project/RestorePoints.h"
@@ -81,10 +82,12 @@ int runPageDump(const Arguments& arguments)
     ObjectIndex objBox;
     if (!readModelForPages(arguments.value(QStringLiteral("--exec")), model, objBox, messages))
         return kExitFailed;
-    PageDefinition page;
-    const PageReadResult result = LoadHTMLSourcePage(arguments.positional[0], page, objBox, messages);
+    // Read as the page editor reads it.
+    PageDocument document;
+    const PageReadResult result = document.load(arguments.positional[0], QString(), objBox, messages);
     if (result == PageReadResult::NotOpened)
         return kExitFailed;
+    PageDefinition page = document.page();
     page.SiteName = page.FileSiteName;
     JsonWriter().value(pageToJson(page));
     return result == PageReadResult::Complete ? kExitDone : kExitFailed;
@@ -150,7 +153,10 @@ int runPageWrite(const Arguments& arguments)
         return kExitFailed;
     if (!restoreStoreOfFile(output).keepFiles(rs::format(rs::FileWrittenAction, {QFileInfo(output).fileName()}), {output}, messages))
         return kExitFailed;
-    return CreateHTMLSourcePage(output, page, model.TypeList, messages) ? kExitDone : kExitFailed;
+    // Written as the page editor writes its page.
+    PageDocument document;
+    document.start(page, page.SiteName);
+    return document.save(output, model.TypeList, messages) ? kExitDone : kExitFailed;
 }
 
 } // namespace vexo::cli

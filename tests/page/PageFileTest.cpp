@@ -567,8 +567,10 @@ TEST(PageFile, RowsOfOneNameKeepTheirOwnEntry)
         // Neither the number nor the letter case: the first, as ever.
         {"OBJROW=bewegungsmelder waschk\xFC" "che rechts@klein@0@O@77@U@2@",
          "OBJROW=bewegungsmelder waschk\xFC" "che rechts@klein@0@O@23@U@2@"},
-        // The letter decides between object and variable of one number.
-        {"OBJROW=Temperatur Dachboden oben@V@0@V@218@U@2@", "OBJROW=Temperatur Dachboden oben@V@0@O@218@U@2@"},
+        // The letter decides between object and variable of one name: a variable's row renumbered
+        // in the project stays with the variable, not the object that has its old number.
+        {"OBJROW=Temperatur Dachboden oben@V@0@V@218@U@2@", "OBJROW=Temperatur Dachboden oben@V@0@V@110@U@0@"},
+        {"OBJROW=Temperatur Dachboden oben@O@0@O@110@U@0@", "OBJROW=Temperatur Dachboden oben@O@0@O@218@U@2@"},
     };
     for (const auto& c : cases) {
         const QByteArray line = c.line;

@@ -179,9 +179,11 @@ TSiteDefF::TSiteDefF(EditorValues& values, const ObjectIndex& objBox, QWidget* p
 
 TSiteDefF::~TSiteDefF()
 {
-    // The controls go after this part of the window and move the focus as they go: nothing may
-    // reach the page document then.
+    // The controls go after this part of the window and signal as they go (a field left, the
+    // focus moved, a tab changed): nothing of that may reach it or the page document then.
     disconnect(focusWatch_);
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
 }
 
 void TSiteDefF::setPageNames(std::function<QStringList()> source)

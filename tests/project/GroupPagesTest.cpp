@@ -124,6 +124,7 @@ TEST(RefreshAllPages, PagesThatStayAsTheyAreKeepTheirBytes)
     const QStringList pages = {QString::fromUtf8("Küche")};
     ASSERT_TRUE(RefreshAllPages(g.values, pages, g.project.objBox, messages).pages[0].written);
     const QString kitchen = g.dir.file(QString::fromUtf8("Haus_Küche.SHT"));
+    const QString kitchenShown = QDir::toNativeSeparators(kitchen);
     const QByteArray refreshed = g.dir.read(QString::fromUtf8("Haus_Küche.SHT"));
     ASSERT_NE(refreshed, kKitchen);
 
@@ -136,7 +137,7 @@ TEST(RefreshAllPages, PagesThatStayAsTheyAreKeepTheirBytes)
         EXPECT_EQ(report.pages[0].written, !writeProtected);
         EXPECT_EQ(report.pages[0].updatedRows, 0);
         EXPECT_EQ(g.dir.read(QString::fromUtf8("Haus_Küche.SHT")), refreshed);
-        EXPECT_EQ(messages.texts(), writeProtected ? QStringList{rs::format(rs::ReadOnlyFile, {kitchen})} : QStringList{});
+        EXPECT_EQ(messages.texts(), writeProtected ? QStringList{rs::format(rs::ReadOnlyFile, {kitchenShown})} : QStringList{});
     }
 }
 

@@ -44,7 +44,7 @@ void nameGroup(platform::SettingsStore& store, const QString& dir)
 struct StartedEditor {
     StartedEditor(platform::SettingsStore& store, Messages& messages)
         : session(values, store, messages), window((session.start(), session)), input(&window),
-          pageEditor(values, session.objectIndex(), &window), info(&window)
+          pageEditor(values, session.objectIndex(), session.page(), &window), info(&window)
     {
         window.setDialogs(&input, &pageEditor, &info);
         // A first start asks for the group's name as the window shows: answered at once.
@@ -54,7 +54,7 @@ struct StartedEditor {
     }
     ~StartedEditor()
     {
-        window.setUnsavedChanges(false);
+        session.group().setChanged(false);
         window.hide();
     }
     EditorValues values;
@@ -126,7 +126,7 @@ struct PageEditorFixture {
     {
         ReadExecFile(bench::execFile(objects), values.Model, messages);
         objBox.FillObjBox(values.Model);
-        pageEditor = std::make_unique<TSiteDefF>(values, objBox);
+        pageEditor = std::make_unique<TSiteDefF>(values, objBox, page);
         pageEditor->setPageNames([] { return QStringList{QStringLiteral("Seite0000")}; });
         setUiMessages(&messages);
     }
@@ -149,7 +149,7 @@ struct PageEditorFixture {
     }
     void close()
     {
-        pageEditor->setUnsavedChanges(false);
+        page.setClean();
         pageEditor->hide();
     }
     void showPreview(bool on) { pageEditor->findChild<QPushButton*>(QStringLiteral("PreviewBtn"))->setChecked(on); }
@@ -158,6 +158,7 @@ struct PageEditorFixture {
     QString dir;
     EditorValues values;
     ObjectIndex objBox;
+    PageDocument page;
     RecordingMessages messages;
     std::unique_ptr<TSiteDefF> pageEditor;
 };
@@ -195,7 +196,8 @@ void BM_ObjectFilterKeystroke(benchmark::State& state)
     ReadExecFile(bench::execFile(objects), values.Model, messages);
     ObjectIndex objBox;
     objBox.FillObjBox(values.Model);
-    TSiteDefF pageEditor(values, objBox);
+    PageDocument page;
+    TSiteDefF pageEditor(values, objBox, page);
     pageEditor.setPageNames([] { return QStringList{QStringLiteral("Seite0000")}; });
     setUiMessages(&messages);
     PageEditorRequest request;
@@ -228,9 +230,9 @@ void BM_ObjectFilterKeystroke(benchmark::State& state)
         state.SetIterationTime(seconds);
         slowest = std::max(slowest, seconds);
     }
-    state.counters["entries"] = double(pageEditor.objectIndex().count());
+    state.counters["entries"] = double(objBox.count());
     state.counters["slowest_ms"] = slowest * 1e3;
-    pageEditor.setUnsavedChanges(false);
+    page.setClean();
     pageEditor.hide();
     setUiMessages(nullptr);
 }
@@ -292,7 +294,7 @@ void BM_UndoHistory(benchmark::State& state)
             else
                 headline->setText(text);
             QApplication::processEvents();
-            benchmark::DoNotOptimize(editor.pageEditor->hasUnsavedChanges()); // a pending change is a step
+            benchmark::DoNotOptimize(editor.page.isModified()); // a pending change is a step
         }
         step = timer.nsecsElapsed() / 1e9 / kSteps;
         heap = double(mallinfo2().uordblks - heapBefore) / kSteps;

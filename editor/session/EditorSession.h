@@ -1,10 +1,11 @@
 // EditorSession: what the editor holds from start to end, apart from its windows: the
 // editor-wide values, the host project model and its object index, the settings store, the open
-// file group with its mark against a second editor, and the start-up and closing sequences. The
-// program builds it first and the windows over it.
+// file group with its mark against a second editor, the page being edited, and the start-up and
+// closing sequences. The program builds it first and the windows over it.
 #pragma once
 
 #include "editor/page/ObjectIndex.h"
+#include "editor/page/PageDocument.h"
 #include "editor/project/GroupDocument.h"
 #include "editor/project/GroupLock.h"
 #include "editor/settings/EditorValues.h"
@@ -41,6 +42,8 @@ public:
     // The host project's entries as the page editor's object list shows them; filled anew
     // with every reading of the model.
     const ObjectIndex& objectIndex() const { return objBox_; }
+    // The page open in the page editor, with its history since the opening.
+    PageDocument& page() { return page_; }
 
     // The start-up, in this order: settings (LoadStartSettings), the mark of the last group
     // (a group the user does not want open twice: the start goes on as a first start), the
@@ -113,6 +116,7 @@ private:
     ObjectIndex objBox_;
     GroupLock lock_;
     GroupDocument group_;
+    PageDocument page_;
     std::unique_ptr<Reading> reading_;
     quint64 readings_ = 0;
     bool changeAnnounced_ = false; // modelAboutToChange is out, modelChanged not yet

@@ -106,6 +106,8 @@ TWEBServerDefMainF::TWEBServerDefMainF(EditorSession& session, QWidget* parent)
     : QMainWindow(parent), session_(session), group_(session.group()), values_(session.values())
 {
     setObjectName(QStringLiteral("WEBServerDefMainF"));
+    history_.setParent(this);
+    history_.setObjectName(QStringLiteral("GroupHistory"));
     // The updater finds the editor by this title, with or without the mark of unsaved changes.
     setWindowTitle(QStringLiteral("Web-Server Vexo[*]"));
     setFont(QFont(QStringLiteral("Arial"), 8));
@@ -182,7 +184,7 @@ void TWEBServerDefMainF::setDialogs(TEingabeF* input, TSiteDefF* pageEditor, TIn
     pageEditor_ = pageEditor;
     info_ = info;
     if (pageEditor_) {
-        pageEditor_->setPageNames([this] { return pageNames(); });
+        pageEditor_->setPageNames([this] { return group_.pages(); });
         // The page editor's object list and rows point into the model.
         connect(&session_, &EditorSession::modelAboutToChange, pageEditor_, &TSiteDefF::beginModelChange);
         connect(&session_, &EditorSession::modelChanged, pageEditor_, &TSiteDefF::InitAll);
@@ -286,7 +288,7 @@ QWidget* TWEBServerDefMainF::buildPagesTab()
     StartPageEdt = named(new QLineEdit(tab), "StartPageEdt");
     StartPageEdt->setMinimumWidth(190);
     StartPageEdt->installEventFilter(this);
-    offerPages(StartPageEdt, [this] { return pageNames(); });
+    offerPages(StartPageEdt, [this] { return group_.pages(); });
     connect(StartPageEdt, &QLineEdit::textEdited, this, [this] { startPageEdited_ = true; });
     connect(TakePage, &QPushButton::clicked, this, [this] { TakePageClick(); });
 
@@ -365,7 +367,7 @@ QWidget* TWEBServerDefMainF::buildUsersTab()
     UG->setItemPrototype(new UserCell);
     passwordDelegate_ = new PasswordDelegate(UG);
     UG->setItemDelegateForColumn(1, passwordDelegate_);
-    UG->setItemDelegateForColumn(2, new StartPageDelegate([this] { return pageNames(); }, UG));
+    UG->setItemDelegateForColumn(2, new StartPageDelegate([this] { return group_.pages(); }, UG));
     connect(UG, &QTableWidget::currentCellChanged, this, [this](int row) { UGSelectCell(row); });
     connect(UG, &QTableWidget::itemChanged, this,
             [this](QTableWidgetItem* item) { UGCellEdited(item->row(), item->column()); });
@@ -540,7 +542,7 @@ bool TWEBServerDefMainF::eventFilter(QObject* watched, QEvent* event)
         if (watched == DirDatEdt && movesWithinWindow(event))
             DirDatEdtExit();
         if (watched == StartPageEdt && movesWithinWindow(event) && std::exchange(startPageEdited_, false)) {
-            if (const QString warning = unknownStartPage(StartPageEdt->text(), pageNames()); !warning.isEmpty())
+            if (const QString warning = unknownStartPage(StartPageEdt->text(), group_.pages()); !warning.isEmpty())
                 QMetaObject::invokeMethod(this, [warning] { uiMessages().warning(warning); }, Qt::QueuedConnection);
         }
         if (auto* field = qobject_cast<QLineEdit*>(watched); field && movesWithinWindow(event)

@@ -58,18 +58,6 @@ public:
                           const QString& defaultSuffix, const QString& preset)> chooseOpenFile;
     std::function<QString(const QString& folder)> chooseFolder;
 
-    // The group is open in another editor too: shown, not written.
-    bool isReadOnly() const { return group_.isReadOnly(); }
-
-    // The group has unsaved changes (IsChanged); setting it false makes the state shown the
-    // saved one.
-    bool hasUnsavedChanges() const { return group_.isChanged(); }
-    void setUnsavedChanges(bool changed) { group_.setChanged(changed); }
-
-    const QStringList& pageNames() const { return group_.pages(); }
-    const QList<WebUser>& users() const { return group_.users(); }
-    const QUndoStack& history() const { return history_; }
-
     // The group-name prompt: (confirmed, name without trailing blanks).
     std::pair<bool, QString> AskGroupName(const QString& proposal);
     // Puts the path into the label, shortened to the label's width.

@@ -44,7 +44,7 @@ void TWEBServerDefMainF::UGCellEdited(int row, int column)
     // The document holds what the cell shows, a refused text too: Save refuses it again.
     const QString after = cell->text();
     setUserField(row, column, after);
-    const QList<WebUser>& rows = users();
+    const QList<WebUser>& rows = group_.users();
     QString message = checkUserFields(rows.value(row));
     if (message.isEmpty() && column == 0)
         message = checkUserNameUnique(rows, row);
@@ -65,7 +65,7 @@ void TWEBServerDefMainF::UGCellEdited(int row, int column)
     if (before == after)
         return;
     if (column == 2) {
-        if (const QString warning = unknownStartPage(after, pageNames()); !warning.isEmpty())
+        if (const QString warning = unknownStartPage(after, group_.pages()); !warning.isEmpty())
             QMetaObject::invokeMethod(this, [warning] { uiMessages().warning(warning); }, Qt::QueuedConnection);
     }
     history_.push(new UndoStep(
@@ -85,14 +85,14 @@ void TWEBServerDefMainF::UGCellEdited(int row, int column)
 
 void TWEBServerDefMainF::setUserField(int row, int column, const QString& text)
 {
-    WebUser user = users().value(row);
+    WebUser user = group_.users().value(row);
     (column == 0 ? user.name : column == 1 ? user.password : user.startPage) = text;
     group_.setUser(row, user);
 }
 
 bool TWEBServerDefMainF::checkUsers()
 {
-    const QList<WebUser>& rows = users();
+    const QList<WebUser>& rows = group_.users();
     for (int row = 0; row < rows.size(); ++row) {
         QString message = checkUserFields(rows[row]);
         if (message.isEmpty()) // the second of two names is the one to mend
@@ -132,7 +132,7 @@ void TWEBServerDefMainF::DeleteUserBtClick()
     const int row = qMax(0, UG->currentRow());
     if (row >= UG->rowCount())
         return;
-    const WebUser user = users().at(row);
+    const WebUser user = group_.users().at(row);
     // With few rows left, deleting only empties the row; an empty one stays as it is.
     const bool removes = UG->rowCount() >= kFewestRowsToRemove;
     if (!removes && user.name.isEmpty() && user.password.isEmpty() && user.startPage.isEmpty())

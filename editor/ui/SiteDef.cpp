@@ -97,8 +97,8 @@ QString memoText(const QStringList& lines)
 
 } // namespace
 
-TSiteDefF::TSiteDefF(EditorValues& values, const ObjectIndex& objBox, QWidget* parent)
-    : QDialog(parent), values_(values), objBox_(objBox)
+TSiteDefF::TSiteDefF(EditorValues& values, const ObjectIndex& objBox, PageDocument& document, QWidget* parent)
+    : QDialog(parent), doc_(document), values_(values), objBox_(objBox)
 {
     setObjectName(QStringLiteral("SiteDefF"));
     setWindowTitle(QStringLiteral("WEB-Seite definieren[*]"));
@@ -182,8 +182,11 @@ TSiteDefF::~TSiteDefF()
     // The controls go after this part of the window and signal as they go (a field left, the
     // focus moved, a tab changed): nothing of that may reach it or the page document then.
     disconnect(focusWatch_);
-    for (QObject* child : findChildren<QObject*>())
+    doc_.disconnect(this); // the page stays with the session
+    for (QObject* child : findChildren<QObject*>()) {
         child->disconnect(this);
+        doc_.disconnect(child);
+    }
 }
 
 void TSiteDefF::setPageNames(std::function<QStringList()> source)
@@ -246,14 +249,6 @@ void TSiteDefF::setRequest(const PageEditorRequest& request)
         p.AutoHandyDetect = request.AutoHandyDetect;
         setPage(p);
     }
-}
-
-void TSiteDefF::setUnsavedChanges(bool changed)
-{
-    if (changed)
-        doc_.markModified();
-    else
-        doc_.setClean();
 }
 
 void TSiteDefF::clearPageContent()

@@ -52,8 +52,8 @@ class TSiteDefF : public QDialog {
     Q_OBJECT
 public:
     // objBox: the host project's entries, filled from values.Model by whoever reads the model
-    // (the session); both must outlive the dialog.
-    TSiteDefF(EditorValues& values, const ObjectIndex& objBox, QWidget* parent = nullptr);
+    // (the session); document: the page the dialog shows and edits. All must outlive the dialog.
+    TSiteDefF(EditorValues& values, const ObjectIndex& objBox, PageDocument& document, QWidget* parent = nullptr);
     ~TSiteDefF() override;
 
     // The main window's page list (SiteBox): name checks and the pages to link to.
@@ -62,10 +62,6 @@ public:
     // The page to open next; a new page takes its settings from the request at once.
     void setRequest(const PageEditorRequest& request);
     const PageEditorRequest& request() const { return request_; }
-
-    // The page differs from its opening state (IsChanged).
-    bool hasUnsavedChanges() const { return IsChanged(); }
-    void setUnsavedChanges(bool changed);
 
     // Empties the per-page content (InitData) and the list of other pages.
     void clearPageContent();
@@ -76,15 +72,6 @@ public:
     void InitAll();
     // Default build order and column order.
     void FillPagePosLB();
-
-    // The project's entries as the object list ObjBox shows them.
-    const ObjectIndex& objectIndex() const { return objBox_; }
-    // The page being edited, with its history.
-    const PageDocument& document() const { return doc_; }
-
-    PageDefinition page() const;
-    // Starts editing this page: no history, unchanged.
-    void setPage(const PageDefinition& page);
 
     // The opening sequence: page name, emptied content, other pages, the page file of an
     // existing page, first tab, change flag cleared. exec() runs it before the modal loop.
@@ -110,6 +97,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The page as written: the document's page under the request's name.
+    PageDefinition page() const;
+    // Starts editing this page: no history, unchanged.
+    void setPage(const PageDefinition& page);
     // Reads the page file into the controls (LoadHTMLSourcePage), starting from a fresh page
     // definition. Returns true when the whole file was read; when it could not be opened the
     // controls stay as they were.
@@ -190,7 +181,7 @@ private:
     void HTMLTabEnter();
 
     PageEditorRequest request_;
-    PageDocument doc_;     // the page, the name typed for it and the steps since the opening
+    PageDocument& doc_;    // the page, the name typed for it and the steps since the opening
     bool showing_ = false; // the controls are being set from the document, not by the user
     QMetaObject::Connection focusWatch_; // fields left end their step
     bool extLink_ = false; // the link being edited leads outside the group

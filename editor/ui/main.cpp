@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     session.start();
     vexo::TWEBServerDefMainF mainWindow(session);
     vexo::TEingabeF input(&mainWindow);
-    vexo::TSiteDefF pageEditor(values, session.objectIndex(), &mainWindow);
+    vexo::TSiteDefF pageEditor(values, session.objectIndex(), session.page(), &mainWindow);
     vexo::TInfoF info(&mainWindow);
     mainWindow.setDialogs(&input, &pageEditor, &info);
     // A group named on the command line (a double click on G.VWS in a file manager).

@@ -26,7 +26,7 @@ struct EditorProgram {
     explicit EditorProgram(Messages& messages)
         : settings(openEditorSettings(messages)), session(values, *settings, messages),
           window((session.start(), session)), input(&window),
-          pageEditor(values, session.objectIndex(), &window), info(&window)
+          pageEditor(values, session.objectIndex(), session.page(), &window), info(&window)
     {
         window.setDialogs(&input, &pageEditor, &info);
     }

@@ -134,7 +134,7 @@ protected:
             QTest::mouseClick(child<QPushButton>(&page, "OKBtn"), Qt::LeftButton);
         });
         QTest::mouseClick(child<QPushButton>(&editor->window, "NewSiteBtn"), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return editor->window.pageNames() == QStringList{QStringLiteral("Wohnen")}; }))
+        ASSERT_TRUE(waitFor([&] { return editor->session.group().pages() == QStringList{QStringLiteral("Wohnen")}; }))
             << messages.texts().join(u'\n').toStdString();
 
         editor->session.group().setUsers({WebUser{QStringLiteral("anna"), QStringLiteral("geheim"), QStringLiteral("Wohnen")}});
@@ -146,7 +146,7 @@ protected:
         ASSERT_TRUE(waitFor([&] {
             if (QApplication::activeWindow() == &editor->window)
                 QTest::keyClick(&editor->window, Qt::Key_S, Qt::ControlModifier);
-            return !editor->window.hasUnsavedChanges();
+            return !editor->session.group().isChanged();
         }));
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
     }

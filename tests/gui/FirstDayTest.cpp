@@ -109,7 +109,7 @@ TEST_F(FirstDay, NothingIsLostFromTheFirstStartToTheSecond)
     // A new page: its name, an object and a macro chosen with the mouse from the project's list.
     inPageEditor(fillWohnenPage);
     QTest::mouseClick(child<QPushButton>(&window, "NewSiteBtn"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return window.pageNames() == QStringList{QStringLiteral("Wohnen")}; }))
+    ASSERT_TRUE(waitFor([&] { return editor->session.group().pages() == QStringList{QStringLiteral("Wohnen")}; }))
         << messages.texts().join(u'\n').toStdString();
     const QByteArray written = pageFile();
     const QStringList lines = decodeLines(written);
@@ -146,7 +146,7 @@ TEST_F(FirstDay, NothingIsLostFromTheFirstStartToTheSecond)
 
     // Save with Ctrl+S, quit from the menu.
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(window.hasUnsavedChanges());
+    EXPECT_FALSE(editor->session.group().isChanged());
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
     QFile usersFile(dataDir() + QStringLiteral("/Haus_WEBUSERS.USR"));
     ASSERT_TRUE(usersFile.open(QIODevice::ReadOnly));
@@ -160,7 +160,7 @@ TEST_F(FirstDay, NothingIsLostFromTheFirstStartToTheSecond)
     showEditor();
     activateMainWindow();
     EXPECT_EQ(editor->values.Model.ObjectList.count(), 2);
-    EXPECT_EQ(editor->window.pageNames(), QStringList{QStringLiteral("Wohnen")});
+    EXPECT_EQ(editor->session.group().pages(), QStringList{QStringLiteral("Wohnen")});
     inPageEditor([](TSiteDefF&) {});
     auto* pages = child<QListWidget>(&editor->window, "SiteBox");
     clickItem(pages, QStringLiteral("Wohnen"));

@@ -40,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <QTest>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,7 @@ protected:
         window = std::make_unique<TWEBServerDefMainF>(*session);
         values.ProgramDir = program.path() + u'/';
         input = std::make_unique<TEingabeF>(window.get());
-        pageEditor = std::make_unique<TSiteDefF>(values, session->objectIndex(), window.get());
+        pageEditor = std::make_unique<TSiteDefF>(values, session->objectIndex(), session->page(), window.get());
         info = std::make_unique<TInfoF>(window.get());
         window->setDialogs(input.get(), pageEditor.get(), info.get());
         window->execInputDialog = [this](TEingabeF& dialog) {
@@ -190,8 +191,10 @@ protected:
         session->waitForModel();
     }
     void click(const char* button) { QTest::mouseClick(find<QAbstractButton>(button), Qt::LeftButton); }
-    QStringList pages() const { return window->pageNames(); }
+    QStringList pages() const { return group().pages(); }
     GroupDocument& group() const { return session->group(); }
+    // The group's steps, as the window's undo keys take them back.
+    const QUndoStack& history() const { return *window->findChild<QUndoStack*>(QStringLiteral("GroupHistory")); }
     void focus(QWidget* widget, QEvent::Type type, Qt::FocusReason reason = Qt::TabFocusReason)
     {
         QFocusEvent event(type, reason);
@@ -261,7 +264,7 @@ TEST_F(MainWindowTest, FirstRunAsksForAGroupAndClosingWritesTheSettings)
         EXPECT_EQ(prompts, QStringList{QStringLiteral("Eingabe|Neuer Name der Dateigruppe")});
         EXPECT_EQ(values.GroupName, QString::fromLatin1(c.group));
         EXPECT_EQ(find<QLabel>("HeadPnl")->text(), QString::fromLatin1(c.group));
-        EXPECT_FALSE(window->hasUnsavedChanges());
+        EXPECT_FALSE(group().isChanged());
 
         EXPECT_TRUE(window->close());
         EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
@@ -296,9 +299,9 @@ TEST_F(HausGroup, StartUpReadsTheExecutionFileAndTheLastGroup)
     EXPECT_FALSE(find<QSpinBox>("BrowserWidthSE")->isEnabled());
     EXPECT_FALSE(find<QLabel>("FixWidthLb")->isEnabled());
     EXPECT_FALSE(group().project().TestMode); // never read back
-    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_FALSE(group().isChanged());
 
-    const QList<WebUser> users = window->users();
+    const QList<WebUser> users = group().users();
     ASSERT_EQ(users.size(), 6);
     EXPECT_EQ(users[0], (WebUser{"Anna", "geheim", "Start"}));
     EXPECT_EQ(users[1], (WebUser{"Ben", "", QString::fromUtf8("Küche")}));
@@ -325,7 +328,7 @@ TEST_F(HausGroup, WindowShowsWhileTheProjectIsRead)
 
     qsizetype objectsWhenOpened = -1;
     window->execPageEditor = [&](TSiteDefF&) {
-        objectsWhenOpened = pageEditor->objectIndex().count();
+        objectsWhenOpened = session->objectIndex().count();
         return int(QDialog::Rejected);
     };
     find<QListWidget>("SiteBox")->setCurrentRow(0);
@@ -388,7 +391,7 @@ TEST_F(HausGroup, ExecutionFileOfTheGroupIsReadWhenNoneWasRead)
             }
             const std::string label = std::string(c.vexFile) + (byOpen ? " open" : " start");
             EXPECT_EQ(values.Model.ObjectList.count(), c.objects) << label;
-            EXPECT_EQ(pageEditor->objectIndex().count(), c.objects) << label;
+            EXPECT_EQ(session->objectIndex().count(), c.objects) << label;
             EXPECT_EQ(values.ExecFileName, path) << label;
             EXPECT_EQ(find<QLabel>("VEXFileLb")->text().endsWith(QStringLiteral("Haus.VEX")), c.objects > 0)
                 << label;
@@ -416,7 +419,7 @@ TEST_F(HausGroup, MissingFilesOfTheLastGroup)
     EXPECT_TRUE(proposals.isEmpty()); // no name prompt: the group has its name
     EXPECT_EQ(find<QLabel>("HeadPnl")->text(), QStringLiteral("Haus"));
     EXPECT_TRUE(pages().isEmpty());
-    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_FALSE(group().isChanged());
 }
 
 // A second editor on a group open in another is told, and opens it read-only or not at all;
@@ -433,12 +436,12 @@ TEST_F(HausGroup, SecondEditorOnTheSameGroup)
     secondSession.start();
     auto second = std::make_unique<TWEBServerDefMainF>(secondSession);
     EXPECT_EQ(messages.texts(), QStringList{question});
-    EXPECT_TRUE(second->isReadOnly());
-    EXPECT_EQ(second->pageNames().size(), 2);
+    EXPECT_TRUE(secondSession.group().isReadOnly());
+    EXPECT_EQ(secondSession.group().pages().size(), 2);
     EXPECT_FALSE(second->findChild<QAction*>(QStringLiteral("Speichern1"))->isEnabled());
     EXPECT_FALSE(second->findChild<QPushButton*>(QStringLiteral("DelSiteBtn"))->isEnabled());
     messages.clear();
-    second->setUnsavedChanges(true);
+    secondSession.group().setChanged(true);
     EXPECT_FALSE(second->Speichern1Click());
     EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf16(rs::GroupReadOnly)});
     EXPECT_TRUE(second->close()); // no save question: nothing could be saved
@@ -453,7 +456,7 @@ TEST_F(HausGroup, SecondEditorOnTheSameGroup)
     auto third = std::make_unique<TWEBServerDefMainF>(thirdSession);
     EXPECT_EQ(messages.texts(), QStringList{question});
     EXPECT_TRUE(thirdValues.GroupName.isEmpty()); // a first start: the name is asked for
-    EXPECT_TRUE(third->pageNames().isEmpty());
+    EXPECT_TRUE(thirdSession.group().pages().isEmpty());
     // Open refused the same way keeps the group shown.
     messages.clear();
     messages.answers = {Answer::No};
@@ -469,7 +472,7 @@ TEST_F(HausGroup, SecondEditorOnTheSameGroup)
     lastSession.start();
     TWEBServerDefMainF last(lastSession);
     EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
-    EXPECT_FALSE(last.isReadOnly());
+    EXPECT_FALSE(lastSession.group().isReadOnly());
 }
 
 // Save, deleting a page and renaming the group each keep the old bytes of the files they replace
@@ -534,7 +537,7 @@ TEST_F(HausGroup, RestorePointsOfEveryActionAndTheVersionsWindow)
     trigger("VersionenMn");
     // The restored project file is the group shown.
     EXPECT_EQ(find<QLineEdit>("AuthMsgEdt")->text(), QStringLiteral("Bitte anmelden"));
-    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_FALSE(group().isChanged());
 
     window->execVersions = [&](VersionsDialog& dialog) {
         dialog.show();
@@ -559,12 +562,12 @@ TEST_F(HausGroup, SaveWritesTheProjectAndUsersFiles)
     find<QLineEdit>("AuthMsgEdt")->setText(QStringLiteral("  Hallo  "));
     find<QTableWidget>("UG")->item(2, 0)->setText(QStringLiteral("Cleo"));
     find<QTableWidget>("UG")->item(2, 1)->setText(QStringLiteral("a\"b;c\""));
-    ASSERT_TRUE(window->hasUnsavedChanges());
+    ASSERT_TRUE(group().isChanged());
 
     trigger("Speichern1");
 
     EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
-    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_FALSE(group().isChanged());
     EXPECT_EQ(find<QLineEdit>("AuthMsgEdt")->text(), QStringLiteral("Hallo"));
     QFile project(folder + QStringLiteral("/Haus.VWS"));
     ASSERT_TRUE(project.open(QIODevice::ReadOnly));
@@ -585,12 +588,12 @@ TEST_F(HausGroup, FailedSaveKeepsTheGroupUnsaved)
     data.write("Datei", "kein Ordner");
     values.DataDir = data.file("Datei");
     find<QLineEdit>("DirDatEdt")->setText(values.DataDir);
-    window->setUnsavedChanges(false);
+    group().setChanged(false);
     trigger("Speichern1");
     ASSERT_EQ(messages.entries.size(), 1);
     EXPECT_TRUE(messages.texts()[0].startsWith(rs::format(rs::FolderNotCreated, {values.DataDir, {}})))
         << messages.texts()[0].toStdString();
-    EXPECT_TRUE(window->hasUnsavedChanges());
+    EXPECT_TRUE(group().isChanged());
 
     // Closing asks, Yes saves again, and a save that fails keeps the window open.
     messages.clear();
@@ -617,7 +620,7 @@ TEST_F(HausGroup, OpenAndNewAskBeforeDroppingChanges)
         data.write("Haus.VWS", "FILEVERS=140\r\n*Site=Start\r\n");
         restart();
         find<QLineEdit>("StartPageEdt")->setText(QStringLiteral("Ungespeichert"));
-        window->setUnsavedChanges(true);
+        group().setChanged(true);
         messages.clear();
         messages.answers = {c.answer};
         chosenFile = data.file("Garten.VWS");
@@ -627,7 +630,7 @@ TEST_F(HausGroup, OpenAndNewAskBeforeDroppingChanges)
         EXPECT_EQ(messages.texts().value(0), QString::fromUtf16(rs::UnsavedGroup)) << label;
         EXPECT_EQ(data.read("Haus.VWS").contains("STARTPAGE=Ungespeichert"), c.saved) << label;
         EXPECT_EQ(find<QLabel>("HeadPnl")->text() != QStringLiteral("Haus"), c.replaced) << label;
-        EXPECT_EQ(window->hasUnsavedChanges(), !c.replaced) << label;
+        EXPECT_EQ(group().isChanged(), !c.replaced) << label;
     }
     // Nothing unsaved: no question.
     restart();
@@ -652,7 +655,7 @@ TEST_F(MainWindowTest, DataFolderIsCreatedByTheFirstSave)
     EXPECT_NE(startedIn, QDir::currentPath());
     EXPECT_TRUE(QFileInfo(startedIn).isDir()) << startedIn.toStdString();
 
-    window->setUnsavedChanges(true);
+    group().setChanged(true);
     EXPECT_TRUE(window->Speichern1Click());
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Haus.VWS")).isFile());
     click("SearchDirBtn");
@@ -672,7 +675,7 @@ TEST_F(HausGroup, ClosingQuestionHasThreeAnswers)
         restart();
         const QString startPage = QStringLiteral("Neu") + QString::number(int(c.answer));
         find<QLineEdit>("StartPageEdt")->setText(startPage);
-        window->setUnsavedChanges(true);
+        group().setChanged(true);
         messages.clear();
         messages.answers = {c.answer};
         EXPECT_EQ(window->close(), c.closes);
@@ -719,7 +722,7 @@ TEST_F(HausGroup, RefreshingManyPages)
     for (int i = 1; i <= 25; ++i)
         EXPECT_NE(data.read(QStringLiteral("Haus_P%1.SHT").arg(i)), page) << i;
     EXPECT_EQ(values.StoredExecFileDate, toDateTimeValue(kExecStamp));
-    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_FALSE(group().isChanged());
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Seiten aktualisiert: 25, entfernte Zeilen: 0"));
 }
 
@@ -770,7 +773,7 @@ TEST_F(HausGroup, GroupFromTheCommandLine)
     EXPECT_TRUE(window->openGroupFile(other.file("Garten.VWS")));
     EXPECT_EQ(values.GroupName, QStringLiteral("Garten"));
     EXPECT_EQ(pages(), QStringList{QStringLiteral("Beet")});
-    EXPECT_EQ(window->users().value(0), (WebUser{"Zoe", "pw", "Beet"}));
+    EXPECT_EQ(group().users().value(0), (WebUser{"Zoe", "pw", "Beet"}));
     window->show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(proposals.isEmpty()); // no prompt for a group name
@@ -782,13 +785,13 @@ TEST_F(HausGroup, OpenReplacesTheGroupShown)
     test::TempDir other;
     other.write("Garten.VWS", "FILEVERS=140\r\n*Site=Beet\r\n");
     other.write("Garten_WEBUSERS.USR", "Zoe;pw;Beet\r\n");
-    window->setUnsavedChanges(true);
+    group().setChanged(true);
     messages.answers = {Answer::No, Answer::No}; // the changes are dropped
 
     chosenFile.clear();
     trigger("ffnen1");
     EXPECT_EQ(values.GroupName, QStringLiteral("Haus")); // cancelled
-    EXPECT_TRUE(window->hasUnsavedChanges());
+    EXPECT_TRUE(group().isChanged());
 
     chosenFile = other.file("Garten.VWS");
     trigger("ffnen1");
@@ -801,10 +804,10 @@ TEST_F(HausGroup, OpenReplacesTheGroupShown)
     EXPECT_EQ(pages(), QStringList{QStringLiteral("Beet")});
     EXPECT_TRUE(find<QLineEdit>("AuthMsgEdt")->text().isEmpty());
     EXPECT_TRUE(find<QLineEdit>("StartPageEdt")->text().isEmpty());
-    const QList<WebUser> users = window->users();
+    const QList<WebUser> users = group().users();
     EXPECT_EQ(users[0], (WebUser{"Zoe", "pw", "Beet"}));
     EXPECT_EQ(users[1], WebUser{});
-    EXPECT_FALSE(window->hasUnsavedChanges()); // the group shown is as stored
+    EXPECT_FALSE(group().isChanged()); // the group shown is as stored
 }
 
 TEST_F(HausGroup, NewEmptiesTheGroupOnlyWhenConfirmed)
@@ -816,7 +819,7 @@ TEST_F(HausGroup, NewEmptiesTheGroupOnlyWhenConfirmed)
     EXPECT_EQ(proposals, QStringList{QStringLiteral("Haus")});
     EXPECT_EQ(values.GroupName, QStringLiteral("Haus"));
     EXPECT_EQ(pages().size(), 2);
-    EXPECT_EQ(window->users()[0].name, QStringLiteral("Anna"));
+    EXPECT_EQ(group().users()[0].name, QStringLiteral("Anna"));
     EXPECT_EQ(values.ExecFileName, data.nativeFile("Motor.VEX"));
 
     nameAnswers = {QStringLiteral("Garten")};
@@ -826,9 +829,9 @@ TEST_F(HausGroup, NewEmptiesTheGroupOnlyWhenConfirmed)
     EXPECT_TRUE(pages().isEmpty());
     EXPECT_TRUE(find<QLineEdit>("AuthMsgEdt")->text().isEmpty());
     EXPECT_TRUE(find<QLineEdit>("StartPageEdt")->text().isEmpty());
-    EXPECT_EQ(window->users(), QList<WebUser>(6));
+    EXPECT_EQ(group().users(), QList<WebUser>(6));
     EXPECT_EQ(group().freeIPs().size(), 1); // the addresses stay
-    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_FALSE(group().isChanged());
     EXPECT_FALSE(data.exists("Garten.VWS")); // nothing on disk before a save
 }
 
@@ -840,20 +843,20 @@ TEST_F(HausGroup, RenameMovesTheFilesAndMarksTheGroupChanged)
     EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
     EXPECT_EQ(values.GroupName, QStringLiteral("Villa"));
     EXPECT_EQ(find<QLabel>("HeadPnl")->text(), QStringLiteral("Villa"));
-    EXPECT_TRUE(window->hasUnsavedChanges());
+    EXPECT_TRUE(group().isChanged());
     for (const QString& name : {QStringLiteral("Villa.VWS"), QStringLiteral("Villa_Start.SHT"),
                                 QString::fromUtf8("Villa_Küche.SHT"), QStringLiteral("Villa_WEBUSERS.USR")})
         EXPECT_TRUE(data.exists(name)) << name.toStdString();
     EXPECT_FALSE(data.exists("Haus.VWS"));
 
     // Onto an existing group: refused, nothing changes.
-    window->setUnsavedChanges(false);
+    group().setChanged(false);
     data.write("Haus.VWS", "FILEVERS=140\r\n");
     nameAnswers = {QStringLiteral("Haus")};
     trigger("ChangeName");
     EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::FileExists, {data.nativeFile("Haus.VWS")})});
     EXPECT_EQ(values.GroupName, QStringLiteral("Villa"));
-    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_FALSE(group().isChanged());
 
     // A blank answer or a cancel does nothing.
     messages.clear();
@@ -877,7 +880,7 @@ TEST_F(HausGroup, CopyWorksOnTheStoredFiles)
     EXPECT_TRUE(data.exists("Kopie.VWS"));
     EXPECT_TRUE(data.exists("Kopie_Start.SHT"));
     EXPECT_TRUE(data.exists("Haus.VWS"));
-    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_FALSE(group().isChanged());
 
     messages.clear();
     nameAnswers = {QStringLiteral("Haus")};
@@ -898,7 +901,7 @@ TEST_F(MainWindowTest, PageButtonsWithNothingSelected)
         EXPECT_EQ(messages.entries[0].text, nothing) << button;
     }
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_FALSE(group().isChanged());
 }
 
 TEST_F(HausGroup, PageButtons)
@@ -914,10 +917,10 @@ TEST_F(HausGroup, PageButtons)
     EXPECT_EQ(pages(), (QStringList{QStringLiteral("Eingang"), QString::fromUtf8("Küche")}));
     EXPECT_FALSE(data.exists("Haus_Start.SHT"));
     EXPECT_EQ(find<QLineEdit>("StartPageEdt")->text(), QStringLiteral("Start")); // not followed
-    EXPECT_TRUE(window->hasUnsavedChanges());
+    EXPECT_TRUE(group().isChanged());
 
     // A new page takes the group's display settings and becomes the start page when there is none.
-    window->setUnsavedChanges(false);
+    group().setChanged(false);
     find<QLineEdit>("StartPageEdt")->setText(QStringLiteral(" "));
     find<QCheckBox>("AutoHandyDetectCB")->setChecked(false);
     find<QCheckBox>("NoAutoScaleCB")->setChecked(true);
@@ -930,30 +933,30 @@ TEST_F(HausGroup, PageButtons)
     EXPECT_FALSE(pageEditor->findChild<QCheckBox*>(QStringLiteral("AutoHandyDetectCB"))->isChecked());
     EXPECT_EQ(pages().last(), QStringLiteral("Bad"));
     EXPECT_EQ(find<QLineEdit>("StartPageEdt")->text(), QStringLiteral("Bad"));
-    EXPECT_TRUE(window->hasUnsavedChanges());
+    EXPECT_TRUE(group().isChanged());
 
     // Cancel in the page editor changes nothing.
-    window->setUnsavedChanges(false);
+    group().setChanged(false);
     pageAnswer = QString();
     click("NewSiteBtn");
     siteBox->setCurrentRow(1);
     click("WorkSiteBtn");
     EXPECT_EQ(pages().size(), 3);
-    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_FALSE(group().isChanged());
 
     // "->" takes the selected page; delete asks first, "Nein" keeps everything.
     click("TakePage");
     EXPECT_EQ(find<QLineEdit>("StartPageEdt")->text(), QString::fromUtf8("Küche"));
-    EXPECT_TRUE(window->hasUnsavedChanges());
+    EXPECT_TRUE(group().isChanged());
     data.write(QString::fromUtf8("Haus_Küche.SHT"), "x");
-    window->setUnsavedChanges(false);
+    group().setChanged(false);
     const QStringList question{rs::format(rs::DeletePageQuestion, {QString::fromUtf8("Küche")})};
     messages.answers = {Answer::No};
     click("DelSiteBtn");
     EXPECT_EQ(messages.texts(), question);
     EXPECT_EQ(pages().size(), 3);
     EXPECT_TRUE(data.exists(QString::fromUtf8("Haus_Küche.SHT")));
-    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_FALSE(group().isChanged());
     EXPECT_EQ(siteBox->selectedItems().value(0)->text(), QString::fromUtf8("Küche"));
 
     // "Ja" removes the page and its file; nothing is selected after it, so a second click takes
@@ -964,7 +967,7 @@ TEST_F(HausGroup, PageButtons)
     EXPECT_EQ(messages.texts(), question);
     EXPECT_EQ(pages(), (QStringList{QStringLiteral("Eingang"), QStringLiteral("Bad")}));
     EXPECT_FALSE(data.exists(QString::fromUtf8("Haus_Küche.SHT")));
-    EXPECT_TRUE(window->hasUnsavedChanges());
+    EXPECT_TRUE(group().isChanged());
     messages.clear();
     click("DelSiteBtn");
     EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf16(rs::NothingSelected)});
@@ -994,7 +997,7 @@ TEST_F(HausGroup, CopyPageWritesTheCopyAtOnce)
     EXPECT_EQ(siteBox->currentItem()->text(), QStringLiteral("Küche 2"));
     EXPECT_EQ(data.read(QStringLiteral("Haus_Küche 2.SHT")),
               QByteArray("@V=HTM100\r\n#001000=K\xfc" "che 2\r\nFILEVERS=140\r\n#099000\r\n"));
-    EXPECT_TRUE(window->hasUnsavedChanges()); // the project file lists it once saved
+    EXPECT_TRUE(group().isChanged()); // the project file lists it once saved
 }
 
 // A page name that cannot be a file name (from a project file written elsewhere) never
@@ -1029,9 +1032,9 @@ TEST_F(MainWindowTest, FocusRulesOfTheChangeMark)
         {find<QLineEdit>("StartPageEdt"), QEvent::FocusIn, Qt::TabFocusReason, false},
     };
     for (const auto& c : cases) {
-        window->setUnsavedChanges(false);
+        group().setChanged(false);
         focus(c.widget, c.type, c.reason);
-        EXPECT_EQ(window->hasUnsavedChanges(), c.marks) << c.widget->objectName().toStdString() << ' ' << c.reason;
+        EXPECT_EQ(group().isChanged(), c.marks) << c.widget->objectName().toStdString() << ' ' << c.reason;
     }
 
     // Leaving the folder field drops one trailing separator.
@@ -1112,11 +1115,11 @@ TEST_F(MainWindowTest, AddressListRules)
         group().setFreeIPs(c.before);
         edit->setText(QString::fromLatin1(c.typed));
         messages.clear();
-        window->setUnsavedChanges(false);
+        group().setChanged(false);
         click("AddToListBt");
         EXPECT_EQ(listed(), c.after) << c.typed;
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.fieldAfter)) << c.typed;
-        EXPECT_EQ(window->hasUnsavedChanges(), c.after != c.before) << c.typed; // only a changed list marks
+        EXPECT_EQ(group().isChanged(), c.after != c.before) << c.typed; // only a changed list marks
         if (c.message.isEmpty())
             EXPECT_TRUE(messages.entries.isEmpty()) << c.typed;
         else if (c.message == QStringLiteral("beep"))
@@ -1127,12 +1130,12 @@ TEST_F(MainWindowTest, AddressListRules)
 
     list->clearSelection();
     messages.clear();
-    window->setUnsavedChanges(false);
+    group().setChanged(false);
     click("DeleteIPBt");
     ASSERT_EQ(messages.entries.size(), 1);
     EXPECT_EQ(messages.entries[0].kind, RecordingMessages::Entry::Warning);
     EXPECT_EQ(messages.entries[0].text, QString::fromUtf16(rs::NothingSelected));
-    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_FALSE(group().isChanged());
     list->setCurrentRow(0);
     click("DeleteIPBt");
     EXPECT_EQ(list->count(), 0);
@@ -1172,7 +1175,7 @@ TEST_F(MainWindowTest, UsersGridRows)
     click("DeleteUserBt");
     EXPECT_EQ(grid->rowCount(), 3);
     EXPECT_TRUE(grid->item(0, 0)->text().isEmpty());
-    EXPECT_TRUE(window->hasUnsavedChanges());
+    EXPECT_TRUE(group().isChanged());
 }
 
 // Typing into the grid as a user does: the key events go where the focus is.
@@ -1303,15 +1306,15 @@ TEST_F(UsersGridTest, StartPagesAreChosenFromThePagesAndAnUnknownOneIsSaid)
 
 TEST_F(UsersGridTest, UserOfANameTakenIsRefusedWithoutAStep)
 {
-    const int steps = window->history().count();
+    const int steps = history().count();
     enter(1, 0, QStringLiteral("ANNA"));
     EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::UserTwice, {QStringLiteral("ANNA")})});
     EXPECT_EQ(grid->item(1, 0)->text(), QStringLiteral("ANNA"));
-    EXPECT_EQ(window->history().count(), steps);
+    EXPECT_EQ(history().count(), steps);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
 
     messages.clear();
-    window->setUnsavedChanges(true);
+    group().setChanged(true);
     const QByteArray before = data.read("Haus_WEBUSERS.USR");
     EXPECT_FALSE(window->Speichern1Click());
     EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::UserTwice, {QStringLiteral("ANNA")})});
@@ -1320,7 +1323,7 @@ TEST_F(UsersGridTest, UserOfANameTakenIsRefusedWithoutAStep)
     messages.clear();
     enter(1, 0, QStringLiteral("Ben"));
     EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
-    EXPECT_EQ(window->history().count(), steps + 1);
+    EXPECT_EQ(history().count(), steps + 1);
     window->findChild<QAction*>(QStringLiteral("UndoAct"))->trigger();
     EXPECT_EQ(grid->item(1, 0)->text(), QString());
 }
@@ -1332,12 +1335,12 @@ TEST_F(UsersGridTest, SaveRefusesAUserTheFileCannotKeep)
     enter(1, 1, QStringLiteral("a;b\"c"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     messages.clear();
-    window->setUnsavedChanges(true);
+    group().setChanged(true);
     EXPECT_FALSE(window->Speichern1Click());
     EXPECT_EQ(messages.texts(),
               QStringList{rs::format(rs::CharacterNotAllowed,
                                      {QStringLiteral("\";\""), QStringLiteral("Kennwort")})});
-    EXPECT_TRUE(window->hasUnsavedChanges());
+    EXPECT_TRUE(group().isChanged());
     EXPECT_EQ(data.read("Haus_WEBUSERS.USR"), before);
 }
 
@@ -1367,8 +1370,8 @@ void pressCtrl(Qt::Key key, Qt::KeyboardModifiers more = {})
 TEST_F(UsersGridTest, UndoAllThenSaveWritesTheUsersFileAsItWas)
 {
     const QByteArray before = data.read("Haus_WEBUSERS.USR");
-    const QList<WebUser> stored = window->users();
-    ASSERT_FALSE(window->hasUnsavedChanges());
+    const QList<WebUser> stored = group().users();
+    ASSERT_FALSE(group().isChanged());
 
     enter(1, 0, QStringLiteral("Bert"));
     enter(1, 1, QStringLiteral("pw"));
@@ -1377,30 +1380,30 @@ TEST_F(UsersGridTest, UndoAllThenSaveWritesTheUsersFileAsItWas)
     enter(6, 2, QStringLiteral("Garten"));
     clickCell(0, 1);
     click("DeleteUserBt"); // Anna
-    const QList<WebUser> edited = window->users();
+    const QList<WebUser> edited = group().users();
     ASSERT_EQ(edited.size(), 6);
     EXPECT_EQ(edited[0].name, QStringLiteral("Bert"));
     EXPECT_EQ(edited[5].startPage, QStringLiteral("Garten"));
-    EXPECT_TRUE(window->hasUnsavedChanges());
-    EXPECT_EQ(window->history().count(), 5);
+    EXPECT_TRUE(group().isChanged());
+    EXPECT_EQ(history().count(), 5);
 
     for (int step = 0; step < 5; ++step) {
-        ASSERT_TRUE(window->hasUnsavedChanges()) << step;
+        ASSERT_TRUE(group().isChanged()) << step;
         pressCtrl(Qt::Key_Z);
     }
-    EXPECT_FALSE(window->history().canUndo());
-    EXPECT_EQ(window->users(), stored);
-    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_FALSE(history().canUndo());
+    EXPECT_EQ(group().users(), stored);
+    EXPECT_FALSE(group().isChanged());
     pressCtrl(Qt::Key_Z); // nothing left to take back
-    EXPECT_EQ(window->users(), stored);
+    EXPECT_EQ(group().users(), stored);
 
     pressCtrl(Qt::Key_Y);
     pressCtrl(Qt::Key_Z, Qt::ShiftModifier);
-    EXPECT_TRUE(window->hasUnsavedChanges());
-    EXPECT_EQ(window->users()[1].password, QStringLiteral("pw"));
+    EXPECT_TRUE(group().isChanged());
+    EXPECT_EQ(group().users()[1].password, QStringLiteral("pw"));
     for (int step = 2; step < 5; ++step)
         pressCtrl(Qt::Key_Y);
-    EXPECT_EQ(window->users(), edited);
+    EXPECT_EQ(group().users(), edited);
     EXPECT_FALSE(find<QAction>("RedoAct")->isEnabled());
 
     for (int step = 0; step < 5; ++step)
@@ -1411,16 +1414,16 @@ TEST_F(UsersGridTest, UndoAllThenSaveWritesTheUsersFileAsItWas)
 
     // Saving keeps the history; the saved state is the unchanged one from now on.
     pressCtrl(Qt::Key_Y);
-    EXPECT_TRUE(window->hasUnsavedChanges());
+    EXPECT_TRUE(group().isChanged());
     pressCtrl(Qt::Key_Z);
-    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_FALSE(group().isChanged());
 }
 
 // In a text field Ctrl+Z takes back the typing there; the window's steps stay as they are.
 TEST_F(UsersGridTest, TextFieldsKeepTheirOwnUndo)
 {
     enter(1, 0, QStringLiteral("Bert"));
-    ASSERT_EQ(window->history().index(), 1);
+    ASSERT_EQ(history().index(), 1);
 
     clickCell(2, 0);
     typeIntoFocus(QStringLiteral("Cl"));
@@ -1428,7 +1431,7 @@ TEST_F(UsersGridTest, TextFieldsKeepTheirOwnUndo)
     ASSERT_NE(cellEditor, nullptr);
     pressCtrl(Qt::Key_Z);
     EXPECT_EQ(cellEditor->text(), QString());
-    EXPECT_EQ(window->history().index(), 1);
+    EXPECT_EQ(history().index(), 1);
     QTest::keyClick(cellEditor, Qt::Key_Escape);
 
     auto* prompt = find<QLineEdit>("AuthMsgEdt");
@@ -1436,7 +1439,7 @@ TEST_F(UsersGridTest, TextFieldsKeepTheirOwnUndo)
     typeIntoFocus(QStringLiteral("Hallo"));
     pressCtrl(Qt::Key_Z);
     EXPECT_EQ(prompt->text(), QString());
-    EXPECT_EQ(window->history().index(), 1);
+    EXPECT_EQ(history().index(), 1);
     EXPECT_EQ(grid->item(1, 0)->text(), QStringLiteral("Bert"));
 }
 
@@ -1452,7 +1455,7 @@ TEST_F(UsersGridTest, AddressesAddedAndDeletedAreTakenBack)
     typeIntoFocus(QStringLiteral("ALL"));
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(listed(), QStringList{QStringLiteral("ALL")});
-    ASSERT_TRUE(window->hasUnsavedChanges());
+    ASSERT_TRUE(group().isChanged());
 
     const QRect first = list->visualItemRect(list->item(0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
@@ -1466,20 +1469,20 @@ TEST_F(UsersGridTest, AddressesAddedAndDeletedAreTakenBack)
     EXPECT_EQ(listed(), QStringList{QStringLiteral("10.0.0.7")});
     pressCtrl(Qt::Key_Z);
     EXPECT_EQ(listed(), QStringList());
-    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_FALSE(group().isChanged());
     pressCtrl(Qt::Key_Y);
     EXPECT_EQ(listed(), QStringList{QStringLiteral("10.0.0.7")});
-    EXPECT_TRUE(window->hasUnsavedChanges());
+    EXPECT_TRUE(group().isChanged());
 }
 
 // Opening a group starts its history afresh: no step of the group before reaches it.
 TEST_F(UsersGridTest, OpeningAGroupStartsAnEmptyHistory)
 {
     enter(1, 0, QStringLiteral("Bert"));
-    ASSERT_TRUE(window->history().canUndo());
+    ASSERT_TRUE(history().canUndo());
     ASSERT_TRUE(window->openGroupFile(data.file("Haus.VWS")));
-    EXPECT_FALSE(window->history().canUndo());
-    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_FALSE(history().canUndo());
+    EXPECT_FALSE(group().isChanged());
 }
 
 TEST_F(MainWindowTest, PasswordsAreMaskedUntilShown)
@@ -1508,7 +1511,7 @@ TEST_F(HausGroup, TestModeSwitch)
     QTest::mouseDClick(label, Qt::LeftButton);
     EXPECT_TRUE(group().project().TestMode);
     EXPECT_EQ(color(), QColor(Qt::red));
-    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_FALSE(group().isChanged());
     trigger("Speichern1");
     EXPECT_TRUE(data.read("Haus.VWS").endsWith("TESTMODE=1\r\n"));
 
@@ -1551,8 +1554,8 @@ TEST_F(MainWindowTest, ReadingAnExecutionFile)
     EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
     EXPECT_EQ(values.ExecFileName, chosenFile);
     EXPECT_EQ(values.Model.ObjectList.count(), 1);
-    EXPECT_EQ(pageEditor->objectIndex().count(), 1);
-    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_EQ(session->objectIndex().count(), 1);
+    EXPECT_FALSE(group().isChanged());
 
     const QString label = find<QLabel>("VEXFileLb")->text();
     chosenFile = data.file("Fehlt.VEX");
@@ -1563,7 +1566,7 @@ TEST_F(MainWindowTest, ReadingAnExecutionFile)
     EXPECT_EQ(find<QLabel>("VEXFileLb")->text(), label);
     EXPECT_EQ(values.ModelFile, data.file("Neu.VEX"));
     EXPECT_EQ(values.Model.ObjectList.count(), 1);
-    EXPECT_EQ(pageEditor->objectIndex().count(), 1);
+    EXPECT_EQ(session->objectIndex().count(), 1);
 }
 
 TEST_F(MainWindowTest, WindowAndShortcuts)

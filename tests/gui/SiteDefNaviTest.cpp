@@ -70,7 +70,7 @@ TEST_F(SiteDefNaviTest, PageLinksNameTheOtherPages)
               (QStringList{QStringLiteral("Garten"), QStringLiteral("Keller")})); // sorted, without itself
     addPageLink("Garten");
     EXPECT_EQ(itemsOf(navi), QStringList{QStringLiteral("Garten : Garten")});
-    EXPECT_TRUE(window->hasUnsavedChanges());
+    EXPECT_TRUE(doc.isModified());
 
     navi->setCurrentRow(0);
     EXPECT_EQ(find<QLabel>("NaviFontPnl")->text(), QStringLiteral("Garten"));
@@ -134,13 +134,13 @@ TEST_F(SiteDefNaviTest, ExternalLinksKeepTheirMarkAndOpenInTheBrowser)
 
 TEST_F(SiteDefNaviTest, NewExternalLinkOpensAnEmptyEditor)
 {
-    window->setUnsavedChanges(false);
+    doc.setClean();
     click("NewLinkBtn");
     EXPECT_FALSE(panel->isHidden());
     EXPECT_TRUE(name->text().isEmpty());
     EXPECT_TRUE(target->text().isEmpty());
     EXPECT_TRUE(target->isEnabled());
-    EXPECT_FALSE(window->hasUnsavedChanges()); // the page changes with the link's OK
+    EXPECT_FALSE(doc.isModified()); // the page changes with the link's OK
 }
 
 TEST_F(SiteDefNaviTest, LeavingTheTabCancelsTheLinkEditor)
@@ -189,7 +189,7 @@ TEST_F(SiteDefNaviTest, LinksMoveAndDelete)
     addPageLink("Keller");
     newExternalLink(QStringLiteral("Wetter"), QStringLiteral("wetter.example"));
     const QStringList three = itemsOf(navi);
-    window->setUnsavedChanges(false);
+    doc.setClean();
     navi->setCurrentRow(0);
     click("NavMoveUpBt");
     navi->setCurrentRow(2);
@@ -198,11 +198,11 @@ TEST_F(SiteDefNaviTest, LinksMoveAndDelete)
     click("NavMoveUpBt");
     EXPECT_EQ(itemsOf(navi)[1], QStringLiteral("Wetter : >wetter.example"));
     EXPECT_EQ(navi->currentRow(), 1);
-    EXPECT_TRUE(window->hasUnsavedChanges());
-    window->setUnsavedChanges(false);
+    EXPECT_TRUE(doc.isModified());
+    doc.setClean();
     click("DelLinkBtn");
     EXPECT_EQ(itemsOf(navi), (QStringList{QStringLiteral("Garten : Garten"), QStringLiteral("Keller : Keller")}));
-    EXPECT_TRUE(window->hasUnsavedChanges());
+    EXPECT_TRUE(doc.isModified());
 }
 
 TEST_F(SiteDefNaviTest, LinkTextsThePageFileCannotKeepAreRefused)

@@ -112,7 +112,7 @@ TEST_F(SiteDefObjectsTest, AddedObjectsTakeTheirInputFromTheEntry)
                               QStringLiteral("||"),
                           }));
     EXPECT_EQ(sg->currentRow(), 4);
-    EXPECT_TRUE(window->hasUnsavedChanges());
+    EXPECT_TRUE(doc.isModified());
     const QStringList lines = confirm(QStringLiteral("Objekte"));
     EXPECT_EQ(linesStartingWith(lines, QStringLiteral("OBJROW=Temp1@Temperatur@0@")).size(), 2);
     EXPECT_EQ(linesStartingWith(lines, QStringLiteral("OBJROW=")).size(), 5);
@@ -187,7 +187,7 @@ TEST_F(SiteDefObjectsTest, MovingAndDeletingKeepTheEmptyLastRow)
             g.add(name);
         const QStringList three = rowsOf(g.grid);
         ASSERT_EQ(three.size(), 4);
-        window->setUnsavedChanges(false);
+        doc.setClean();
 
         // Nothing moves past the ends, into or out of the empty row; nothing deletes it.
         const std::pair<int, const char*> noOps[] = {
@@ -197,7 +197,7 @@ TEST_F(SiteDefObjectsTest, MovingAndDeletingKeepTheEmptyLastRow)
             click(button);
             EXPECT_EQ(rowsOf(g.grid), three) << button << " on row " << row;
         }
-        EXPECT_FALSE(window->hasUnsavedChanges());
+        EXPECT_FALSE(doc.isModified());
 
         // The next addition still goes into the empty row.
         g.add(QStringLiteral("Lampe"));
@@ -206,20 +206,20 @@ TEST_F(SiteDefObjectsTest, MovingAndDeletingKeepTheEmptyLastRow)
         EXPECT_TRUE(g.grid->item(4, 0)->text().isEmpty());
 
         // A move carries the whole row, the selection follows.
-        window->setUnsavedChanges(false);
+        doc.setClean();
         g.grid->setCurrentCell(0, 1);
         click(g.down);
         EXPECT_EQ(g.grid->item(1, 0)->text(), g.names[0]);
         EXPECT_EQ(g.grid->item(0, 0)->text(), g.names[1]);
         EXPECT_EQ(g.grid->currentRow(), 1);
-        EXPECT_TRUE(window->hasUnsavedChanges());
-        window->setUnsavedChanges(false);
+        EXPECT_TRUE(doc.isModified());
+        doc.setClean();
 
         // Deleting moves the rows below up and is a change.
         click(g.del);
         EXPECT_EQ(g.grid->rowCount(), 4);
         EXPECT_EQ(g.grid->item(1, 0)->text(), g.names[2]);
-        EXPECT_TRUE(window->hasUnsavedChanges());
+        EXPECT_TRUE(doc.isModified());
     }
     // The entry moves with its row: the written page follows the grid.
     const QStringList lines = confirm(QStringLiteral("Reihen"));
@@ -327,7 +327,7 @@ TEST_F(SiteDefObjectsTest, WithoutAProjectAPageWithRowsIsNotWritten)
         EXPECT_EQ(messages.texts(), QStringList{res(rs::NoExecFileRead)}) << c.label;
         EXPECT_EQ(dir.read(QStringLiteral("Haus_Alt.SHT")), file) << c.label;
         EXPECT_TRUE(window->isVisible()) << c.label; // the user can still cancel
-        window->setUnsavedChanges(false);
+        doc.setClean();
         window->reject();
     }
     // A page without rows has nothing to lose.
@@ -353,7 +353,7 @@ TEST_F(SiteDefObjectsTest, InitAllTakesEveryReferenceAnewFromTheRebuiltModel)
     lamp->HdwTyp = 2;
     objBox.FillObjBox(values.Model);
     window->InitAll();
-    EXPECT_EQ(window->objectIndex().count(), 1);
+    EXPECT_EQ(objBox.count(), 1);
     EXPECT_EQ(find<QAbstractItemView>("ObjBox")->model()->rowCount(), 1);
     EXPECT_EQ(rowsOf(sg), (QStringList{QStringLiteral("Temp1|Temperatur|Fehler"),
                                        QStringLiteral("Lampe|Licht|###"), QStringLiteral("||")}));
@@ -448,7 +448,7 @@ TEST_F(SiteDefObjectsTest, ListShowsKindAndDescriptionAndAddsSeveralAtOnce)
     EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("Temp1"));
     filter->clear();
 
-    const qsizetype steps = window->document().stepCount();
+    const qsizetype steps = doc.stepCount();
     const auto click = [&](const QString& name, Qt::KeyboardModifiers keys) {
         QTest::mouseClick(box->viewport(), Qt::LeftButton, keys,
                           box->visualRect(model->index(rowOf(name), 0)).center());
@@ -461,6 +461,6 @@ TEST_F(SiteDefObjectsTest, ListShowsKindAndDescriptionAndAddsSeveralAtOnce)
     const QString first = lampe < temp ? QStringLiteral("Lampe") : QStringLiteral("Temp1");
     ASSERT_EQ(rowsOf(sg).size(), 3);
     EXPECT_TRUE(rowsOf(sg).first().startsWith(first + u'|'));
-    EXPECT_EQ(window->document().stepCount(), steps + 1);
-    EXPECT_EQ(window->document().undoText(), QStringLiteral("Objekte hinzufügen"));
+    EXPECT_EQ(doc.stepCount(), steps + 1);
+    EXPECT_EQ(doc.undoText(), QStringLiteral("Objekte hinzufügen"));
 }

@@ -112,14 +112,14 @@ TEST_F(SiteDefPreviewTest, PaneLeavesThePageAsItIs)
                            QStringLiteral("#008000"), QStringLiteral("SHEAD=Flur"), QStringLiteral("#010000"),
                            QStringLiteral("OBJROW=Temp1@Temperatur@1@O@11@N@7@0@0@999999999"),
                            QStringLiteral("OBJROW=Abgebaut@Alte Lampe@0@O@1@U@7@"), QStringLiteral("#099000")}));
-    const PageDefinition before = window->page();
+    const PageDefinition before = doc.page();
     showPane();
     EXPECT_TRUE(paneShows(QStringLiteral("<s>Alte Lampe</s> <span class=\"vx-marker\" title=\"Abgebaut\">(nicht im Projekt)</span>")));
     EXPECT_TRUE(paneShows(QStringLiteral("<td class=\"vx-field\" width=\"40\">")));
     find<QPushButton>("PreviewBtn")->setChecked(false);
     EXPECT_FALSE(pane()->isVisible());
-    EXPECT_FALSE(window->hasUnsavedChanges());
-    const PageDefinition after = window->page();
+    EXPECT_FALSE(doc.isModified());
+    const PageDefinition after = doc.page();
     EXPECT_EQ(after.PageHead, before.PageHead);
     ASSERT_EQ(after.Objects.size(), 2);
     EXPECT_EQ(after.Objects[1].entry, nullptr);

@@ -79,7 +79,7 @@ protected:
         buildSiteDefProject(values.Model);
         objBox.FillObjBox(values.Model);
         setUiMessages(&messages);
-        window = std::make_unique<TSiteDefF>(values, objBox);
+        window = std::make_unique<TSiteDefF>(values, objBox, doc);
         window->setPageNames([this] { return pages; });
         request.MainName = QStringLiteral("Haus");
         request.DirDat = dir.path();
@@ -201,6 +201,7 @@ protected:
 
     EditorValues values;
     ObjectIndex objBox; // as the session fills it from the model
+    PageDocument doc;   // the page the window shows, as the session holds it
     RecordingMessages messages;
     TempDir dir;
     QStringList pages;

@@ -55,7 +55,7 @@ protected:
     // What a step restores: the page and the name typed for it.
     std::pair<PageDefinition, QString> shown() const
     {
-        return {window->page(), find<QLineEdit>("PageNameEdt")->text()};
+        return {doc.page(), find<QLineEdit>("PageNameEdt")->text()};
     }
     // Ctrl+Z and the redo keys where no text field has the focus.
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
@@ -125,14 +125,14 @@ TEST_F(SiteDefUndoTest, EachKindOfChangeIsOneStepBackAndForth)
         EXPECT_FALSE(find<QWidget>("UndoBtn")->isEnabled());
         c.prepare();
         QApplication::processEvents();
-        const int prepared = window->document().stepCount();
+        const int prepared = doc.stepCount();
         const auto before = shown();
         c.act();
         QApplication::processEvents();
         const auto after = shown();
         ASSERT_NE(after, before);
-        EXPECT_EQ(window->document().stepCount(), prepared + 1);
-        EXPECT_TRUE(window->hasUnsavedChanges());
+        EXPECT_EQ(doc.stepCount(), prepared + 1);
+        EXPECT_TRUE(doc.isModified());
         auto* undo = find<QPushButton>("UndoBtn");
         EXPECT_TRUE(undo->isEnabled());
         if (c.step) {
@@ -151,9 +151,9 @@ TEST_F(SiteDefUndoTest, EachKindOfChangeIsOneStepBackAndForth)
         while (undo->isEnabled())
             press(Qt::Key_Z);
         EXPECT_EQ(shown(), opened);
-        EXPECT_FALSE(window->hasUnsavedChanges());
+        EXPECT_FALSE(doc.isModified());
         press(Qt::Key_Y);
-        EXPECT_TRUE(window->hasUnsavedChanges());
+        EXPECT_TRUE(doc.isModified());
         window->reject(); // Yes: closes
         messages.clear();
     }
@@ -164,14 +164,14 @@ TEST_F(SiteDefUndoTest, TextFieldKeepsItsOwnUndo)
 {
     openNew();
     tick("NoAutoScaleCB");
-    ASSERT_EQ(window->document().stepIndex(), 1);
+    ASSERT_EQ(doc.stepIndex(), 1);
     auto* head = find<QLineEdit>("PageHeadEdt");
     QTest::mouseClick(head, Qt::LeftButton);
     QTest::keyClicks(head, QStringLiteral("Alt"));
     QTest::keyClick(head, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(head->text(), QString());
     EXPECT_TRUE(find<QCheckBox>("NoAutoScaleCB")->isChecked());
-    EXPECT_EQ(window->document().stepIndex(), 1);
+    EXPECT_EQ(doc.stepIndex(), 1);
 }
 
 // Undoing every step and confirming writes the page file as it was read; the preview follows.
@@ -206,7 +206,7 @@ TEST_F(SiteDefUndoTest, UndoToTheOpeningStateWritesTheSamePageFile)
 
     while (find<QWidget>("UndoBtn")->isEnabled())
         mouse("UndoBtn");
-    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_FALSE(doc.isModified());
     EXPECT_TRUE(QTest::qWaitFor([&] { return preview->toHtml() == openedHtml; }));
     mouse("OKBtn");
     EXPECT_EQ(window->result(), QDialog::Accepted);

@@ -51,7 +51,7 @@ TEST_F(SiteDefTest, NewPageThroughExecWritesTheDefaultPageAndReturnsItsName)
     window->setRequest(request);
     bool openedClean = false;
     QTimer::singleShot(0, window.get(), [this, &openedClean] {
-        openedClean = !window->hasUnsavedChanges() && find<QTabWidget>("PageControl")->currentIndex() == 0
+        openedClean = !doc.isModified() && find<QTabWidget>("PageControl")->currentIndex() == 0
                       && find<QLineEdit>("PageNameEdt")->text().isEmpty();
         find<QLineEdit>("PageNameEdt")->setText(QStringLiteral("Küche"));
         click("OKBtn");
@@ -62,7 +62,7 @@ TEST_F(SiteDefTest, NewPageThroughExecWritesTheDefaultPageAndReturnsItsName)
     ASSERT_EQ(window->exec(), QDialog::Accepted) << messages.texts().join(u'|').toStdString();
     EXPECT_TRUE(openedClean);
     EXPECT_EQ(window->request().SiteName, QStringLiteral("Küche"));
-    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_FALSE(doc.isModified());
     const QStringList lines = fileLines(QStringLiteral("Küche"));
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines[1], QStringLiteral("#001000=Küche"));
@@ -122,7 +122,7 @@ TEST_F(SiteDefTest, PageNameIsCheckedOnConfirming)
             EXPECT_EQ(find<QTabWidget>("PageControl")->currentIndex(), 0);
             EXPECT_EQ(window->request().SiteName, QString::fromUtf8(c.site));
             EXPECT_EQ(find<QLineEdit>("PageNameEdt")->text(), typed.trimmed()); // kept for correction
-            window->setUnsavedChanges(false);
+            doc.setClean();
             window->reject();
         }
     }
@@ -159,8 +159,8 @@ TEST_F(SiteDefTest, ExistingPageIsReadFromAFreshDefinition)
     EXPECT_EQ(find<QLineEdit>("PageHeadEdt")->text(), QStringLiteral("Grüße"));
     EXPECT_EQ(find<QLabel>("HeadFontPnl")->text(), QStringLiteral("Grüße"));
     EXPECT_EQ(find<QLabel>("SiteNamPnl")->text(), QStringLiteral("A"));
-    EXPECT_EQ(window->page().FileVersion, 140);
-    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_EQ(doc.page().FileVersion, 140);
+    EXPECT_FALSE(doc.isModified());
 
     window->reject();
     openExisting(QStringLiteral("B"), minimalPage(QStringLiteral("B")));
@@ -257,7 +257,7 @@ TEST_F(SiteDefTest, FontsAndColoursReachTheWrittenFile)
     }
     colorAnswer = 0x336699;
     click("ColBGPnl");
-    EXPECT_TRUE(window->hasUnsavedChanges()); // confirmed fonts and colours change the page
+    EXPECT_TRUE(doc.isModified()); // confirmed fonts and colours change the page
 
     const QStringList lines = confirm(QStringLiteral("Bunt"));
     for (const Sample& s : samples) {
@@ -374,7 +374,7 @@ TEST_F(SiteDefTest, AnsweringNoKeepsTheWindowOpen)
     messages.answers = {Messages::Answer::No};
     click("CancelBtn");
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->hasUnsavedChanges());
+    EXPECT_TRUE(doc.isModified());
     QTest::keyClick(window.get(), Qt::Key_Escape); // Yes now
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(messages.texts().size(), 2);
@@ -406,12 +406,12 @@ TEST_F(SiteDefTest, AutomaticRefreshAndInputsExcludeEachOther)
     // 1: checking the box with an input "ja"; the refused click is no step to take back
     messages.clear();
     QApplication::processEvents();
-    const int steps = window->document().stepCount();
+    const int steps = doc.stepCount();
     refresh->click();
     QApplication::processEvents();
     EXPECT_EQ(messages.texts(), QStringList{kRefreshMessage});
     EXPECT_FALSE(refresh->isChecked());
-    EXPECT_EQ(window->document().stepCount(), steps);
+    EXPECT_EQ(doc.stepCount(), steps);
 
     // 4: entering the HTML tab disables the box silently while an input is on
     messages.clear();
@@ -458,7 +458,7 @@ TEST_F(SiteDefTest, BuildOrderEntriesMoveWithTheirCheckMarks)
     EXPECT_EQ(order->item(0)->text(), QStringLiteral("Navigationszeile 1"));
     EXPECT_EQ(order->item(5)->text(), QStringLiteral("HTML-Einfügung 2"));
     order->item(2)->setCheckState(Qt::Unchecked); // "Objekte"
-    EXPECT_TRUE(window->hasUnsavedChanges());
+    EXPECT_TRUE(doc.isModified());
 
     const QStringList lines = confirm(QStringLiteral("Ohne"));
     EXPECT_TRUE(lines.contains(QStringLiteral("PAGEPOS=0x;2x;1;3x;4;5;")));
@@ -627,14 +627,14 @@ TEST_F(SiteDefTest, EscapeAndTheTitleFollowTheChangesThatCount)
     EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::CharacterNotAllowed,
                                                        {QStringLiteral("\"→\""), QStringLiteral("Überschrift")})});
     EXPECT_EQ(head->text(), QStringLiteral("Pfeil → Flur")); // kept for mending
-    EXPECT_EQ(window->document().stepCount(), 0);
+    EXPECT_EQ(doc.stepCount(), 0);
 
     messages.clear();
     head->setText(QStringLiteral("Pfeil Flur"));
     focusOut(head);
     QApplication::processEvents();
     EXPECT_TRUE(messages.entries.isEmpty());
-    EXPECT_EQ(window->document().stepCount(), 1);
+    EXPECT_EQ(doc.stepCount(), 1);
     EXPECT_TRUE(window->isWindowModified());
     click("UndoBtn");
     EXPECT_EQ(head->text(), QStringLiteral("Flur"));

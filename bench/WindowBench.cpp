@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QUndoStack>
 #include <QTextDocument>
 
 #include <malloc.h>
@@ -281,7 +280,7 @@ void BM_UndoHistory(benchmark::State& state)
     auto* grid = editor.pageEditor->findChild<QTableWidget*>(QStringLiteral("SG"));
     auto* undoButton = editor.pageEditor->findChild<QPushButton*>(QStringLiteral("UndoBtn"));
     auto* redoButton = editor.pageEditor->findChild<QPushButton*>(QStringLiteral("RedoBtn"));
-    const QUndoStack& history = editor.pageEditor->history();
+    const PageDocument& history = editor.page;
     double step = 0, undo = 0, redo = 0, heap = 0;
     for (auto _ : state) {
         const size_t heapBefore = mallinfo2().uordblks;
@@ -294,12 +293,12 @@ void BM_UndoHistory(benchmark::State& state)
             else
                 headline->setText(text);
             QApplication::processEvents();
-            benchmark::DoNotOptimize(editor.page.isModified()); // a pending change is a step
+            editor.page.endStep(); // as leaving the field does: each change a step of its own
         }
         step = timer.nsecsElapsed() / 1e9 / kSteps;
         heap = double(mallinfo2().uordblks - heapBefore) / kSteps;
-        if (history.count() != kSteps) {
-            state.SkipWithError(qPrintable(QStringLiteral("%1 steps for %2 changes").arg(history.count()).arg(kSteps)));
+        if (history.stepCount() != kSteps) {
+            state.SkipWithError(qPrintable(QStringLiteral("%1 steps for %2 changes").arg(history.stepCount()).arg(kSteps)));
             return;
         }
         timer.restart();

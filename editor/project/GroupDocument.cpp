@@ -12,6 +12,8 @@
 #include "shared/FileLimits.h"
 #include "shared/ResourceStrings.h"
 
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -211,6 +213,7 @@ void GroupDocument::startNew(const QString& name)
 {
     setName(isBlank(name) ? kDefaultName : name);
     ClearGroupFields(project_);
+    leftPages_.clear();
     emptyUserRows();
     Q_EMIT replaced();
     tellPages();
@@ -239,6 +242,7 @@ bool GroupDocument::openProjectFile(const QString& projectFile)
 {
     const GroupPath group = groupPathOfProjectFile(projectFile);
     ClearGroupFields(project_);
+    leftPages_.clear();
     const bool ok = readProjectFileInPlace(projectFile);
     setName(group.groupName);
     setDataDir(group.dataDir);
@@ -305,6 +309,8 @@ bool GroupDocument::save()
     }
     ProjectSettings written = project();
     bool saved = WriteProjectFile(dataDir(), name(), written, messages_);
+    if (saved)
+        removeLeftPageFiles();
     saved = WriteUsersFile(dataDir(), name(), users_, messages_) && saved;
     if (written.AuthMsg != project_.AuthMsg || written.DirDat != dataDir()) {
         // Written trimmed: the fields show what the file holds.
@@ -321,13 +327,15 @@ bool GroupDocument::rename(const QString& newName)
 {
     if (!writable())
         return false;
+    // The stored project file moves as it is: the files of the pages it lists move with it.
+    const QStringList onDisk = pagesOnDisk();
     QStringList files{projectFilePath(dataDir(), name()), usersFilePath(dataDir(), name())};
-    for (const QString& page : pages())
+    for (const QString& page : onDisk)
         if (isPageFileName(page))
             files.append(pageFilePath(dataDir(), name(), page));
     if (!RestoreStore(dataDir(), name(), {}, values_.Restore)
              .keepFiles(rs::format(rs::GroupRenamedAction, {name(), newName}), files, messages_)
-        || !RenameGroupFiles(dataDir(), name(), newName, pages(), messages_))
+        || !RenameGroupFiles(dataDir(), name(), newName, onDisk, messages_))
         return false;
     setName(newName);
     setChanged(true);
@@ -336,7 +344,7 @@ bool GroupDocument::rename(const QString& newName)
 
 bool GroupDocument::copyTo(const QString& newName)
 {
-    if (!CopyGroupFiles(dataDir(), name(), newName, pages(), messages_))
+    if (!CopyGroupFiles(dataDir(), name(), newName, pagesOnDisk(), messages_))
         return false;
     setName(newName);
     return true;
@@ -359,9 +367,27 @@ void GroupDocument::renamePage(int row, const QString& newName)
     if (old == newName)
         return;
     project_.pages[row] = newName;
+    leftPages_.append(old);
     tellPages();
     setChanged(true);
-    DeletePageFile(dataDir(), name(), old);
+}
+
+QStringList GroupDocument::pagesOnDisk() const
+{
+    QStringList onDisk = pages();
+    for (const QString& page : leftPages_)
+        if (!onDisk.contains(page, Qt::CaseInsensitive))
+            onDisk.append(page);
+    return onDisk;
+}
+
+void GroupDocument::removeLeftPageFiles()
+{
+    // A name taken again meanwhile (a page renamed back, a new page of that name) keeps its
+    // file; names differing in case only are one file where the system ignores case.
+    for (const QString& page : std::exchange(leftPages_, {}))
+        if (!pages().contains(page, Qt::CaseInsensitive))
+            DeletePageFile(dataDir(), name(), page);
 }
 
 bool GroupDocument::renamePage(int row, const QString& newName, const PageRenameFollow& follow)
@@ -433,8 +459,8 @@ bool GroupDocument::deletePage(int row, bool removeLinks)
     }
     if (!pageKept && !store.keepFiles(action, {pageFilePath(dataDir(), name(), page)}, messages_))
         return false;
-    DeletePageFile(dataDir(), name(), page);
     project_.pages.removeAt(row);
+    leftPages_.append(page);
     tellPages();
     setChanged(true);
     return true;

@@ -107,13 +107,15 @@ public:
         bool userStartPages = true; // the users' start pages that name it
         bool groupStartPage = true; // the group's start page when it names it
     };
-    // The page at row now written under newName: the file of its old name goes.
+    // The page at row now written under newName. The file of its old name goes with the next
+    // save, which writes a project file that no longer lists it: until then the stored group is
+    // whole, whatever the user answers at closing.
     void renamePage(int row, const QString& newName);
     // The same, and what follow names leads to the new name: the links are written at once, all
     // pages together after one restore point; the start pages are saved with the group. False
     // when a page's links could not be changed (reported); the rename itself is done then too.
     bool renamePage(int row, const QString& newName, const PageRenameFollow& follow);
-    // The page at row and its file.
+    // The page at row; its file goes with the next save, as after a rename.
     bool deletePage(int row);
     // A copy of the page at row under newName: its file with only the name line changed,
     // written at once (a restore point records the new file as absent before), and appended to
@@ -162,6 +164,10 @@ private:
     // ReadProjectFile over the fields as they stand; a "VEXFile" line sets the execution file.
     bool readProjectFileInPlace(const QString& path);
     void emptyUserRows();
+    // The pages whose files the group has on disk: its pages and those of left files.
+    QStringList pagesOnDisk() const;
+    // After the project file was written without them: the files of renamed and deleted pages.
+    void removeLeftPageFiles();
     void tellModified();
     void tellPages();
     void tellUsers();
@@ -171,6 +177,7 @@ private:
     Messages& messages_;
     ProjectSettings project_; // DirDat and ExecFileName are taken from values_
     QList<WebUser> users_ = QList<WebUser>(kFirstUserRows);
+    QStringList leftPages_; // renamed or deleted since the last save; their files still there
     bool changed_ = false;
     bool historyClean_ = true;
     bool shownChanged_ = false;

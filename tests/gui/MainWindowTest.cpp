@@ -486,22 +486,23 @@ TEST_F(HausGroup, RestorePointsOfEveryActionAndTheVersionsWindow)
     const QByteArray kitchen = data.read(QString::fromUtf8("Haus_Küche.SHT"));
     const RestoreStore kept(values.DataDir, QStringLiteral("Haus"));
 
-    find<QLineEdit>("AuthMsgEdt")->setText(QStringLiteral("Neu anmelden"));
-    ASSERT_TRUE(window->Speichern1Click());
-    ASSERT_NE(data.read("Haus.VWS"), project);
     messages.answers = {Answer::Yes};
     find<QListWidget>("SiteBox")->setCurrentRow(1);
     click("DelSiteBtn");
+    ASSERT_TRUE(data.exists(QString::fromUtf8("Haus_Küche.SHT"))); // until the save
+    find<QLineEdit>("AuthMsgEdt")->setText(QStringLiteral("Neu anmelden"));
+    ASSERT_TRUE(window->Speichern1Click());
+    ASSERT_NE(data.read("Haus.VWS"), project);
     ASSERT_FALSE(data.exists(QString::fromUtf8("Haus_Küche.SHT")));
 
     const QList<RestorePoint> points = kept.points();
     ASSERT_EQ(points.size(), 2);
-    EXPECT_EQ(points[0].action, QString::fromUtf8("Seite Küche gelöscht"));
-    EXPECT_EQ(kept.bytes(points[0].files.value(0)).value_or(QByteArray()), kitchen);
-    EXPECT_EQ(points[1].action, QStringLiteral("Dateigruppe Haus gespeichert"));
-    ASSERT_EQ(points[1].files.size(), 2);
-    EXPECT_EQ(kept.bytes(*points[1].file(QStringLiteral("Haus.VWS"))).value_or(QByteArray()), project);
-    EXPECT_EQ(kept.bytes(*points[1].file(QStringLiteral("Haus_WEBUSERS.USR"))).value_or(QByteArray()), users);
+    EXPECT_EQ(points[1].action, QString::fromUtf8("Seite Küche gelöscht"));
+    EXPECT_EQ(kept.bytes(points[1].files.value(0)).value_or(QByteArray()), kitchen);
+    EXPECT_EQ(points[0].action, QStringLiteral("Dateigruppe Haus gespeichert"));
+    ASSERT_EQ(points[0].files.size(), 2);
+    EXPECT_EQ(kept.bytes(*points[0].file(QStringLiteral("Haus.VWS"))).value_or(QByteArray()), project);
+    EXPECT_EQ(kept.bytes(*points[0].file(QStringLiteral("Haus_WEBUSERS.USR"))).value_or(QByteArray()), users);
 
     // The window, by mouse: the deleted page back, then the saved group as it was, then that
     // restore taken back.
@@ -513,6 +514,7 @@ TEST_F(HausGroup, RestorePointsOfEveryActionAndTheVersionsWindow)
     window->execVersions = [&](VersionsDialog& dialog) -> int {
         dialog.show();
         EXPECT_EQ(dialog.PointList->topLevelItemCount(), 2);
+        clickRow(dialog.PointList, 1);
         EXPECT_TRUE(dialog.ThenText->toPlainText().contains(QStringLiteral("#001000=Küche")));
         EXPECT_TRUE(dialog.NowText->toPlainText().contains(QStringLiteral("gibt es jetzt nicht")));
         messages.clear();
@@ -524,7 +526,7 @@ TEST_F(HausGroup, RestorePointsOfEveryActionAndTheVersionsWindow)
         EXPECT_EQ(dialog.PointList->topLevelItemCount(), 3); // the restore is a point too
         if (dialog.PointList->topLevelItemCount() != 3)
             return int(QDialog::Rejected);
-        clickRow(dialog.PointList, 2);
+        clickRow(dialog.PointList, 1);
         messages.answers = {Answer::No};
         QTest::mouseClick(dialog.RestoreAllBtn, Qt::LeftButton);
         EXPECT_NE(data.read("Haus.VWS"), project); // "Nein" restores nothing
@@ -910,12 +912,12 @@ TEST_F(HausGroup, PageButtons)
     auto* siteBox = find<QListWidget>("SiteBox");
     siteBox->clearSelection();
 
-    // Edit with nothing selected edits the first page; a new name drops the old page file.
+    // Edit with nothing selected edits the first page; the old page file goes with the next save.
     pageAnswer = QStringLiteral("Eingang");
     click("WorkSiteBtn");
     EXPECT_EQ(opened, QStringList{QStringLiteral("Start|Haus|") + data.nativePath() + QStringLiteral("|E")});
     EXPECT_EQ(pages(), (QStringList{QStringLiteral("Eingang"), QString::fromUtf8("Küche")}));
-    EXPECT_FALSE(data.exists("Haus_Start.SHT"));
+    EXPECT_TRUE(data.exists("Haus_Start.SHT"));
     EXPECT_EQ(find<QLineEdit>("StartPageEdt")->text(), QStringLiteral("Start")); // not followed
     EXPECT_TRUE(group().isChanged());
 
@@ -959,19 +961,23 @@ TEST_F(HausGroup, PageButtons)
     EXPECT_FALSE(group().isChanged());
     EXPECT_EQ(siteBox->selectedItems().value(0)->text(), QString::fromUtf8("Küche"));
 
-    // "Ja" removes the page and its file; nothing is selected after it, so a second click takes
-    // no other page along.
+    // "Ja" removes the page, its file with the next save; nothing is selected after it, so a
+    // second click takes no other page along.
     messages.clear();
     messages.answers = {Answer::Yes};
     click("DelSiteBtn");
     EXPECT_EQ(messages.texts(), question);
     EXPECT_EQ(pages(), (QStringList{QStringLiteral("Eingang"), QStringLiteral("Bad")}));
-    EXPECT_FALSE(data.exists(QString::fromUtf8("Haus_Küche.SHT")));
+    EXPECT_TRUE(data.exists(QString::fromUtf8("Haus_Küche.SHT")));
     EXPECT_TRUE(group().isChanged());
     messages.clear();
     click("DelSiteBtn");
     EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf16(rs::NothingSelected)});
     EXPECT_EQ(pages().size(), 2);
+    messages.clear();
+    EXPECT_TRUE(window->Speichern1Click());
+    EXPECT_FALSE(data.exists(QString::fromUtf8("Haus_Küche.SHT")));
+    EXPECT_FALSE(data.exists("Haus_Start.SHT"));
 }
 
 // "Seite kopieren…" asks for the name, proposing one, writes the copy at once and selects it; a

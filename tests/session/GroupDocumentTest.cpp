@@ -97,11 +97,11 @@ TEST_F(GroupDocumentTest, GroupCommandsOnTheFilesAndTheChangeFlag)
         {"add a page", [](GroupDocument& d) { d.addPage(QStringLiteral("Flur")); return true; }, true, "Haus",
          {"Start", "Bad", "Flur"}, {"Haus_Start.SHT"}, {}, true},
         {"rename a page", [](GroupDocument& d) { d.renamePage(1, QStringLiteral("Wanne")); return true; }, true, "Haus",
-         {"Start", "Wanne"}, {"Haus_Start.SHT"}, {"Haus_Bad.SHT"}, true},
+         {"Start", "Wanne"}, {"Haus_Start.SHT", "Haus_Bad.SHT"}, {}, true},
         {"rename a page to its name", [](GroupDocument& d) { d.renamePage(1, QStringLiteral("Bad")); return true; },
          true, "Haus", {"Start", "Bad"}, {"Haus_Bad.SHT"}, {}, false},
         {"delete a page", [](GroupDocument& d) { return d.deletePage(0); }, true, "Haus", {"Bad"},
-         {"Haus_Bad.SHT", "Haus.VWS"}, {"Haus_Start.SHT"}, true},
+         {"Haus_Bad.SHT", "Haus.VWS", "Haus_Start.SHT"}, {}, true},
         {"delete no page", [](GroupDocument& d) { return d.deletePage(5); }, false, "Haus", {"Start", "Bad"},
          {"Haus_Start.SHT", "Haus_Bad.SHT"}, {}, false},
         {"copy a page", [](GroupDocument& d) { return d.copyPage(1, QStringLiteral("Gäste Bad")); }, true, "Haus",
@@ -129,6 +129,81 @@ TEST_F(GroupDocumentTest, GroupCommandsOnTheFilesAndTheChangeFlag)
             EXPECT_EQ(dir.read("Haus_WEBUSERS.USR"), kUsers) << c.label;
         }
         // Start again from a fresh folder.
+        for (const QString& file : QDir(dir.path()).entryList(QDir::Files))
+            QFile::remove(dir.file(file));
+    }
+}
+
+// The stored group stays whole until a save: a renamed or deleted page's file goes with the save
+// that writes a project file without it, so a closing without saving leaves every listed page
+// its file. A name taken again before the save keeps its file; a group renamed or copied
+// meanwhile takes those files along, as its stored project file still lists them.
+TEST_F(GroupDocumentTest, FilesOfRenamedAndDeletedPagesGoWithTheSave)
+{
+    // As the page editor renames a page: written under the new name, then renamed in the group.
+    const auto renameBad = [this](GroupDocument& d) {
+        dir.write("Haus_Wanne.SHT", kPage);
+        d.renamePage(1, QStringLiteral("Wanne"));
+    };
+    const struct {
+        const char* label;
+        std::function<void(GroupDocument&)> edit;
+        bool save;
+        QStringList present;
+        QStringList absent;
+    } cases[] = {
+        {"deleted, not saved", [](GroupDocument& d) { d.deletePage(0); }, false, {"Haus_Start.SHT", "Haus_Bad.SHT"}, {}},
+        {"deleted, saved", [](GroupDocument& d) { d.deletePage(0); }, true, {"Haus_Bad.SHT"}, {"Haus_Start.SHT"}},
+        {"renamed, not saved", [&renameBad](GroupDocument& d) { renameBad(d); }, false,
+         {"Haus_Bad.SHT"}, {}},
+        {"renamed, saved", [&renameBad](GroupDocument& d) { renameBad(d); }, true, {"Haus_Start.SHT"},
+         {"Haus_Bad.SHT"}},
+        {"renamed and back, saved",
+         [&renameBad](GroupDocument& d) {
+             renameBad(d);
+             d.renamePage(1, QStringLiteral("Bad"));
+         },
+         true, {"Haus_Bad.SHT"}, {}},
+        {"deleted, a page of its name added, saved",
+         [](GroupDocument& d) {
+             d.deletePage(1);
+             d.addPage(QStringLiteral("Bad"));
+         },
+         true, {"Haus_Bad.SHT"}, {}},
+        {"deleted, group renamed, saved",
+         [](GroupDocument& d) {
+             d.deletePage(0);
+             d.rename(QStringLiteral("Villa"));
+         },
+         false, {"Villa_Start.SHT", "Villa_Bad.SHT"}, {"Haus_Start.SHT"}},
+        {"deleted, group copied, saved",
+         [](GroupDocument& d) {
+             d.deletePage(0);
+             d.copyTo(QStringLiteral("Kopie"));
+             d.save();
+         },
+         false, {"Haus_Start.SHT", "Haus_Bad.SHT", "Kopie_Bad.SHT"}, {"Kopie_Start.SHT"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetUp();
+        messages.clear();
+        ASSERT_TRUE(doc.open(dir.file("Haus.VWS")));
+        c.edit(doc);
+        if (c.save) {
+            ASSERT_TRUE(doc.save());
+        }
+        EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+        for (const QString& file : c.present)
+            EXPECT_TRUE(dir.exists(file)) << file.toStdString();
+        for (const QString& file : c.absent)
+            EXPECT_FALSE(dir.exists(file)) << file.toStdString();
+        // Every page the stored project file lists has its file.
+        EditorValues storedValues;
+        GroupDocument stored(storedValues, messages);
+        ASSERT_TRUE(stored.open(dir.file(doc.name() + QStringLiteral(".VWS"))));
+        for (const QString& page : stored.pages())
+            EXPECT_TRUE(dir.exists(doc.name() + u'_' + page + QStringLiteral(".SHT"))) << page.toStdString();
         for (const QString& file : QDir(dir.path()).entryList(QDir::Files))
             QFile::remove(dir.file(file));
     }
@@ -319,14 +394,16 @@ TEST_F(GroupDocumentTest, RenamedAndDeletedPagesKeepTheSiteLinked)
         EXPECT_TRUE(start.contains("\r\nOBJROW=Verschwunden@Alt@0@O@99@S@1\r\n")); // the rest as it was
         EXPECT_EQ(doc.users().value(1).startPage, QString::fromLatin1(c.userStart));
         EXPECT_EQ(doc.project().StartPage, QString::fromLatin1(c.groupStart));
-        EXPECT_FALSE(dir.exists("Haus_Bad.SHT"));
         EXPECT_TRUE(doc.isChanged());
+        EXPECT_TRUE(dir.exists("Haus_Bad.SHT")); // until a save writes a project file without it
         // One restore point for the page and the links that went with it.
         const QList<RestorePoint> points = RestoreStore(doc.dataDir(), doc.name()).points();
         if (c.linksFollow) {
             ASSERT_GT(points.size(), pointsBefore.size());
             EXPECT_TRUE(points.first().file(QStringLiteral("Haus_Start.SHT")));
         }
+        ASSERT_TRUE(doc.save());
+        EXPECT_FALSE(dir.exists("Haus_Bad.SHT"));
         for (const QString& file : QDir(dir.path()).entryList(QDir::Files))
             QFile::remove(dir.file(file));
     }

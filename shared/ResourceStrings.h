@@ -51,6 +51,7 @@ inline constexpr char16_t PageDeletedAction[] = u"Seite %s gelöscht";
 inline constexpr char16_t PageCopiedAction[] = u"Seite %s nach %s kopiert";
 inline constexpr char16_t ProjectReading[] = u"Projekt wird gelesen…";
 inline constexpr char16_t PageLinksFollowedAction[] = u"Links auf Seite %s an %s angepasst";
+inline constexpr char16_t LayoutQuestion[] = u"Soll das Layout der Seite \"%s\" auf %s Seiten übertragen werden? Alles andere auf diesen Seiten bleibt, wie es ist.";
 inline constexpr char16_t LayoutAppliedAction[] = u"Layout der Seite %s auf %s Seiten übertragen";
 inline constexpr char16_t PageLayoutNotChanged[] = u"Das Layout der Seitendatei %s konnte nicht übertragen werden; sie bleibt, wie sie ist.";
 inline constexpr char16_t ReplacedAction[] = u"\"%s\" durch \"%s\" ersetzt (%s Stellen)";

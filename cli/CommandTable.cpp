@@ -52,6 +52,12 @@ ArgumentSpec output(const char16_t* name, const char16_t* description, const cha
     return {q(name), q(description), q(english)};
 }
 
+// A page's name or a text, taken as typed.
+ArgumentSpec pageArgument(const char16_t* name, const char16_t* description, const char16_t* english)
+{
+    return {q(name), q(description), q(english), false, true};
+}
+
 ArgumentSpec pointArgument()
 {
     return {q(u"KENNUNG"), q(u"die Kennung eines Stands, wie history list sie nennt"),
@@ -123,6 +129,39 @@ const QList<Command>& commands()
          {execOptionOfGroup(),
           {q(u"--json"), {}, q(u"die Verwendung als JSON"), q(u"the uses as JSON")}},
          runWhereUsed},
+        {q(u"page-copy"),
+         q(u"kopiert eine Seite der Dateigruppe unter einem neuen Namen, mit allen Einstellungen, Zeilen, Links und HTML-Zeilen"),
+         q(u"copies a page of the file group under a new name, with every setting, row, link and HTML line"),
+         {groupArgument(), pageArgument(u"SEITE", u"die Seite, die kopiert wird", u"the page to copy"),
+          pageArgument(u"NEU", u"der Name der neuen Seite (die Regeln für Seitennamen gelten)",
+                       u"the new page's name (the rules of page names hold)")},
+         {},
+         runPageCopy},
+        {q(u"apply-layout"),
+         q(u"überträgt gewählte Teile der Einstellungen einer Seite auf andere Seiten; alles andere in deren Dateien bleibt, wie es ist"),
+         q(u"carries chosen parts of a page's settings onto other pages; everything else in their files stays as it is"),
+         {groupArgument(), pageArgument(u"QUELLE", u"die Seite, deren Einstellungen übertragen werden",
+                                        u"the page whose settings are carried over")},
+         {{q(u"--to"), q(u"SEITE,…"), q(u"die Seiten, die die Einstellungen erhalten, durch Kommas getrennt"),
+           q(u"the pages that receive the settings, separated by commas")},
+          {q(u"--all"), {}, q(u"alle Seiten der Dateigruppe außer der Quelle"), q(u"every page of the file group but the source")},
+          {q(u"--parts"), q(u"TEIL,…"),
+           q(u"was übertragen wird: fonts (Schriften und Farben), sizes (Größen, Ränder und Breiten), order (Reihenfolge des Seitenaufbaus und Spalten), refresh (automatische Aktualisierung), links (Navigationslinks), html (HTML-Einfügungen)"),
+           q(u"what is carried over: fonts (fonts and colours), sizes (sizes, margins and widths), order (build order and columns), refresh (automatic refresh), links (navigation links), html (HTML inserts)"),
+           true}},
+         runApplyLayout},
+        {q(u"replace"),
+         q(u"sucht einen Text in Überschriften, Bezeichnungen, Links und HTML-Einfügungen aller Seiten und ersetzt ihn"),
+         q(u"finds a text in the headlines, descriptions, links and HTML inserts of every page and replaces it"),
+         {groupArgument(), pageArgument(u"SUCHEN", u"der gesuchte Text", u"the text to find"),
+          pageArgument(u"ERSETZEN", u"der Text, der an seine Stelle tritt", u"the text that takes its place")},
+         {{q(u"--fields"), q(u"FELD,…"),
+           q(u"nur diese Felder: headline, descriptions, link-names, link-targets, html (sonst alle)"),
+           q(u"only these fields: headline, descriptions, link-names, link-targets, html (otherwise all)")},
+          {q(u"--match-case"), {}, q(u"Groß- und Kleinschreibung beachten"), q(u"match letter case")},
+          {q(u"--whole-word"), {}, q(u"nur ganze Wörter"), q(u"whole words only")},
+          {q(u"--dry-run"), {}, q(u"nennt die Fundstellen und schreibt nichts"), q(u"names the hits and writes nothing")}},
+         runReplace},
         {q(u"project-dump"),
          q(u"gibt eine Projektdatei als JSON aus"),
          q(u"prints a project file as JSON"),

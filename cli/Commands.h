@@ -23,6 +23,9 @@ int runProjectWrite(const Arguments& args); // ProjectCommands.cpp
 int runUsersDump(const Arguments& args);   // ProjectCommands.cpp
 int runUsersWrite(const Arguments& args);  // ProjectCommands.cpp
 int runPreview(const Arguments& args);     // PreviewCommand.cpp
+int runPageCopy(const Arguments& args);    // BulkCommands.cpp
+int runApplyLayout(const Arguments& args); // BulkCommands.cpp
+int runReplace(const Arguments& args);     // BulkCommands.cpp
 int runHistoryList(const Arguments& args);    // HistoryCommands.cpp
 int runHistoryShow(const Arguments& args);    // HistoryCommands.cpp
 int runHistoryRestore(const Arguments& args); // HistoryCommands.cpp

@@ -2,8 +2,10 @@
 
 #include "editor/project/GroupFiles.h"
 #include "editor/project/GroupPath.h"
+#include "editor/project/LayoutTransfer.h"
 #include "editor/project/PageLinks.h"
 #include "editor/project/RestorePoints.h"
+#include "editor/project/SiteSearch.h"
 #include "editor/page/PageFile.h"
 #include "editor/page/PageTextRules.h"
 #include "platform/AtomicFile.h"
@@ -497,6 +499,45 @@ bool GroupDocument::copyPage(int row, const QString& newName)
     }
     addPage(newName);
     return true;
+}
+
+bool GroupDocument::applyLayout(int sourceRow, const QList<int>& targetRows, LayoutParts parts, QStringList* written)
+{
+    if (!writable() || sourceRow < 0 || sourceRow >= project_.pages.size())
+        return false;
+    QStringList targets;
+    for (const int row : targetRows)
+        if (row >= 0 && row < project_.pages.size() && !targets.contains(project_.pages.at(row)))
+            targets.append(project_.pages.at(row));
+    const QString source = project_.pages.at(sourceRow);
+    QStringList failed;
+    const auto rewrites = layoutRewrites(dataDir(), name(), source, targets, parts, messages_, &failed);
+    if (!rewrites)
+        return false;
+    if (rewrites->isEmpty())
+        return failed.isEmpty();
+    const QString action = rs::format(rs::LayoutAppliedAction, {source, QString::number(rewrites->size())});
+    return writePageRewrites(*rewrites, {}, RestoreStore(dataDir(), name(), {}, values_.Restore), action, messages_, written)
+           && failed.isEmpty();
+}
+
+QList<TextHit> GroupDocument::findText(const SearchOptions& options) const
+{
+    return findInPages(dataDir(), name(), pages(), options, messages_);
+}
+
+bool GroupDocument::replaceText(const QList<TextHit>& hits, const QString& replacement, QStringList* written)
+{
+    if (!writable())
+        return false;
+    const auto rewrites = replacementRewrites(dataDir(), name(), hits, replacement, messages_);
+    if (!rewrites)
+        return false;
+    if (rewrites->isEmpty())
+        return true;
+    const QString action = rs::format(rs::ReplacedAction, {hits.value(0).text.mid(hits.value(0).start, hits.value(0).length),
+                                                           replacement, QString::number(hits.size())});
+    return writePageRewrites(*rewrites, {}, RestoreStore(dataDir(), name(), {}, values_.Restore), action, messages_, written);
 }
 
 PageUses GroupDocument::usesOfPage(const QString& page) const

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "editor/page/ObjectIndex.h"
+#include "editor/page/PageLayout.h"
+#include "editor/page/PageSearch.h"
 #include "editor/project/CrossReference.h"
 #include "editor/project/MissingObjects.h"
 #include "editor/project/ProjectFile.h"
@@ -125,6 +127,20 @@ public:
     // The same, with removeLinks also the links to it on the group's pages, in one restore point
     // with the page's file. The start pages that name it stay (usesOfPage names them).
     bool deletePage(int row, bool removeLinks);
+
+    // The chosen parts of the page at sourceRow carried onto the pages at targetRows (the
+    // source among them is skipped): only the lines of those parts change in each target file,
+    // all written after one restore point. False when the source could not be read, a target
+    // could not be changed (reported, the others are written) or nothing could be written;
+    // written names the pages whose files changed.
+    bool applyLayout(int sourceRow, const QList<int>& targetRows, LayoutParts parts, QStringList* written = nullptr);
+
+    // Every hit of the options in the group's pages (findInPages); unreadable pages are reported.
+    QList<TextHit> findText(const SearchOptions& options) const;
+    // The text of the chosen hits replaced, every page changed after one restore point; all or
+    // nothing: false, after a message, when a page refuses (replacementRewrites) or a file could
+    // not be written. written names the pages whose files changed.
+    bool replaceText(const QList<TextHit>& hits, const QString& replacement, QStringList* written = nullptr);
 
     // What leads to the page: the links on the group's page files, the users' start pages and
     // the group's start page as the document holds them. Asked before a page is deleted or

@@ -274,13 +274,17 @@ QWidget* TWEBServerDefMainF::buildPagesTab()
     WorkSiteBtn = named(new QPushButton(QStringLiteral("Seite &bearbeiten"), tab), "WorkSiteBtn");
     DelSiteBtn = named(new QPushButton(QStringLiteral("Seite &löschen"), tab), "DelSiteBtn");
     CopySiteBtn = named(new QPushButton(QStringLiteral("Seite &kopieren…"), tab), "CopySiteBtn");
+    LayoutSiteBtn = named(new QPushButton(QStringLiteral("La&yout übertragen…"), tab), "LayoutSiteBtn");
+    SearchSiteBtn = named(new QPushButton(QStringLiteral("Suchen und &ersetzen…"), tab), "SearchSiteBtn");
     RefreshBt = named(new QPushButton(QStringLiteral("Alle Seiten &aktualisieren"), tab), "RefreshBt");
-    for (QPushButton* b : {NewSiteBtn, WorkSiteBtn, DelSiteBtn, CopySiteBtn, RefreshBt})
+    for (QPushButton* b : {NewSiteBtn, WorkSiteBtn, DelSiteBtn, CopySiteBtn, LayoutSiteBtn, SearchSiteBtn, RefreshBt})
         b->setMinimumWidth(160);
     connect(NewSiteBtn, &QPushButton::clicked, this, [this] { NewSiteBtnClick(); });
     connect(WorkSiteBtn, &QPushButton::clicked, this, [this] { WorkSiteBtnClick(); });
     connect(DelSiteBtn, &QPushButton::clicked, this, [this] { DelSiteBtnClick(); });
     connect(CopySiteBtn, &QPushButton::clicked, this, [this] { CopySiteBtnClick(); });
+    connect(LayoutSiteBtn, &QPushButton::clicked, this, [this] { LayoutSiteBtnClick(); });
+    connect(SearchSiteBtn, &QPushButton::clicked, this, [this] { SearchSiteBtnClick(); });
     connect(RefreshBt, &QPushButton::clicked, this, [this] { RefreshBtClick(); });
 
     TakePage = named(new QPushButton(QStringLiteral("->"), tab), "TakePage");
@@ -309,6 +313,8 @@ QWidget* TWEBServerDefMainF::buildPagesTab()
     buttons->addWidget(WorkSiteBtn);
     buttons->addWidget(DelSiteBtn);
     buttons->addWidget(CopySiteBtn);
+    buttons->addWidget(LayoutSiteBtn);
+    buttons->addWidget(SearchSiteBtn);
     buttons->addSpacing(12);
     buttons->addWidget(RefreshBt);
     buttons->addStretch(1);
@@ -330,7 +336,9 @@ QWidget* TWEBServerDefMainF::buildPagesTab()
     setTabOrder(NewSiteBtn, WorkSiteBtn);
     setTabOrder(WorkSiteBtn, DelSiteBtn);
     setTabOrder(DelSiteBtn, CopySiteBtn);
-    setTabOrder(CopySiteBtn, RefreshBt);
+    setTabOrder(CopySiteBtn, LayoutSiteBtn);
+    setTabOrder(LayoutSiteBtn, SearchSiteBtn);
+    setTabOrder(SearchSiteBtn, RefreshBt);
     setTabOrder(RefreshBt, TakePage);
     setTabOrder(TakePage, StartPageEdt);
     setTabOrder(StartPageEdt, DirDatEdt);
@@ -629,7 +637,8 @@ void TWEBServerDefMainF::showReadOnly(bool readOnly)
 {
     readOnlyLb_->setVisible(readOnly);
     for (QWidget* w : {static_cast<QWidget*>(NewSiteBtn), static_cast<QWidget*>(DelSiteBtn),
-                       static_cast<QWidget*>(CopySiteBtn), static_cast<QWidget*>(RefreshBt)})
+                       static_cast<QWidget*>(CopySiteBtn), static_cast<QWidget*>(LayoutSiteBtn),
+                       static_cast<QWidget*>(SearchSiteBtn), static_cast<QWidget*>(RefreshBt)})
         w->setEnabled(!readOnly);
     for (QAction* a : {Speichern1, ChangeName})
         a->setEnabled(!readOnly);

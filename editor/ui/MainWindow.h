@@ -91,6 +91,8 @@ public:
     void WorkSiteBtnClick();
     void DelSiteBtnClick();
     void CopySiteBtnClick();
+    void LayoutSiteBtnClick();
+    void SearchSiteBtnClick();
     void RefreshBtClick();
     void TakePageClick();
     void DirDatEdtExit();
@@ -213,6 +215,8 @@ public:
     QPushButton* WorkSiteBtn = nullptr;
     QPushButton* DelSiteBtn = nullptr;
     QPushButton* CopySiteBtn = nullptr; // "Seite kopieren…"
+    QPushButton* LayoutSiteBtn = nullptr; // "Layout übertragen…"
+    QPushButton* SearchSiteBtn = nullptr; // "Suchen und Ersetzen…"
     QPushButton* RefreshBt = nullptr;
     QPushButton* TakePage = nullptr;
     QLineEdit* StartPageEdt = nullptr;

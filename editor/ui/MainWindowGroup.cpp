@@ -9,6 +9,8 @@
 #include "editor/page/PageFile.h"
 #include "editor/settings/EditorSettings.h"
 #include "editor/ui/Eingabe.h"
+#include "editor/ui/LayoutTransferDialog.h"
+#include "editor/ui/SiteSearchDialog.h"
 #include "editor/ui/SiteDef.h"
 #include "editor/ui/VersionsDialog.h"
 #include "shared/ExtFuncs.h"
@@ -237,6 +239,41 @@ void TWEBServerDefMainF::CopySiteBtnClick()
     if (!group_.copyPage(row, name))
         return;
     SiteBox->setCurrentRow(int(group_.pages().size()) - 1);
+}
+
+void TWEBServerDefMainF::LayoutSiteBtnClick()
+{
+    if (!group_.writable())
+        return;
+    const int row = selectedRow(SiteBox);
+    if (row < 0) {
+        reportNothingSelected();
+        return;
+    }
+    LayoutTransferDialog dialog(group_.pages(), row, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QList<int> targets = dialog.targetRows();
+    const QString source = group_.pages().at(dialog.sourceRow());
+    if (uiMessages().ask(rs::format(rs::LayoutQuestion, {source, QString::number(targets.size())}),
+                         Messages::Buttons::YesNoDefaultNo)
+        != Messages::Answer::Yes)
+        return;
+    QStringList written;
+    group_.applyLayout(dialog.sourceRow(), targets, dialog.parts(), &written);
+    statusBar()->showMessage(QStringLiteral("Layout auf %1 Seiten übertragen").arg(written.size()));
+}
+
+void TWEBServerDefMainF::SearchSiteBtnClick()
+{
+    SiteSearchDialog dialog(group_, [this](const TextHit& hit) {
+        const int row = int(group_.pages().indexOf(hit.page));
+        if (row < 0)
+            return;
+        SiteBox->setCurrentRow(row);
+        WorkSiteBtnClick();
+    }, this);
+    dialog.exec();
 }
 
 void TWEBServerDefMainF::RefreshBtClick()

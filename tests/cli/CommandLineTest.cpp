@@ -151,7 +151,7 @@ TEST(CommandLine, HelpComesFromTheTableForTheProgramAndEachCommand)
             EXPECT_TRUE(help.contains(option.name)) << option.name.toStdString();
         EXPECT_TRUE(help.contains(QStringLiteral("-h, --help")));
     }
-    EXPECT_EQ(commands().size(), 14);
+    EXPECT_EQ(commands().size(), 17);
     const auto usageOf = [](const char* name) {
         const auto& table = commands();
         return std::find_if(table.begin(), table.end(), [&](const Command& c) { return c.name == QLatin1String(name); })->usage();
@@ -161,6 +161,9 @@ TEST(CommandLine, HelpComesFromTheTableForTheProgramAndEachCommand)
                                                  "[--rename ALT=NEU] [--rename-map DATEI] [--drop-missing]"));
     EXPECT_EQ(usageOf("where-used"), QStringLiteral("GRUPPE.VWS NAME [--exec DATEI] [--json]"));
     EXPECT_EQ(usageOf("history show"), QStringLiteral("GRUPPE.VWS KENNUNG [DATEI]"));
+    EXPECT_EQ(usageOf("page-copy"), QStringLiteral("GRUPPE.VWS SEITE NEU"));
+    EXPECT_EQ(usageOf("apply-layout"), QStringLiteral("GRUPPE.VWS QUELLE [--to SEITE,…] [--all] --parts TEIL,…"));
+    EXPECT_EQ(usageOf("replace"), QStringLiteral("GRUPPE.VWS SUCHEN ERSETZEN [--fields FELD,…] [--match-case] [--whole-word] [--dry-run]"));
 }
 
 // The program itself: help on stdout with 0, every usage error on stderr with 2 and nothing on

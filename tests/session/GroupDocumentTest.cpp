@@ -104,6 +104,15 @@ TEST_F(GroupDocumentTest, GroupCommandsOnTheFilesAndTheChangeFlag)
          {"Haus_Bad.SHT", "Haus.VWS", "Haus_Start.SHT"}, {}, true},
         {"delete no page", [](GroupDocument& d) { return d.deletePage(5); }, false, "Haus", {"Start", "Bad"},
          {"Haus_Start.SHT", "Haus_Bad.SHT"}, {}, false},
+        // Page files alone change: the group has nothing unsaved.
+        {"carry a layout", [](GroupDocument& d) { return d.applyLayout(0, {0, 1}, LayoutPart::Fonts); }, true, "Haus",
+         {"Start", "Bad"}, {"Haus_Start.SHT", "Haus_Bad.SHT"}, {}, false},
+        {"replace a text",
+         [](GroupDocument& d) {
+             const QList<TextHit> hits = d.findText({QStringLiteral("licht")});
+             return hits.size() == 2 && d.replaceText(hits, QStringLiteral("Lampe"));
+         },
+         true, "Haus", {"Start", "Bad"}, {"Haus_Start.SHT", "Haus_Bad.SHT"}, {}, false},
         {"copy a page", [](GroupDocument& d) { return d.copyPage(1, QStringLiteral("Gäste Bad")); }, true, "Haus",
          {"Start", "Bad", "Gäste Bad"}, {"Haus_Bad.SHT", "Haus_Gäste Bad.SHT"}, {}, true},
     };

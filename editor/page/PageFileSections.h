@@ -1,0 +1,38 @@
+// A page file's lines grouped by section, for edits that change some lines of a page file and
+// keep every other line as it was (rows of objects the project no longer has included).
+#pragma once
+
+#include "editor/page/PageFileFormat.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vexo::pagefile {
+
+// The lines of one section, its section line first; the lines before the first section line
+// form a section of number 0 without one.
+struct SectionLines {
+    qint32 number = 0; // as the reader takes it: the digits up to "=", the first dropped; -1
+                       // for a section line the reader refuses
+    QStringList lines;
+};
+
+QList<SectionLines> splitSections(const QStringList& lines);
+QStringList joinSections(const QList<SectionLines>& sections);
+
+// Whether the line is the key's line as the reader matches it.
+bool isKeyLine(QStringView key, const QString& line);
+
+// The first line of the key in the sections of this number, or none.
+std::optional<QString> keyLineIn(const QList<SectionLines>& sections, Section section, QStringView key);
+
+// Gives the key in the sections of this number the line given, in place of its first line;
+// its further lines go, as the reader would let the last of them win. Without a line the key's
+// lines go. A key the sections lack is appended to the first section of the number, or in a
+// section of its own before the first section of a higher number.
+void setKeyLine(QList<SectionLines>& sections, Section section, QStringView key, const std::optional<QString>& line);
+
+} // namespace vexo::pagefile

@@ -9,8 +9,10 @@
 #include "editor/page/PageFile.h"
 #include "editor/settings/EditorSettings.h"
 #include "editor/ui/Eingabe.h"
+#include "editor/ui/MissingObjectsDialog.h"
 #include "editor/ui/SiteDef.h"
 #include "editor/ui/VersionsDialog.h"
+#include "editor/ui/WhereUsedDialog.h"
 #include "shared/ExtFuncs.h"
 #include "shared/ResourceStrings.h"
 #include "widgets/UiMessages.h"
@@ -23,6 +25,8 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTableWidget>
+
+#include <memory>
 
 namespace vexo {
 
@@ -106,14 +110,20 @@ bool TWEBServerDefMainF::Speichern1Click()
             group_.setUser(r, WebUser{cellText(r, 0), cellText(r, 1), cellText(r, 2)});
     }
     const bool textsStorable = storableText(AuthMsgEdt) && storableText(StartPageEdt) && storableText(DirDatEdt);
-    if (!textsStorable || !checkUsers() || !group_.createDataDir()) {
+    if (!textsStorable || !checkUsers()) {
         group_.setChanged(true); // nothing was written: closing has to ask
+        return false;
+    }
+    // The pages are rewritten first, so that "Abbrechen" in the decisions on missing objects
+    // leaves every file as it was.
+    if (session_.execFileChanged() && !refreshGroupPages())
+        return false;
+    if (!group_.createDataDir()) {
+        group_.setChanged(true);
         return false;
     }
     const bool saved = group_.save();
     session_.writeSettings();
-    if (session_.execFileChanged())
-        refreshGroupPages();
     return saved;
 }
 
@@ -181,6 +191,11 @@ void TWEBServerDefMainF::WorkSiteBtnClick()
         reportNothingSelected();
         return;
     }
+    editPage(row);
+}
+
+void TWEBServerDefMainF::editPage(int row)
+{
     const QString old = group_.pages().at(row);
     if (!isPageFileName(old)) {
         uiMessages().error(rs::format(rs::PageNameNotFileName, {old}));
@@ -239,6 +254,20 @@ void TWEBServerDefMainF::CopySiteBtnClick()
     SiteBox->setCurrentRow(int(group_.pages().size()) - 1);
 }
 
+void TWEBServerDefMainF::WhereUsedBtnClick()
+{
+    session_.waitForModel();
+    const CrossReference reference = group_.crossReference(session_.objectIndex());
+    WhereUsedDialog dialog(session_.objectIndex(), reference, this);
+    if (execWhereUsed(dialog) != QDialog::Accepted || dialog.pageToOpen().isEmpty())
+        return;
+    const int row = int(group_.pages().indexOf(dialog.pageToOpen()));
+    if (row < 0)
+        return;
+    SiteBox->setCurrentRow(row);
+    editPage(row);
+}
+
 void TWEBServerDefMainF::RefreshBtClick()
 {
     if (!group_.writable())
@@ -246,27 +275,37 @@ void TWEBServerDefMainF::RefreshBtClick()
     refreshGroupPages();
 }
 
-void TWEBServerDefMainF::refreshGroupPages()
+bool TWEBServerDefMainF::refreshGroupPages(RefreshOccasion occasion)
 {
     session_.waitForModel();
     if (values_.Model.isEmpty() || group_.name().isEmpty())
-        return;
-    const qsizetype pages = group_.pages().size();
-    if (pages <= kPagesWithoutProgress) {
-        statusBar()->showMessage(refreshSummaryText(group_.refreshAllPages(session_.objectIndex())));
-        return;
-    }
+        return true;
+    MissingObjectsWindowQuestion question(session_.objectIndex(), this, execMissingObjects);
     // One call for all pages: they are replaced after a single flush of the disk. Cancelled, the
-    // pages done so far are replaced and the next Save or closing refreshes them all again.
-    QProgressDialog progress(QStringLiteral("Alle Seiten werden aktualisiert..."), QStringLiteral("Abbrechen"), 0,
-                             int(pages), this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    const RefreshReport report = group_.refreshAllPages(session_.objectIndex(), [&progress](qsizetype done, qsizetype) {
-        progress.setValue(int(done));
-        return !progress.wasCanceled();
-    });
-    statusBar()->showMessage(refreshSummaryText(report));
+    // pages done so far are replaced and the next Save or closing refreshes them all again. The
+    // progress window comes after the question, with the writing.
+    std::unique_ptr<QProgressDialog> progress;
+    RefreshProgress step;
+    if (group_.pages().size() > kPagesWithoutProgress) {
+        step = [this, &progress](qsizetype done, qsizetype total) {
+            if (!progress) {
+                progress = std::make_unique<QProgressDialog>(QStringLiteral("Alle Seiten werden aktualisiert..."),
+                                                             QStringLiteral("Abbrechen"), 0, int(total), this);
+                progress->setWindowModality(Qt::WindowModal);
+                progress->setMinimumDuration(0);
+            }
+            progress->setValue(int(done));
+            return !progress->wasCanceled();
+        };
+    }
+    const DecidedRefresh result = refreshAllPagesDecided(group_, session_.objectIndex(), question, step, occasion);
+    if (result.cancelled) {
+        statusBar()->showMessage(QString::fromUtf16(rs::RefreshCancelled));
+        return false;
+    }
+    if (result.report.ran)
+        statusBar()->showMessage(refreshSummaryText(result.report));
+    return true;
 }
 
 } // namespace vexo

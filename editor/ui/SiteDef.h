@@ -29,6 +29,7 @@ class QToolButton;
 
 namespace vexo {
 
+class MissingObjectsDialog;
 class ObjBoxModel;
 class SiteDefColorPanel;
 class SiteDefGrid;
@@ -102,6 +103,9 @@ public:
     // current colour.
     std::function<bool(FontSample& font)> chooseFont;
     std::function<bool(qint32& color)> chooseColor;
+    // "Objekte nicht mehr im Projekt" before a page with rows of missing objects is written;
+    // returns what exec() returns.
+    std::function<int(MissingObjectsDialog&)> execMissingObjects;
 
 public Q_SLOTS:
     void reject() override;

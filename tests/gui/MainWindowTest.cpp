@@ -8,6 +8,7 @@
 #include "editor/ui/MainWindow.h"
 #include "editor/ui/MainWindowPasswords.h"
 #include "editor/ui/MainWindowShortPath.h"
+#include "editor/ui/MissingObjectsDialog.h"
 #include "editor/ui/SiteDef.h"
 #include "editor/ui/VersionsDialog.h"
 #include "editor/project/RestorePoints.h"
@@ -16,6 +17,7 @@
 #include "shared/ResourceStrings.h"
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WidgetDriving.h"
 #include "tools/execwriter/ExecFileWriter.h"
 #include "widgets/UiMessages.h"
 
@@ -25,6 +27,8 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
+#include <QDirIterator>
+#include <QMap>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,11 +42,14 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -169,11 +176,38 @@ protected:
             editor.setRequest(request);
             return int(QDialog::Accepted);
         };
+        window->execMissingObjects = [this](MissingObjectsDialog& dialog) { return runMissingObjects(dialog); };
+        pageEditor->execMissingObjects = [this](MissingObjectsDialog& dialog) { return runMissingObjects(dialog); };
         window->chooseOpenFile = [this](const QString& folder, const QString& filter,
                                         const QString& suffix, const QString&) {
             openRequests.append(folder + u'|' + filter + u'|' + suffix);
             return chosenFile;
         };
+    }
+
+    // "Objekte nicht mehr im Projekt" as its user meets it: shown modally, the user's steps run
+    // in it (none: Escape). The files as they were when it showed are kept.
+    int runMissingObjects(MissingObjectsDialog& dialog)
+    {
+        filesWhenAsked.append(allFiles());
+        test::whenShown(&dialog, [this, &dialog] {
+            if (missingSteps)
+                missingSteps(dialog);
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        return dialog.exec();
+    }
+    // Every file under the data folder, restore points included, with its bytes.
+    QMap<QString, QByteArray> allFiles() const
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(data.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            files.insert(file.fileName(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?"));
+        }
+        return files;
     }
 
     template <typename T>
@@ -218,6 +252,8 @@ protected:
     QStringList opened;
     QString chosenFile;
     QStringList openRequests;
+    std::function<void(MissingObjectsDialog&)> missingSteps;
+    QList<QMap<QString, QByteArray>> filesWhenAsked;
 };
 
 // A group "Haus" with two pages and two users in the data folder.
@@ -733,13 +769,14 @@ TEST_F(HausGroup, RefreshEndsWithALineInTheStatusArea)
                                 "OBJROW=Weg@Weg@0@O@9@U@1\r\n#011000\r\nMACRO=Fort@Fort@3\r\n#099000\r\n");
     data.write("Haus_Zwei.SHT", "#001000=Zwei\r\n#010000\r\nOBJROW=Licht@Licht@0@O@99@U@1\r\n#099000\r\n");
     start();
+    missingSteps = [](MissingObjectsDialog& dialog) { QTest::mouseClick(dialog.OKBtn, Qt::LeftButton); };
     click("RefreshBt");
     EXPECT_EQ(window->statusBar()->currentMessage(),
               QStringLiteral("Seiten aktualisiert: 2, entfernte Zeilen: 2; nicht geschrieben: a/b"));
 }
 
-// A refresh that would take most rows off the pages (an execution file cut short) asks first, with
-// "Nein" as the default; "Nein" leaves every page as it is.
+// A refresh that would take most rows off the pages (an execution file cut short) says so in the
+// window of missing objects, where Enter gives "Abbrechen" and leaves every page as it is.
 TEST_F(HausGroup, RefreshThatRemovesMostRowsAsksFirst)
 {
     writeExecFile(QStringLiteral("Haus.VEX"));
@@ -749,11 +786,110 @@ TEST_F(HausGroup, RefreshThatRemovesMostRowsAsksFirst)
     data.write("Haus_Eins.SHT", page);
     start();
     messages.clear();
-    messages.answers = {Messages::Answer::No};
+    QString warning;
+    missingSteps = [&warning](MissingObjectsDialog& dialog) {
+        warning = dialog.WarningLb->text();
+        EXPECT_TRUE(dialog.CancelBtn->isDefault());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
     click("RefreshBt");
-    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::RefreshRemovesMostRows, {"2", "3"})});
+    EXPECT_EQ(warning, rs::format(rs::MissingRemovesMostRows, {"2", "3"}));
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
     EXPECT_EQ(data.read("Haus_Eins.SHT"), page);
-    EXPECT_EQ(window->statusBar()->currentMessage(), rs::format(rs::RefreshHeldBack, {"2", "3"}));
+    EXPECT_EQ(window->statusBar()->currentMessage(), QString::fromUtf16(rs::RefreshCancelled));
+}
+
+// A page shows "Lampe Flur", which the project no longer has, and the execution file changed since
+// the pages were written.
+class MissingObjectGroup : public HausGroup {
+protected:
+    void SetUp() override
+    {
+        HausGroup::SetUp();
+        writeExecFile(QStringLiteral("Haus.VEX"));
+        writeExecFile(QStringLiteral("Neu.VEX"), false);
+        data.write("Haus_Start.SHT", kStartPage);
+        remember(QStringLiteral("Haus"), kStored);
+    }
+    static constexpr double kStored = 1.5;
+    const QByteArray kStartPage = "#001000=Start\r\n#010000\r\nOBJROW=Licht@Licht@0@O@99@U@1\r\n"
+                                  "OBJROW=Lampe Flur@Flurlicht@0@O@98@U@1\r\n#099000\r\n";
+};
+
+// Each write that would drop the row shows the window before a byte is written, and "Abbrechen"
+// leaves every file as it was; the execution file's date stays, so that the next Save asks again.
+TEST_F(MissingObjectGroup, EveryWriteAsksFirstAndAbbrechenWritesNothing)
+{
+    const struct {
+        const char* trigger;
+        std::function<void()> run;
+    } cases[] = {
+        {"Alle Seiten aktualisieren", [this] { click("RefreshBt"); }},
+        {"Speichern", [this] { EXPECT_FALSE(window->Speichern1Click()); }},
+        {"closing", [this] {
+             window->setUnsavedChanges(true);
+             EXPECT_FALSE(window->close());
+             EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+         }},
+        {"Ausführungsdatei lesen", [this] {
+             chosenFile = data.file("Neu.VEX");
+             trigger("ReadVEXMn");
+             EXPECT_TRUE(test::waitFor([this] { return !filesWhenAsked.isEmpty(); }, 3000));
+         }},
+        {"OK in the page editor", [this] {
+             window->execPageEditor = [this](TSiteDefF& editor) {
+                 test::whenShown(&editor, [this, &editor] {
+                     QTest::mouseClick(test::child<QPushButton>(&editor, "OKBtn"), Qt::LeftButton);
+                     EXPECT_TRUE(editor.isVisible()); // the page stays open to be mended
+                     EXPECT_EQ(filesWhenAsked.size(), 1);
+                     editor.reject();
+                 });
+                 return editor.exec();
+             };
+             find<QListWidget>("SiteBox")->setCurrentRow(0);
+             click("WorkSiteBtn");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trigger);
+        restart();
+        messages.clear();
+        filesWhenAsked.clear();
+        const QMap<QString, QByteArray> before = allFiles();
+        c.run();
+        ASSERT_EQ(filesWhenAsked.size(), 1);
+        EXPECT_EQ(filesWhenAsked.first(), before);
+        EXPECT_EQ(allFiles(), before);
+        EXPECT_EQ(values.StoredExecFileDate, kStored);
+    }
+}
+
+// The window lists the missing name with its page and description; a name chosen from the
+// project's entries by filter and click replaces it, keeping the row's description and place.
+TEST_F(MissingObjectGroup, ChoosingAnEntryOfTheProjectKeepsTheRow)
+{
+    start();
+    QStringList shown;
+    missingSteps = [&shown](MissingObjectsDialog& dialog) {
+        QTreeWidgetItem* item = dialog.NamesGrid->topLevelItem(0);
+        for (int c = 0; c < 5; ++c)
+            shown.append(item->text(c));
+        QTest::mouseClick(dialog.EntryRb, Qt::LeftButton);
+        EXPECT_FALSE(dialog.OKBtn->isEnabled()); // no entry chosen yet
+        test::typeInto(dialog.FilterEdt, QStringLiteral("lich"));
+        test::clickItem(dialog.EntryView, QStringLiteral("Licht"));
+        shown.append(item->text(4));
+        QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+    };
+    click("RefreshBt");
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Lampe Flur"), QStringLiteral("Objekt"), QStringLiteral("Start"),
+                                  QStringLiteral("Flurlicht"), QString::fromUtf16(rs::MissingDecisionRemove),
+                                  QStringLiteral("→ Licht")}));
+    const QByteArray page = data.read("Haus_Start.SHT");
+    EXPECT_FALSE(page.contains("Lampe Flur"));
+    EXPECT_TRUE(page.contains("OBJROW=Licht@Flurlicht@")) << page.toStdString();
+    EXPECT_EQ(page.count("OBJROW=Licht@"), 2);
+    EXPECT_EQ(values.StoredExecFileDate, toDateTimeValue(kExecStamp));
 }
 
 // A group named on the command line opens as Open opens it; a path that is no file is reported

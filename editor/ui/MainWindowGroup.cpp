@@ -46,6 +46,19 @@ void reportNothingSelected()
     uiMessages().error(QString::fromUtf16(rs::NothingSelected));
 }
 
+// What leads to a page, one line each, for the questions before it is renamed or deleted.
+QString pageUsesText(const PageUses& uses)
+{
+    QStringList lines;
+    for (const LinkUse& link : uses.links)
+        lines.append(QStringLiteral("– ") + rs::format(rs::PageUseLink, {link.linkName, link.page}));
+    for (const QString& user : uses.users)
+        lines.append(QStringLiteral("– ") + rs::format(rs::PageUseUser, {user}));
+    if (uses.groupStartPage)
+        lines.append(QStringLiteral("– ") + QString::fromUtf16(rs::PageUseGroup));
+    return lines.join(u'\n');
+}
+
 } // namespace
 
 std::pair<bool, QString> TWEBServerDefMainF::AskGroupName(const QString& proposal)
@@ -207,8 +220,18 @@ void TWEBServerDefMainF::editPage(int row)
     pageEditor_->setRequest(pageEditorRequest(old, false));
     if (execPageEditor(*pageEditor_) != QDialog::Accepted)
         return;
-    // The page editor has written the page under its new name; the old file goes.
-    group_.renamePage(row, pageEditor_->request().SiteName);
+    // The page editor has written the page under its new name; the old file goes. What led to
+    // the old name follows when the user wants it, which is the default answer.
+    const QString renamed = pageEditor_->request().SiteName;
+    const PageUses uses = renamed == old ? PageUses() : group_.usesOfPage(old);
+    if (uses.isEmpty()) {
+        group_.renamePage(row, renamed);
+        return;
+    }
+    const bool follow = uiMessages().ask(rs::format(rs::RenamePageFollowQuestion, {old, pageUsesText(uses), renamed}),
+                                         Messages::Buttons::YesNo)
+        == Messages::Answer::Yes;
+    group_.renamePage(row, renamed, GroupDocument::PageRenameFollow{follow, follow, follow});
 }
 
 void TWEBServerDefMainF::DelSiteBtnClick()
@@ -221,10 +244,13 @@ void TWEBServerDefMainF::DelSiteBtnClick()
         return;
     }
     const QString page = group_.pages().at(row);
-    if (uiMessages().ask(rs::format(rs::DeletePageQuestion, {page}), Messages::Buttons::YesNoDefaultNo)
-        != Messages::Answer::Yes)
+    // The question names what would lead nowhere; the links go with the page.
+    const PageUses uses = group_.usesOfPage(page);
+    const QString question = uses.isEmpty() ? rs::format(rs::DeletePageQuestion, {page})
+                                            : rs::format(rs::DeletePageUsedQuestion, {page, pageUsesText(uses)});
+    if (uiMessages().ask(question, Messages::Buttons::YesNoDefaultNo) != Messages::Answer::Yes)
         return;
-    group_.deletePage(row);
+    group_.deletePage(row, !uses.links.isEmpty());
     // Nothing selected now, so that a second click cannot take the next page along.
     SiteBox->clearSelection();
 }

@@ -151,7 +151,8 @@ MissingObjectsDialog::MissingObjectsDialog(const MissingSurvey& survey, const Ob
     CancelBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
 
-    auto* decision = new QGroupBox(QStringLiteral("Entscheidung"), this);
+    decision_ = new QGroupBox(QStringLiteral("Entscheidung"), this);
+    QGroupBox* decision = decision_;
     decision->setObjectName(QStringLiteral("DecisionBox"));
     auto* proposalColumn = new QVBoxLayout;
     proposalColumn->addWidget(ProposalRb);
@@ -205,9 +206,11 @@ MissingObjectsDialog::MissingObjectsDialog(const MissingSurvey& survey, const Ob
     }
     for (int i = 0; i < int(choices_.size()); ++i)
         showChoice(i);
-    NamesGrid->header()->setSectionResizeMode(QHeaderView::Interactive);
-    for (int c = NameColumn; c <= DecisionColumn; ++c)
-        NamesGrid->resizeColumnToContents(c);
+    // The descriptions take the room left; the other columns are as wide as their texts.
+    NamesGrid->header()->setStretchLastSection(false);
+    for (const int c : {NameColumn, KindColumn, PagesColumn, DecisionColumn})
+        NamesGrid->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    NamesGrid->header()->setSectionResizeMode(RowsColumn, QHeaderView::Stretch);
     EntryView->header()->setSectionResizeMode(0, QHeaderView::Interactive);
     EntryView->setColumnWidth(0, 180);
     EntryView->setColumnWidth(1, 70);
@@ -276,6 +279,7 @@ void MissingObjectsDialog::showName()
     }
     const MissingName& name = survey_.names()[index];
     const Choice& choice = choices_[size_t(index)];
+    decision_->setTitle(QStringLiteral("Entscheidung für „") + name.name + QStringLiteral("“"));
     RowsLb->setText(rowsOf(name));
     for (const Proposal& p : name.proposals)
         ProposalLB->addItem(proposalText(p));

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -76,6 +77,7 @@ private:
     ObjBoxModel* entries_ = nullptr;
     RowKindFilter* fitting_ = nullptr;
     QButtonGroup* choiceGroup_ = nullptr;
+    QGroupBox* decision_ = nullptr;
     bool showing_ = false;
 };
 

@@ -115,6 +115,7 @@ TSiteDefF::TSiteDefF(EditorValues& values, const ObjectIndex& objBox, QWidget* p
     };
 
     objBoxModel_ = new ObjBoxModel(objBox_, this);
+    objBoxModel_->setPagesUsing([this](const QString& name) { return uses_.pagesUsing(name); });
 
     SiteNamPnl = new QLabel(this);
     SiteNamPnl->setObjectName(QStringLiteral("SiteNamPnl"));
@@ -555,6 +556,10 @@ void TSiteDefF::prepareToShow()
     for (const QString& name : pages)
         if (name.compare(r.SiteName, Qt::CaseInsensitive) != 0)
             SeitenLB->addItem(name);
+    // How many pages use each entry, for the object list; a page that cannot be read counts
+    // what was read of it, without a word here.
+    RecordingMessages quiet;
+    uses_ = buildCrossReference(r.DirDat, r.MainName, pages, {}, {}, ObjectIndex(), quiet);
     if (r.NewPage) {
         PageDefinition p = doc_.page();
         for (FontSample* sample : {&p.HeadFont, &p.ObjFont, &p.ValueFont, &p.NaviFont})

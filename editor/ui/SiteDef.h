@@ -7,6 +7,7 @@
 #include "editor/page/ObjectIndex.h"
 #include "editor/page/PageDefinition.h"
 #include "editor/page/PageDocument.h"
+#include "editor/project/CrossReference.h"
 #include "editor/settings/EditorValues.h"
 
 #include <QDialog>
@@ -203,6 +204,7 @@ private:
     EditorValues& values_;
     const ObjectIndex& objBox_;
     ObjBoxModel* objBoxModel_ = nullptr;
+    CrossReference uses_; // of the group's pages as stored, read once per opening
     std::function<QStringList()> pageNames_;
     int currentTab_ = 0;
     int editedLinkRow_ = -1;

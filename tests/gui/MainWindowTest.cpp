@@ -11,6 +11,7 @@
 #include "editor/ui/MissingObjectsDialog.h"
 #include "editor/ui/SiteDef.h"
 #include "editor/ui/VersionsDialog.h"
+#include "editor/ui/WhereUsedDialog.h"
 #include "editor/project/RestorePoints.h"
 #include "platform/MemorySettingsStore.h"
 #include "shared/DateTimeValue.h"
@@ -892,6 +893,38 @@ TEST_F(MissingObjectGroup, ChoosingAnEntryOfTheProjectKeepsTheRow)
     EXPECT_EQ(values.StoredExecFileDate, toDateTimeValue(kExecStamp));
 }
 
+// "Verwendung…": an entry chosen from the filtered list shows the pages and rows that use it; a
+// double click on a row opens its page in the page editor.
+TEST_F(MissingObjectGroup, WhereUsedOpensThePageOfARow)
+{
+    data.write(QString::fromUtf8("Haus_Küche.SHT"),
+               "@V=HTM100\r\n#001000=K\xFC" "che\r\nFILEVERS=140\r\n#010000\r\nOBJROW=licht@Herd@0@O@99@U@1\r\n#099000\r\n");
+    start();
+    QStringList uses;
+    window->execWhereUsed = [&uses](WhereUsedDialog& dialog) {
+        test::whenShown(&dialog, [&uses, &dialog] {
+            test::typeKeys(QStringLiteral("lic"));
+            test::clickItem(dialog.EntryView, QStringLiteral("Licht"));
+            for (int i = 0; i < dialog.UsesView->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* row = dialog.UsesView->topLevelItem(i);
+                uses.append(row->text(0) + u'|' + row->text(2) + u'|' + row->text(3));
+            }
+            QTreeWidgetItem* kitchen = dialog.UsesView->topLevelItem(1);
+            if (!kitchen) {
+                dialog.reject();
+                return;
+            }
+            const QRect at = dialog.UsesView->visualItemRect(kitchen);
+            QTest::mouseClick(dialog.UsesView->viewport(), Qt::LeftButton, {}, at.center());
+            QTest::mouseDClick(dialog.UsesView->viewport(), Qt::LeftButton, {}, at.center());
+        });
+        return dialog.exec();
+    };
+    click("WhereUsedBtn");
+    EXPECT_EQ(uses, (QStringList{QStringLiteral("Start|1|Licht"), QString::fromUtf8("Küche|1|Herd")}));
+    EXPECT_EQ(opened, QStringList{QString::fromUtf8("Küche|Haus|") + data.nativePath() + QStringLiteral("|E")});
+}
+
 // A group named on the command line opens as Open opens it; a path that is no file is reported
 // and the group shown stays.
 TEST_F(HausGroup, GroupFromTheCommandLine)
@@ -1043,9 +1076,17 @@ TEST_F(HausGroup, PageButtons)
     auto* siteBox = find<QListWidget>("SiteBox");
     siteBox->clearSelection();
 
-    // Edit with nothing selected edits the first page; a new name drops the old page file.
+    // Edit with nothing selected edits the first page; a new name drops the old page file. What
+    // led to the old name follows only when the user answers "Ja".
     pageAnswer = QStringLiteral("Eingang");
+    messages.answers = {Answer::No};
     click("WorkSiteBtn");
+    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::RenamePageFollowQuestion,
+                                                       {QStringLiteral("Start"),
+                                                        QStringLiteral("– die Startseite des Benutzers \"Anna\"\n"
+                                                                       "– die Startseite der Dateigruppe"),
+                                                        QStringLiteral("Eingang")})});
+    messages.clear();
     EXPECT_EQ(opened, QStringList{QStringLiteral("Start|Haus|") + data.nativePath() + QStringLiteral("|E")});
     EXPECT_EQ(pages(), (QStringList{QStringLiteral("Eingang"), QString::fromUtf8("Küche")}));
     EXPECT_FALSE(data.exists("Haus_Start.SHT"));
@@ -1083,7 +1124,9 @@ TEST_F(HausGroup, PageButtons)
     EXPECT_TRUE(window->hasUnsavedChanges());
     data.write(QString::fromUtf8("Haus_Küche.SHT"), "x");
     window->setUnsavedChanges(false);
-    const QStringList question{rs::format(rs::DeletePageQuestion, {QString::fromUtf8("Küche")})};
+    const QStringList question{rs::format(rs::DeletePageUsedQuestion, {QString::fromUtf8("Küche"),
+                                                                       QStringLiteral("– die Startseite des Benutzers \"Ben\"\n"
+                                                                                      "– die Startseite der Dateigruppe")})};
     messages.answers = {Answer::No};
     click("DelSiteBtn");
     EXPECT_EQ(messages.texts(), question);
@@ -1105,6 +1148,34 @@ TEST_F(HausGroup, PageButtons)
     click("DelSiteBtn");
     EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf16(rs::NothingSelected)});
     EXPECT_EQ(pages().size(), 2);
+}
+
+// A page renamed with "Ja" takes along the links to it on the other pages, the users' start pages
+// and the group's start page; a page deleted takes the links to it along.
+TEST_F(HausGroup, RenamedPageKeepsTheSiteLinkedAndDeletedPageTakesItsLinks)
+{
+    data.write(QString::fromUtf8("Haus_Küche.SHT"), "@V=HTM100\r\n#001000=K\xFC" "che\r\nFILEVERS=140\r\n#009000=1\r\n"
+                                                   "NAVI=Zum Start\x03Start\x0b\r\n#099000\r\n");
+    start();
+    find<QListWidget>("SiteBox")->setCurrentRow(0);
+    pageAnswer = QStringLiteral("Eingang");
+    data.write("Haus_Eingang.SHT", "#001000=Eingang\r\n#099000\r\n"); // as the page editor wrote it
+    click("WorkSiteBtn");
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].contains(QString::fromUtf8("– der Link \"Zum Start\" auf der Seite \"Küche\"")));
+    EXPECT_EQ(pages(), (QStringList{QStringLiteral("Eingang"), QString::fromUtf8("Küche")}));
+    EXPECT_TRUE(data.read(QString::fromUtf8("Haus_Küche.SHT")).contains("Zum Start\x03" "Eingang\x0b"));
+    EXPECT_EQ(find<QLineEdit>("StartPageEdt")->text(), QStringLiteral("Eingang"));
+    EXPECT_EQ(window->users().value(0).startPage, QStringLiteral("Eingang"));
+
+    messages.clear();
+    messages.answers = {Answer::Yes};
+    find<QListWidget>("SiteBox")->setCurrentRow(0);
+    click("DelSiteBtn");
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith(QStringLiteral("Soll die Seite \"Eingang\" gelöscht werden? Auf sie verweisen:")));
+    EXPECT_EQ(pages(), QStringList{QString::fromUtf8("Küche")});
+    EXPECT_FALSE(data.read(QString::fromUtf8("Haus_Küche.SHT")).contains("Zum Start"));
 }
 
 // "Seite kopieren…" asks for the name, proposing one, writes the copy at once and selects it; a

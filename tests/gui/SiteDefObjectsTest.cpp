@@ -241,6 +241,31 @@ TEST_F(SiteDefObjectsTest, MacrosWithADotAreRefused)
     EXPECT_EQ(rowsOf(mg), (QStringList{QStringLiteral("AllesAus|AllesAus"), QStringLiteral("|")}));
 }
 
+// The object list tells on how many of the group's pages each entry is used, as the pages were
+// stored when the editor opened; letter case does not count.
+TEST_F(SiteDefObjectsTest, ObjectListCountsThePagesUsingEachEntry)
+{
+    window->reject();
+    pages = {QStringLiteral("Eins"), QStringLiteral("Zwei")};
+    for (const QString& page : pages)
+        dir.write(QStringLiteral("Haus_") + page + QStringLiteral(".SHT"),
+                  encodeLines({QStringLiteral("#001000=") + page, QStringLiteral("#010000"),
+                               QStringLiteral("OBJROW=temp1@T@1@O@11@N@1@0@0@1"),
+                               page == QStringLiteral("Eins") ? QStringLiteral("OBJROW=Lampe@L@0@O@12@U@0@")
+                                                              : QStringLiteral("OBJROW=Temp1@T@1@O@11@N@1@0@0@1"),
+                               QStringLiteral("#099000")}));
+    openNew();
+    auto* box = find<QAbstractItemView>("ObjBox");
+    const QAbstractItemModel* model = box->model();
+    ASSERT_EQ(model->columnCount(), 4);
+    EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Seiten"));
+    QStringList counts;
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (const QString n = model->index(r, 3).data().toString(); !n.isEmpty())
+            counts.append(model->index(r, 0).data().toString() + u'=' + n);
+    EXPECT_EQ(counts, (QStringList{QStringLiteral("Lampe=1"), QStringLiteral("Temp1=2")}));
+}
+
 TEST_F(SiteDefObjectsTest, FilterNarrowsTheListAndDoubleClickAdds)
 {
     auto* box = find<QAbstractItemView>("ObjBox");

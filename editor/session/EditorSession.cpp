@@ -286,12 +286,12 @@ bool EditorSession::changesSavedOrDropped(const std::function<bool()>& save)
     }
 }
 
-bool EditorSession::close(const std::function<void()>& refreshPages, const std::function<bool()>& save)
+bool EditorSession::close(const std::function<bool()>& refreshPages, const std::function<bool()>& save)
 {
     // Closed while the execution file is still being read, the editor does not wait for it: the
     // pages keep their files, and the stored date, which stays, has them rewritten next time.
-    if (!isReadingModel() && execFileChanged() && !group_.isReadOnly())
-        refreshPages();
+    if (!isReadingModel() && execFileChanged() && !group_.isReadOnly() && !refreshPages())
+        return false;
     writeSettings();
     return changesSavedOrDropped(save);
 }

@@ -93,8 +93,9 @@ public:
     // (false when that failed), and false is also Cancel: the group shown has to stay.
     bool changesSavedOrDropped(const std::function<bool()>& save);
     // The closing: the pages rewritten when the execution file changed, the settings written,
-    // then the question. False: the editor stays open.
-    bool close(const std::function<void()>& refreshPages, const std::function<bool()>& save);
+    // then the question. False: the editor stays open; so it does when refreshPages returns false
+    // (the user cancelled the decisions on missing objects), and nothing is written then.
+    bool close(const std::function<bool()>& refreshPages, const std::function<bool()>& save);
 
 Q_SIGNALS:
     // The model and the index are about to be emptied and read anew, and after that.

@@ -5,11 +5,13 @@
 #include "editor/page/PageTextRules.h"
 #include "editor/ui/Eingabe.h"
 #include "editor/ui/Info.h"
+#include "editor/ui/MissingObjectsDialog.h"
 #include "editor/ui/MainWindowPasswords.h"
 #include "editor/ui/MainWindowStartPage.h"
 #include "editor/ui/MainWindowUserCell.h"
 #include "editor/ui/SiteDef.h"
 #include "editor/ui/VersionsDialog.h"
+#include "editor/ui/WhereUsedDialog.h"
 #include "shared/ExtFuncs.h"
 #include "shared/ResourceStrings.h"
 #include "widgets/UiMessages.h"
@@ -159,6 +161,8 @@ void TWEBServerDefMainF::installModalSteps()
     execPageEditor = [](TSiteDefF& dialog) { return dialog.exec(); };
     execInfo = [](TInfoF& dialog) { return dialog.exec(); };
     execVersions = [](VersionsDialog& dialog) { return dialog.exec(); };
+    execMissingObjects = [](MissingObjectsDialog& dialog) { return dialog.exec(); };
+    execWhereUsed = [](WhereUsedDialog& dialog) { return dialog.exec(); };
     chooseOpenFile = [this](const QString& folder, const QString& filter, const QString& suffix,
                             const QString& preset) {
         QFileDialog dialog(this, QString(), folder, filter);
@@ -277,7 +281,9 @@ QWidget* TWEBServerDefMainF::buildPagesTab()
     LayoutSiteBtn = named(new QPushButton(QStringLiteral("La&yout übertragen…"), tab), "LayoutSiteBtn");
     SearchSiteBtn = named(new QPushButton(QStringLiteral("Suchen und &ersetzen…"), tab), "SearchSiteBtn");
     RefreshBt = named(new QPushButton(QStringLiteral("Alle Seiten &aktualisieren"), tab), "RefreshBt");
-    for (QPushButton* b : {NewSiteBtn, WorkSiteBtn, DelSiteBtn, CopySiteBtn, LayoutSiteBtn, SearchSiteBtn, RefreshBt})
+    WhereUsedBtn = named(new QPushButton(QStringLiteral("&Verwendung…"), tab), "WhereUsedBtn");
+    for (QPushButton* b : {NewSiteBtn, WorkSiteBtn, DelSiteBtn, CopySiteBtn, LayoutSiteBtn, SearchSiteBtn, RefreshBt,
+                           WhereUsedBtn})
         b->setMinimumWidth(160);
     connect(NewSiteBtn, &QPushButton::clicked, this, [this] { NewSiteBtnClick(); });
     connect(WorkSiteBtn, &QPushButton::clicked, this, [this] { WorkSiteBtnClick(); });
@@ -286,6 +292,7 @@ QWidget* TWEBServerDefMainF::buildPagesTab()
     connect(LayoutSiteBtn, &QPushButton::clicked, this, [this] { LayoutSiteBtnClick(); });
     connect(SearchSiteBtn, &QPushButton::clicked, this, [this] { SearchSiteBtnClick(); });
     connect(RefreshBt, &QPushButton::clicked, this, [this] { RefreshBtClick(); });
+    connect(WhereUsedBtn, &QPushButton::clicked, this, [this] { WhereUsedBtnClick(); });
 
     TakePage = named(new QPushButton(QStringLiteral("->"), tab), "TakePage");
     TakePage->setFixedWidth(25);
@@ -317,6 +324,7 @@ QWidget* TWEBServerDefMainF::buildPagesTab()
     buttons->addWidget(SearchSiteBtn);
     buttons->addSpacing(12);
     buttons->addWidget(RefreshBt);
+    buttons->addWidget(WhereUsedBtn);
     buttons->addStretch(1);
     buttons->addWidget(caption(tab, QStringLiteral("Startseite ohne Benutzeranmeldung")));
     buttons->addLayout(row({TakePage, StartPageEdt}, 4));
@@ -339,7 +347,8 @@ QWidget* TWEBServerDefMainF::buildPagesTab()
     setTabOrder(CopySiteBtn, LayoutSiteBtn);
     setTabOrder(LayoutSiteBtn, SearchSiteBtn);
     setTabOrder(SearchSiteBtn, RefreshBt);
-    setTabOrder(RefreshBt, TakePage);
+    setTabOrder(RefreshBt, WhereUsedBtn);
+    setTabOrder(WhereUsedBtn, TakePage);
     setTabOrder(TakePage, StartPageEdt);
     setTabOrder(StartPageEdt, DirDatEdt);
     setTabOrder(DirDatEdt, SearchDirBtn);
@@ -515,7 +524,7 @@ void TWEBServerDefMainF::FormShow()
 void TWEBServerDefMainF::closeEvent(QCloseEvent* event)
 {
     group_.setDataDir(DirDatEdt->text());
-    if (!session_.close([this] { refreshGroupPages(); }, [this] { return Speichern1Click(); })) {
+    if (!session_.close([this] { return refreshGroupPages(); }, [this] { return Speichern1Click(); })) {
         event->ignore();
         return;
     }
@@ -601,6 +610,16 @@ void TWEBServerDefMainF::watchDocument()
     connect(&group_, &GroupDocument::settingsChanged, this, &TWEBServerDefMainF::showSettings);
     connect(&group_, &GroupDocument::usersChanged, this, &TWEBServerDefMainF::showUsers);
     connect(&session_, &EditorSession::modelChanged, this, &TWEBServerDefMainF::showExecFileLabel);
+    // Another execution file the user chose: what it takes off the pages is decided now, once its
+    // reader has said what it had to say.
+    connect(&session_, &EditorSession::modelChanged, this, [this] {
+        if (!std::exchange(askAfterReading_, false) || values_.ModelFile != values_.ExecFileName)
+            return;
+        QMetaObject::invokeMethod(this, [this] {
+            if (!session_.isReadingModel() && !group_.isReadOnly() && session_.execFileChanged())
+                refreshGroupPages(RefreshOccasion::WhenRowsWouldGo);
+        }, Qt::QueuedConnection);
+    });
     connect(&session_, &EditorSession::modelStatusChanged, this,
             [this](const QString& status) { statusBar()->showMessage(status); });
     statusBar()->showMessage(session_.modelStatus());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/project/GroupDocument.h"
+#include "editor/project/MissingObjectsQuestion.h"
 #include "editor/session/EditorSession.h"
 
 #include <QMainWindow>
@@ -27,11 +28,13 @@ class QToolButton;
 
 namespace vexo {
 
+class MissingObjectsDialog;
 class PasswordDelegate;
 class TEingabeF;
 class TInfoF;
 class TSiteDefF;
 class VersionsDialog;
+class WhereUsedDialog;
 struct PageEditorRequest;
 
 class TWEBServerDefMainF : public QMainWindow {
@@ -54,6 +57,8 @@ public:
     std::function<int(TSiteDefF&)> execPageEditor;
     std::function<int(TInfoF&)> execInfo;
     std::function<int(VersionsDialog&)> execVersions;
+    std::function<int(MissingObjectsDialog&)> execMissingObjects;
+    std::function<int(WhereUsedDialog&)> execWhereUsed;
     std::function<QString(const QString& folder, const QString& filter,
                           const QString& defaultSuffix, const QString& preset)> chooseOpenFile;
     std::function<QString(const QString& folder)> chooseFolder;
@@ -64,8 +69,9 @@ public:
     static void ShowShortPath(const QString& path, QLabel* label);
     void StartUpdater(const QString& mode);
     // Rewrites every page file of the group (RefreshAllPages); with many pages a progress
-    // window shows how far.
-    void refreshGroupPages();
+    // window shows how far. Rows whose object the project lacks are decided first in
+    // "Objekte nicht mehr im Projekt"; false when the user cancelled there: nothing was written.
+    bool refreshGroupPages(RefreshOccasion occasion = RefreshOccasion::Always);
 
     // "Datei" menu
     void Neu1Click();
@@ -94,6 +100,8 @@ public:
     void LayoutSiteBtnClick();
     void SearchSiteBtnClick();
     void RefreshBtClick();
+    // "Verwendung…": where each entry of the project is used; a page chosen there is opened.
+    void WhereUsedBtnClick();
     void TakePageClick();
     void DirDatEdtExit();
     void SearchDirBtnClick();
@@ -153,6 +161,8 @@ private:
     QString dialogFolder() const;
     // What the page editor needs to open a page of the group shown.
     PageEditorRequest pageEditorRequest(const QString& siteName, bool newPage) const;
+    // Opens the page at row in the page editor; after OK, a new name is followed as the user says.
+    void editPage(int row);
 
     // False after telling the user of the first row the users file cannot keep.
     bool checkUsers();
@@ -204,6 +214,7 @@ private:
     TInfoF* info_ = nullptr;
     PasswordDelegate* passwordDelegate_ = nullptr;
     bool shown_ = false;
+    bool askAfterReading_ = false; // an execution file the user chose is being read
 
 public:
     // Controls, by the names the help and the tests find them under.
@@ -218,6 +229,7 @@ public:
     QPushButton* LayoutSiteBtn = nullptr; // "Layout übertragen…"
     QPushButton* SearchSiteBtn = nullptr; // "Suchen und Ersetzen…"
     QPushButton* RefreshBt = nullptr;
+    QPushButton* WhereUsedBtn = nullptr; // "Verwendung…"
     QPushButton* TakePage = nullptr;
     QLineEdit* StartPageEdt = nullptr;
     QLineEdit* DirDatEdt = nullptr;

@@ -107,6 +107,7 @@ void TWEBServerDefMainF::ReadVEXMnClick()
                                         QStringLiteral("VEX"), values_.ExecFileName);
     if (path.isEmpty())
         return;
+    askAfterReading_ = true;
     session_.readChosenExecFile(path);
 }
 

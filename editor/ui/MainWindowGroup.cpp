@@ -11,8 +11,10 @@
 #include "editor/ui/Eingabe.h"
 #include "editor/ui/LayoutTransferDialog.h"
 #include "editor/ui/SiteSearchDialog.h"
+#include "editor/ui/MissingObjectsDialog.h"
 #include "editor/ui/SiteDef.h"
 #include "editor/ui/VersionsDialog.h"
+#include "editor/ui/WhereUsedDialog.h"
 #include "shared/ExtFuncs.h"
 #include "shared/ResourceStrings.h"
 #include "widgets/UiMessages.h"
@@ -25,6 +27,8 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTableWidget>
+
+#include <memory>
 
 namespace vexo {
 
@@ -42,6 +46,19 @@ int selectedRow(const QListWidget* list)
 void reportNothingSelected()
 {
     uiMessages().error(QString::fromUtf16(rs::NothingSelected));
+}
+
+// What leads to a page, one line each, for the questions before it is renamed or deleted.
+QString pageUsesText(const PageUses& uses)
+{
+    QStringList lines;
+    for (const LinkUse& link : uses.links)
+        lines.append(QStringLiteral("– ") + rs::format(rs::PageUseLink, {link.linkName, link.page}));
+    for (const QString& user : uses.users)
+        lines.append(QStringLiteral("– ") + rs::format(rs::PageUseUser, {user}));
+    if (uses.groupStartPage)
+        lines.append(QStringLiteral("– ") + QString::fromUtf16(rs::PageUseGroup));
+    return lines.join(u'\n');
 }
 
 } // namespace
@@ -108,14 +125,20 @@ bool TWEBServerDefMainF::Speichern1Click()
             group_.setUser(r, WebUser{cellText(r, 0), cellText(r, 1), cellText(r, 2)});
     }
     const bool textsStorable = storableText(AuthMsgEdt) && storableText(StartPageEdt) && storableText(DirDatEdt);
-    if (!textsStorable || !checkUsers() || !group_.createDataDir()) {
+    if (!textsStorable || !checkUsers()) {
         group_.setChanged(true); // nothing was written: closing has to ask
+        return false;
+    }
+    // The pages are rewritten first, so that "Abbrechen" in the decisions on missing objects
+    // leaves every file as it was.
+    if (session_.execFileChanged() && !refreshGroupPages())
+        return false;
+    if (!group_.createDataDir()) {
+        group_.setChanged(true);
         return false;
     }
     const bool saved = group_.save();
     session_.writeSettings();
-    if (session_.execFileChanged())
-        refreshGroupPages();
     return saved;
 }
 
@@ -183,6 +206,11 @@ void TWEBServerDefMainF::WorkSiteBtnClick()
         reportNothingSelected();
         return;
     }
+    editPage(row);
+}
+
+void TWEBServerDefMainF::editPage(int row)
+{
     const QString old = group_.pages().at(row);
     if (!isPageFileName(old)) {
         uiMessages().error(rs::format(rs::PageNameNotFileName, {old}));
@@ -194,8 +222,18 @@ void TWEBServerDefMainF::WorkSiteBtnClick()
     pageEditor_->setRequest(pageEditorRequest(old, false));
     if (execPageEditor(*pageEditor_) != QDialog::Accepted)
         return;
-    // The page editor has written the page under its new name; the old file goes.
-    group_.renamePage(row, pageEditor_->request().SiteName);
+    // The page editor has written the page under its new name; the old file goes. What led to
+    // the old name follows when the user wants it, which is the default answer.
+    const QString renamed = pageEditor_->request().SiteName;
+    const PageUses uses = renamed == old ? PageUses() : group_.usesOfPage(old);
+    if (uses.isEmpty()) {
+        group_.renamePage(row, renamed);
+        return;
+    }
+    const bool follow = uiMessages().ask(rs::format(rs::RenamePageFollowQuestion, {old, pageUsesText(uses), renamed}),
+                                         Messages::Buttons::YesNo)
+        == Messages::Answer::Yes;
+    group_.renamePage(row, renamed, GroupDocument::PageRenameFollow{follow, follow, follow});
 }
 
 void TWEBServerDefMainF::DelSiteBtnClick()
@@ -208,10 +246,13 @@ void TWEBServerDefMainF::DelSiteBtnClick()
         return;
     }
     const QString page = group_.pages().at(row);
-    if (uiMessages().ask(rs::format(rs::DeletePageQuestion, {page}), Messages::Buttons::YesNoDefaultNo)
-        != Messages::Answer::Yes)
+    // The question names what would lead nowhere; the links go with the page.
+    const PageUses uses = group_.usesOfPage(page);
+    const QString question = uses.isEmpty() ? rs::format(rs::DeletePageQuestion, {page})
+                                            : rs::format(rs::DeletePageUsedQuestion, {page, pageUsesText(uses)});
+    if (uiMessages().ask(question, Messages::Buttons::YesNoDefaultNo) != Messages::Answer::Yes)
         return;
-    group_.deletePage(row);
+    group_.deletePage(row, !uses.links.isEmpty());
     // Nothing selected now, so that a second click cannot take the next page along.
     SiteBox->clearSelection();
 }
@@ -276,6 +317,20 @@ void TWEBServerDefMainF::SearchSiteBtnClick()
     dialog.exec();
 }
 
+void TWEBServerDefMainF::WhereUsedBtnClick()
+{
+    session_.waitForModel();
+    const CrossReference reference = group_.crossReference(session_.objectIndex());
+    WhereUsedDialog dialog(session_.objectIndex(), reference, this);
+    if (execWhereUsed(dialog) != QDialog::Accepted || dialog.pageToOpen().isEmpty())
+        return;
+    const int row = int(group_.pages().indexOf(dialog.pageToOpen()));
+    if (row < 0)
+        return;
+    SiteBox->setCurrentRow(row);
+    editPage(row);
+}
+
 void TWEBServerDefMainF::RefreshBtClick()
 {
     if (!group_.writable())
@@ -283,27 +338,37 @@ void TWEBServerDefMainF::RefreshBtClick()
     refreshGroupPages();
 }
 
-void TWEBServerDefMainF::refreshGroupPages()
+bool TWEBServerDefMainF::refreshGroupPages(RefreshOccasion occasion)
 {
     session_.waitForModel();
     if (values_.Model.isEmpty() || group_.name().isEmpty())
-        return;
-    const qsizetype pages = group_.pages().size();
-    if (pages <= kPagesWithoutProgress) {
-        statusBar()->showMessage(refreshSummaryText(group_.refreshAllPages(session_.objectIndex())));
-        return;
-    }
+        return true;
+    MissingObjectsWindowQuestion question(session_.objectIndex(), this, execMissingObjects);
     // One call for all pages: they are replaced after a single flush of the disk. Cancelled, the
-    // pages done so far are replaced and the next Save or closing refreshes them all again.
-    QProgressDialog progress(QStringLiteral("Alle Seiten werden aktualisiert..."), QStringLiteral("Abbrechen"), 0,
-                             int(pages), this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    const RefreshReport report = group_.refreshAllPages(session_.objectIndex(), [&progress](qsizetype done, qsizetype) {
-        progress.setValue(int(done));
-        return !progress.wasCanceled();
-    });
-    statusBar()->showMessage(refreshSummaryText(report));
+    // pages done so far are replaced and the next Save or closing refreshes them all again. The
+    // progress window comes after the question, with the writing.
+    std::unique_ptr<QProgressDialog> progress;
+    RefreshProgress step;
+    if (group_.pages().size() > kPagesWithoutProgress) {
+        step = [this, &progress](qsizetype done, qsizetype total) {
+            if (!progress) {
+                progress = std::make_unique<QProgressDialog>(QStringLiteral("Alle Seiten werden aktualisiert..."),
+                                                             QStringLiteral("Abbrechen"), 0, int(total), this);
+                progress->setWindowModality(Qt::WindowModal);
+                progress->setMinimumDuration(0);
+            }
+            progress->setValue(int(done));
+            return !progress->wasCanceled();
+        };
+    }
+    const DecidedRefresh result = refreshAllPagesDecided(group_, session_.objectIndex(), question, step, occasion);
+    if (result.cancelled) {
+        statusBar()->showMessage(QString::fromUtf16(rs::RefreshCancelled));
+        return false;
+    }
+    if (result.report.ran)
+        statusBar()->showMessage(refreshSummaryText(result.report));
+    return true;
 }
 
 } // namespace vexo

@@ -8,6 +8,7 @@
 #include "editor/project/RestorePoints.h"
 #include "editor/ui/FontColorDialog.h"
 #include "editor/ui/Help.h"
+#include "editor/ui/MissingObjectsDialog.h"
 #include "editor/ui/SiteDefGrid.h"
 #include "editor/ui/SiteDefObjectList.h"
 #include "editor/ui/SiteDefPreview.h"
@@ -104,6 +105,7 @@ TSiteDefF::TSiteDefF(EditorValues& values, const ObjectIndex& objBox, PageDocume
     setWindowTitle(QStringLiteral("WEB-Seite definieren[*]"));
     connect(&doc_, &PageDocument::historyChanged, this, [this] { setWindowModified(doc_.isModified()); });
     chooseFont = [this](FontSample& font) { return FontColorDialog::choose(this, font); };
+    execMissingObjects = [](MissingObjectsDialog& dialog) { return dialog.exec(); };
     chooseColor = [this](qint32& color) {
         const QColor chosen = QColorDialog::getColor(toQColor(color), this);
         if (!chosen.isValid())
@@ -113,6 +115,7 @@ TSiteDefF::TSiteDefF(EditorValues& values, const ObjectIndex& objBox, PageDocume
     };
 
     objBoxModel_ = new ObjBoxModel(objBox_, this);
+    objBoxModel_->setPagesUsing([this](const QString& name) { return uses_.pagesUsing(name); });
 
     SiteNamPnl = new QLabel(this);
     SiteNamPnl->setObjectName(QStringLiteral("SiteNamPnl"));
@@ -548,6 +551,10 @@ void TSiteDefF::prepareToShow()
     for (const QString& name : pages)
         if (name.compare(r.SiteName, Qt::CaseInsensitive) != 0)
             SeitenLB->addItem(name);
+    // How many pages use each entry, for the object list; a page that cannot be read counts
+    // what was read of it, without a word here.
+    RecordingMessages quiet;
+    uses_ = buildCrossReference(r.DirDat, r.MainName, pages, {}, {}, ObjectIndex(), quiet);
     if (r.NewPage) {
         PageDefinition p = doc_.page();
         for (FontSample* sample : {&p.HeadFont, &p.ObjFont, &p.ValueFont, &p.NaviFont})
@@ -664,6 +671,15 @@ void TSiteDefF::OKBtnClick()
         uiMessages().error(text(rs::NoExecFileRead));
         return;
     }
+    // Rows whose object the project lacks would go with the writing: the user decides first,
+    // and "Abbrechen" leaves the page unwritten and the window open.
+    MissingObjectsWindowQuestion question(objBox_, this, execMissingObjects);
+    const std::optional<MissingDecisions> decided = decideMissingRows(doc_.name(), doc_.page(), objBox_, question);
+    if (!decided)
+        return;
+    if (!decided->isEmpty())
+        doc_.edit(QStringLiteral("Fehlende Objekte"), PageDocument::Objects | PageDocument::Macros,
+                  [&decided](PageDefinition& p) { applyMissingDecisions(p, *decided); });
     const QString path = pageFilePath(request_.DirDat, request_.MainName, doc_.name());
     if (!mayReplacePageFile(path, uiMessages()))
         return;

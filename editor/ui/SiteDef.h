@@ -7,6 +7,7 @@
 #include "editor/page/ObjectIndex.h"
 #include "editor/page/PageDefinition.h"
 #include "editor/page/PageDocument.h"
+#include "editor/project/CrossReference.h"
 #include "editor/settings/EditorValues.h"
 
 #include <QDialog>
@@ -29,6 +30,7 @@ class QToolButton;
 
 namespace vexo {
 
+class MissingObjectsDialog;
 class ObjBoxModel;
 class SiteDefColorPanel;
 class SiteDefGrid;
@@ -89,6 +91,9 @@ public:
     // current colour.
     std::function<bool(FontSample& font)> chooseFont;
     std::function<bool(qint32& color)> chooseColor;
+    // "Objekte nicht mehr im Projekt" before a page with rows of missing objects is written;
+    // returns what exec() returns.
+    std::function<int(MissingObjectsDialog&)> execMissingObjects;
 
 public Q_SLOTS:
     void reject() override;
@@ -190,6 +195,7 @@ private:
     EditorValues& values_;
     const ObjectIndex& objBox_;
     ObjBoxModel* objBoxModel_ = nullptr;
+    CrossReference uses_; // of the group's pages as stored, read once per opening
     std::function<QStringList()> pageNames_;
     int currentTab_ = 0;
     int editedLinkRow_ = -1;

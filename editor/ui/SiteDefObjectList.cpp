@@ -1,5 +1,7 @@
 #include "editor/ui/SiteDefObjectList.h"
 
+#include "shared/ResourceStrings.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -36,6 +38,13 @@ void ObjBoxModel::endRefill()
     endResetModel();
 }
 
+void ObjBoxModel::setPagesUsing(std::function<qsizetype(const QString& name)> pagesUsing)
+{
+    beginResetModel();
+    pagesUsing_ = std::move(pagesUsing);
+    endResetModel();
+}
+
 void ObjBoxModel::setFilter(const QString& text)
 {
     if (text == filter_)
@@ -69,7 +78,7 @@ void ObjBoxModel::rebuild()
 
 int ObjBoxModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : 3;
+    return parent.isValid() ? 0 : pagesUsing_ ? 4 : 3;
 }
 
 QVariant ObjBoxModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -80,6 +89,7 @@ QVariant ObjBoxModel::headerData(int section, Qt::Orientation orientation, int r
     case 0: return QStringLiteral("Name");
     case 1: return QStringLiteral("Art");
     case 2: return QStringLiteral("Beschreibung");
+    case 3: return QStringLiteral("Seiten");
     default: return {};
     }
 }
@@ -121,6 +131,12 @@ QVariant ObjBoxModel::data(const QModelIndex& index, int role) const
     const ObjBoxItem* item = itemAt(index.row());
     if (!item)
         return {};
+    if (index.column() == 3) {
+        const qsizetype pages = pagesUsing_ ? pagesUsing_(item->name) : 0;
+        if (role == Qt::ToolTipRole)
+            return rs::format(rs::PagesUsingEntry, {QString::number(pages)});
+        return pages > 0 ? QVariant(QString::number(pages)) : QVariant();
+    }
     if (index.column() == 0 || !item->entry)
         return index.column() == 0 ? QVariant(item->name) : QVariant();
     return index.column() == 1 ? kindOf(*item->entry) : item->entry->ObjDescr;

@@ -7,6 +7,8 @@
 #include "editor/page/ObjectIndex.h"
 
 #include <QAbstractTableModel>
+
+#include <functional>
 #include <vector>
 
 namespace vexo {
@@ -18,6 +20,10 @@ public:
     // Call around every refill of the index: no view may look at the old entries in between.
     void beginRefill();
     void endRefill();
+
+    // How many pages of the group use a name: a fourth column "Seiten" shows it. Set again when
+    // the pages were read anew.
+    void setPagesUsing(std::function<qsizetype(const QString& name)> pagesUsing);
 
     // Shows only the entries whose name or description contains the text, letter case ignored.
     void setFilter(const QString& text);
@@ -41,6 +47,7 @@ private:
     QString filter_;
     bool filtered_ = false;
     std::vector<qsizetype> shown_; // index positions, ascending, when filtered
+    std::function<qsizetype(const QString&)> pagesUsing_;
 };
 
 } // namespace vexo

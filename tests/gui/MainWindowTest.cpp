@@ -8,14 +8,17 @@
 #include "editor/ui/MainWindow.h"
 #include "editor/ui/MainWindowPasswords.h"
 #include "editor/ui/MainWindowShortPath.h"
+#include "editor/ui/MissingObjectsDialog.h"
 #include "editor/ui/SiteDef.h"
 #include "editor/ui/VersionsDialog.h"
+#include "editor/ui/WhereUsedDialog.h"
 #include "editor/project/RestorePoints.h"
 #include "platform/MemorySettingsStore.h"
 #include "shared/DateTimeValue.h"
 #include "shared/ResourceStrings.h"
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WidgetDriving.h"
 #include "tools/execwriter/ExecFileWriter.h"
 #include "widgets/UiMessages.h"
 
@@ -25,6 +28,8 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
+#include <QDirIterator>
+#include <QMap>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,12 +43,15 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QTest>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -170,11 +178,38 @@ protected:
             editor.setRequest(request);
             return int(QDialog::Accepted);
         };
+        window->execMissingObjects = [this](MissingObjectsDialog& dialog) { return runMissingObjects(dialog); };
+        pageEditor->execMissingObjects = [this](MissingObjectsDialog& dialog) { return runMissingObjects(dialog); };
         window->chooseOpenFile = [this](const QString& folder, const QString& filter,
                                         const QString& suffix, const QString&) {
             openRequests.append(folder + u'|' + filter + u'|' + suffix);
             return chosenFile;
         };
+    }
+
+    // "Objekte nicht mehr im Projekt" as its user meets it: shown modally, the user's steps run
+    // in it (none: Escape). The files as they were when it showed are kept.
+    int runMissingObjects(MissingObjectsDialog& dialog)
+    {
+        filesWhenAsked.append(allFiles());
+        test::whenShown(&dialog, [this, &dialog] {
+            if (missingSteps)
+                missingSteps(dialog);
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        return dialog.exec();
+    }
+    // Every file under the data folder, restore points included, with its bytes.
+    QMap<QString, QByteArray> allFiles() const
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(data.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            files.insert(file.fileName(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?"));
+        }
+        return files;
     }
 
     template <typename T>
@@ -221,6 +256,8 @@ protected:
     QStringList opened;
     QString chosenFile;
     QStringList openRequests;
+    std::function<void(MissingObjectsDialog&)> missingSteps;
+    QList<QMap<QString, QByteArray>> filesWhenAsked;
 };
 
 // A group "Haus" with two pages and two users in the data folder.
@@ -738,13 +775,14 @@ TEST_F(HausGroup, RefreshEndsWithALineInTheStatusArea)
                                 "OBJROW=Weg@Weg@0@O@9@U@1\r\n#011000\r\nMACRO=Fort@Fort@3\r\n#099000\r\n");
     data.write("Haus_Zwei.SHT", "#001000=Zwei\r\n#010000\r\nOBJROW=Licht@Licht@0@O@99@U@1\r\n#099000\r\n");
     start();
+    missingSteps = [](MissingObjectsDialog& dialog) { QTest::mouseClick(dialog.OKBtn, Qt::LeftButton); };
     click("RefreshBt");
     EXPECT_EQ(window->statusBar()->currentMessage(),
               QStringLiteral("Seiten aktualisiert: 2, entfernte Zeilen: 2; nicht geschrieben: a/b"));
 }
 
-// A refresh that would take most rows off the pages (an execution file cut short) asks first, with
-// "Nein" as the default; "Nein" leaves every page as it is.
+// A refresh that would take most rows off the pages (an execution file cut short) says so in the
+// window of missing objects, where Enter gives "Abbrechen" and leaves every page as it is.
 TEST_F(HausGroup, RefreshThatRemovesMostRowsAsksFirst)
 {
     writeExecFile(QStringLiteral("Haus.VEX"));
@@ -754,11 +792,142 @@ TEST_F(HausGroup, RefreshThatRemovesMostRowsAsksFirst)
     data.write("Haus_Eins.SHT", page);
     start();
     messages.clear();
-    messages.answers = {Messages::Answer::No};
+    QString warning;
+    missingSteps = [&warning](MissingObjectsDialog& dialog) {
+        warning = dialog.WarningLb->text();
+        EXPECT_TRUE(dialog.CancelBtn->isDefault());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
     click("RefreshBt");
-    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::RefreshRemovesMostRows, {"2", "3"})});
+    EXPECT_EQ(warning, rs::format(rs::MissingRemovesMostRows, {"2", "3"}));
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
     EXPECT_EQ(data.read("Haus_Eins.SHT"), page);
-    EXPECT_EQ(window->statusBar()->currentMessage(), rs::format(rs::RefreshHeldBack, {"2", "3"}));
+    EXPECT_EQ(window->statusBar()->currentMessage(), QString::fromUtf16(rs::RefreshCancelled));
+}
+
+// A page shows "Lampe Flur", which the project no longer has, and the execution file changed since
+// the pages were written.
+class MissingObjectGroup : public HausGroup {
+protected:
+    void SetUp() override
+    {
+        HausGroup::SetUp();
+        writeExecFile(QStringLiteral("Haus.VEX"));
+        writeExecFile(QStringLiteral("Neu.VEX"), false);
+        data.write("Haus_Start.SHT", kStartPage);
+        remember(QStringLiteral("Haus"), kStored);
+    }
+    static constexpr double kStored = 1.5;
+    const QByteArray kStartPage = "#001000=Start\r\n#010000\r\nOBJROW=Licht@Licht@0@O@99@U@1\r\n"
+                                  "OBJROW=Lampe Flur@Flurlicht@0@O@98@U@1\r\n#099000\r\n";
+};
+
+// Each write that would drop the row shows the window before a byte is written, and "Abbrechen"
+// leaves every file as it was; the execution file's date stays, so that the next Save asks again.
+TEST_F(MissingObjectGroup, EveryWriteAsksFirstAndAbbrechenWritesNothing)
+{
+    const struct {
+        const char* trigger;
+        std::function<void()> run;
+    } cases[] = {
+        {"Alle Seiten aktualisieren", [this] { click("RefreshBt"); }},
+        {"Speichern", [this] { EXPECT_FALSE(window->Speichern1Click()); }},
+        {"closing", [this] {
+             group().setChanged(true);
+             EXPECT_FALSE(window->close());
+             EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+         }},
+        {"Ausführungsdatei lesen", [this] {
+             chosenFile = data.file("Neu.VEX");
+             trigger("ReadVEXMn");
+             EXPECT_TRUE(test::waitFor([this] { return !filesWhenAsked.isEmpty(); }, 3000));
+         }},
+        {"OK in the page editor", [this] {
+             window->execPageEditor = [this](TSiteDefF& editor) {
+                 test::whenShown(&editor, [this, &editor] {
+                     QTest::mouseClick(test::child<QPushButton>(&editor, "OKBtn"), Qt::LeftButton);
+                     EXPECT_TRUE(editor.isVisible()); // the page stays open to be mended
+                     EXPECT_EQ(filesWhenAsked.size(), 1);
+                     editor.reject();
+                 });
+                 return editor.exec();
+             };
+             find<QListWidget>("SiteBox")->setCurrentRow(0);
+             click("WorkSiteBtn");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trigger);
+        restart();
+        messages.clear();
+        filesWhenAsked.clear();
+        const QMap<QString, QByteArray> before = allFiles();
+        c.run();
+        ASSERT_EQ(filesWhenAsked.size(), 1);
+        EXPECT_EQ(filesWhenAsked.first(), before);
+        EXPECT_EQ(allFiles(), before);
+        EXPECT_EQ(values.StoredExecFileDate, kStored);
+    }
+}
+
+// The window lists the missing name with its page and description; a name chosen from the
+// project's entries by filter and click replaces it, keeping the row's description and place.
+TEST_F(MissingObjectGroup, ChoosingAnEntryOfTheProjectKeepsTheRow)
+{
+    start();
+    QStringList shown;
+    missingSteps = [&shown](MissingObjectsDialog& dialog) {
+        QTreeWidgetItem* item = dialog.NamesGrid->topLevelItem(0);
+        for (int c = 0; c < 5; ++c)
+            shown.append(item->text(c));
+        QTest::mouseClick(dialog.EntryRb, Qt::LeftButton);
+        EXPECT_FALSE(dialog.OKBtn->isEnabled()); // no entry chosen yet
+        test::typeInto(dialog.FilterEdt, QStringLiteral("lich"));
+        test::clickItem(dialog.EntryView, QStringLiteral("Licht"));
+        shown.append(item->text(4));
+        QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+    };
+    click("RefreshBt");
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Lampe Flur"), QStringLiteral("Objekt"), QStringLiteral("Start"),
+                                  QStringLiteral("Flurlicht"), QString::fromUtf16(rs::MissingDecisionRemove),
+                                  QStringLiteral("→ Licht")}));
+    const QByteArray page = data.read("Haus_Start.SHT");
+    EXPECT_FALSE(page.contains("Lampe Flur"));
+    EXPECT_TRUE(page.contains("OBJROW=Licht@Flurlicht@")) << page.toStdString();
+    EXPECT_EQ(page.count("OBJROW=Licht@"), 2);
+    EXPECT_EQ(values.StoredExecFileDate, toDateTimeValue(kExecStamp));
+}
+
+// "Verwendung…": an entry chosen from the filtered list shows the pages and rows that use it; a
+// double click on a row opens its page in the page editor.
+TEST_F(MissingObjectGroup, WhereUsedOpensThePageOfARow)
+{
+    data.write(QString::fromUtf8("Haus_Küche.SHT"),
+               "@V=HTM100\r\n#001000=K\xFC" "che\r\nFILEVERS=140\r\n#010000\r\nOBJROW=licht@Herd@0@O@99@U@1\r\n#099000\r\n");
+    start();
+    QStringList uses;
+    window->execWhereUsed = [&uses](WhereUsedDialog& dialog) {
+        test::whenShown(&dialog, [&uses, &dialog] {
+            test::typeKeys(QStringLiteral("lic"));
+            test::clickItem(dialog.EntryView, QStringLiteral("Licht"));
+            for (int i = 0; i < dialog.UsesView->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* row = dialog.UsesView->topLevelItem(i);
+                uses.append(row->text(0) + u'|' + row->text(2) + u'|' + row->text(3));
+            }
+            QTreeWidgetItem* kitchen = dialog.UsesView->topLevelItem(1);
+            if (!kitchen) {
+                dialog.reject();
+                return;
+            }
+            const QRect at = dialog.UsesView->visualItemRect(kitchen);
+            QTest::mouseClick(dialog.UsesView->viewport(), Qt::LeftButton, {}, at.center());
+            QTest::mouseDClick(dialog.UsesView->viewport(), Qt::LeftButton, {}, at.center());
+        });
+        return dialog.exec();
+    };
+    click("WhereUsedBtn");
+    EXPECT_EQ(uses, (QStringList{QStringLiteral("Start|1|Licht"), QString::fromUtf8("Küche|1|Herd")}));
+    EXPECT_EQ(opened, QStringList{QString::fromUtf8("Küche|Haus|") + data.nativePath() + QStringLiteral("|E")});
 }
 
 // A group named on the command line opens as Open opens it; a path that is no file is reported
@@ -912,9 +1081,17 @@ TEST_F(HausGroup, PageButtons)
     auto* siteBox = find<QListWidget>("SiteBox");
     siteBox->clearSelection();
 
-    // Edit with nothing selected edits the first page; the old page file goes with the next save.
+    // Edit with nothing selected edits the first page; a new name drops the old page file with the
+    // next save. What led to the old name follows only when the user answers "Ja".
     pageAnswer = QStringLiteral("Eingang");
+    messages.answers = {Answer::No};
     click("WorkSiteBtn");
+    EXPECT_EQ(messages.texts(), QStringList{rs::format(rs::RenamePageFollowQuestion,
+                                                       {QStringLiteral("Start"),
+                                                        QStringLiteral("– die Startseite des Benutzers \"Anna\"\n"
+                                                                       "– die Startseite der Dateigruppe"),
+                                                        QStringLiteral("Eingang")})});
+    messages.clear();
     EXPECT_EQ(opened, QStringList{QStringLiteral("Start|Haus|") + data.nativePath() + QStringLiteral("|E")});
     EXPECT_EQ(pages(), (QStringList{QStringLiteral("Eingang"), QString::fromUtf8("Küche")}));
     EXPECT_TRUE(data.exists("Haus_Start.SHT"));
@@ -952,7 +1129,9 @@ TEST_F(HausGroup, PageButtons)
     EXPECT_TRUE(group().isChanged());
     data.write(QString::fromUtf8("Haus_Küche.SHT"), "x");
     group().setChanged(false);
-    const QStringList question{rs::format(rs::DeletePageQuestion, {QString::fromUtf8("Küche")})};
+    const QStringList question{rs::format(rs::DeletePageUsedQuestion, {QString::fromUtf8("Küche"),
+                                                                       QStringLiteral("– die Startseite des Benutzers \"Ben\"\n"
+                                                                                      "– die Startseite der Dateigruppe")})};
     messages.answers = {Answer::No};
     click("DelSiteBtn");
     EXPECT_EQ(messages.texts(), question);
@@ -978,6 +1157,34 @@ TEST_F(HausGroup, PageButtons)
     EXPECT_TRUE(window->Speichern1Click());
     EXPECT_FALSE(data.exists(QString::fromUtf8("Haus_Küche.SHT")));
     EXPECT_FALSE(data.exists("Haus_Start.SHT"));
+}
+
+// A page renamed with "Ja" takes along the links to it on the other pages, the users' start pages
+// and the group's start page; a page deleted takes the links to it along.
+TEST_F(HausGroup, RenamedPageKeepsTheSiteLinkedAndDeletedPageTakesItsLinks)
+{
+    data.write(QString::fromUtf8("Haus_Küche.SHT"), "@V=HTM100\r\n#001000=K\xFC" "che\r\nFILEVERS=140\r\n#009000=1\r\n"
+                                                   "NAVI=Zum Start\x03Start\x0b\r\n#099000\r\n");
+    start();
+    find<QListWidget>("SiteBox")->setCurrentRow(0);
+    pageAnswer = QStringLiteral("Eingang");
+    data.write("Haus_Eingang.SHT", "#001000=Eingang\r\n#099000\r\n"); // as the page editor wrote it
+    click("WorkSiteBtn");
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].contains(QString::fromUtf8("– der Link \"Zum Start\" auf der Seite \"Küche\"")));
+    EXPECT_EQ(pages(), (QStringList{QStringLiteral("Eingang"), QString::fromUtf8("Küche")}));
+    EXPECT_TRUE(data.read(QString::fromUtf8("Haus_Küche.SHT")).contains("Zum Start\x03" "Eingang\x0b"));
+    EXPECT_EQ(find<QLineEdit>("StartPageEdt")->text(), QStringLiteral("Eingang"));
+    EXPECT_EQ(group().users().value(0).startPage, QStringLiteral("Eingang"));
+
+    messages.clear();
+    messages.answers = {Answer::Yes};
+    find<QListWidget>("SiteBox")->setCurrentRow(0);
+    click("DelSiteBtn");
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith(QStringLiteral("Soll die Seite \"Eingang\" gelöscht werden? Auf sie verweisen:")));
+    EXPECT_EQ(pages(), QStringList{QString::fromUtf8("Küche")});
+    EXPECT_FALSE(data.read(QString::fromUtf8("Haus_Küche.SHT")).contains("Zum Start"));
 }
 
 // "Seite kopieren…" asks for the name, proposing one, writes the copy at once and selects it; a

@@ -6,6 +6,9 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTreeView>
+#include <QTreeWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -238,6 +241,31 @@ TEST_F(SiteDefObjectsTest, MacrosWithADotAreRefused)
     EXPECT_EQ(rowsOf(mg), (QStringList{QStringLiteral("AllesAus|AllesAus"), QStringLiteral("|")}));
 }
 
+// The object list tells on how many of the group's pages each entry is used, as the pages were
+// stored when the editor opened; letter case does not count.
+TEST_F(SiteDefObjectsTest, ObjectListCountsThePagesUsingEachEntry)
+{
+    window->reject();
+    pages = {QStringLiteral("Eins"), QStringLiteral("Zwei")};
+    for (const QString& page : pages)
+        dir.write(QStringLiteral("Haus_") + page + QStringLiteral(".SHT"),
+                  encodeLines({QStringLiteral("#001000=") + page, QStringLiteral("#010000"),
+                               QStringLiteral("OBJROW=temp1@T@1@O@11@N@1@0@0@1"),
+                               page == QStringLiteral("Eins") ? QStringLiteral("OBJROW=Lampe@L@0@O@12@U@0@")
+                                                              : QStringLiteral("OBJROW=Temp1@T@1@O@11@N@1@0@0@1"),
+                               QStringLiteral("#099000")}));
+    openNew();
+    auto* box = find<QAbstractItemView>("ObjBox");
+    const QAbstractItemModel* model = box->model();
+    ASSERT_EQ(model->columnCount(), 4);
+    EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Seiten"));
+    QStringList counts;
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (const QString n = model->index(r, 3).data().toString(); !n.isEmpty())
+            counts.append(model->index(r, 0).data().toString() + u'=' + n);
+    EXPECT_EQ(counts, (QStringList{QStringLiteral("Lampe=1"), QStringLiteral("Temp1=2")}));
+}
+
 TEST_F(SiteDefObjectsTest, FilterNarrowsTheListAndDoubleClickAdds)
 {
     auto* box = find<QAbstractItemView>("ObjBox");
@@ -285,20 +313,58 @@ TEST_F(SiteDefObjectsTest, ColumnOrderIsWritten)
 TEST_F(SiteDefObjectsTest, MissingObjectsShowErrorAndAreDroppedOnSaving)
 {
     window->reject();
-    openExisting(QStringLiteral("Alt"),
-                 encodeLines({QStringLiteral("#001000=Alt"), QStringLiteral("FILEVERS=140"),
-                              QStringLiteral("#005000"), QStringLiteral("PAGEPOS=1x;2x;"),
-                              QStringLiteral("#010000"), QStringLiteral("OBJROW=Weg@Fort@1@O@1@U@1@"),
-                              QStringLiteral("OBJROW=Temp1@Temperatur@1@O@1@N@1@0@0@1"),
-                              QStringLiteral("#011000"), QStringLiteral("MACRO=Verloren@V@1"),
-                              QStringLiteral("#099000")}));
+    const QByteArray file = encodeLines({QStringLiteral("#001000=Alt"), QStringLiteral("FILEVERS=140"),
+                                         QStringLiteral("#005000"), QStringLiteral("PAGEPOS=1x;2x;"),
+                                         QStringLiteral("#010000"), QStringLiteral("OBJROW=Weg@Fort@1@O@1@U@1@"),
+                                         QStringLiteral("OBJROW=Temp1@Temperatur@1@O@1@N@1@0@0@1"),
+                                         QStringLiteral("#011000"), QStringLiteral("MACRO=Verloren@V@1"),
+                                         QStringLiteral("#099000")});
+    openExisting(QStringLiteral("Alt"), file);
     EXPECT_EQ(rowsOf(sg), (QStringList{QStringLiteral("Weg|Fort|Fehler"),
                                        QStringLiteral("Temp1|Temperatur|ja"), QStringLiteral("||")}));
     clickCell(sg, 0, 2); // no entry: no toggle
     EXPECT_EQ(sg->item(0, 2)->text(), QStringLiteral("Fehler"));
+
+    // OK asks first; "Abbrechen" writes nothing and keeps the page open.
+    missingSteps = [](MissingObjectsDialog& dialog) {
+        EXPECT_EQ(dialog.NamesGrid->topLevelItemCount(), 2);
+        QTest::mouseClick(dialog.CancelBtn, Qt::LeftButton);
+    };
+    confirm(QStringLiteral("Alt"));
+    EXPECT_EQ(missingAsked, 1);
+    EXPECT_EQ(dir.read(QStringLiteral("Haus_Alt.SHT")), file);
+    EXPECT_TRUE(window->isVisible());
+
+    // "Zeilen entfernen" for both, as preselected where nothing is like the name.
+    missingSteps = nullptr;
     const QStringList lines = confirm(QStringLiteral("Alt"));
+    EXPECT_EQ(missingAsked, 2);
     EXPECT_EQ(linesStartingWith(lines, QStringLiteral("OBJROW=")).size(), 1);
     EXPECT_TRUE(linesStartingWith(lines, QStringLiteral("MACRO=")).isEmpty());
+}
+
+// A missing object replaced by an entry chosen from the project's list keeps its description and
+// place; the replacement is a step that "Rückgängig" takes back.
+TEST_F(SiteDefObjectsTest, MissingObjectReplacedByAnEntryOfTheProject)
+{
+    window->reject();
+    openExisting(QStringLiteral("Alt"), encodeLines({QStringLiteral("#001000=Alt"), QStringLiteral("FILEVERS=140"),
+                                                     QStringLiteral("#010000"), QStringLiteral("OBJROW=Weg@Fort@1@O@1@U@1@"),
+                                                     QStringLiteral("OBJROW=Temp1@Temperatur@1@O@1@N@1@0@0@1"),
+                                                     QStringLiteral("#099000")}));
+    missingSteps = [](MissingObjectsDialog& dialog) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier); // the filter
+        typeKeys(QStringLiteral("rollo"));
+        clickItem(dialog.EntryView, QStringLiteral("Rollo"));
+        EXPECT_TRUE(dialog.EntryRb->isChecked());
+        QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+    };
+    const QStringList lines = confirm(QStringLiteral("Alt"));
+    const QStringList rows = linesStartingWith(lines, QStringLiteral("OBJROW="));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("OBJROW=Rollo@Fort@1@O@"))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("OBJROW=Temp1@")));
+    EXPECT_EQ(doc.undoText(), QStringLiteral("Fehlende Objekte"));
 }
 
 // Without an execution file every row is unresolved: confirming would write the page without

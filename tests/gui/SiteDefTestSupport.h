@@ -3,11 +3,13 @@
 #pragma once
 
 #include "editor/page/PageDefinition.h"
+#include "editor/ui/MissingObjectsDialog.h"
 #include "editor/ui/SiteDef.h"
 #include "shared/Cp1252.h"
 #include "shared/Messages.h"
 #include "shared/TextLines.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WidgetDriving.h"
 #include "widgets/UiMessages.h"
 
 #include <QAbstractButton>
@@ -15,10 +17,12 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -91,6 +95,17 @@ protected:
             font.style = fontAnswer->style;
             font.color = fontAnswer->color;
             return true;
+        };
+        // "Objekte nicht mehr im Projekt" runs modally; the user's steps in it (none: OK).
+        window->execMissingObjects = [this](MissingObjectsDialog& dialog) {
+            ++missingAsked;
+            whenShown(&dialog, [this, &dialog] {
+                if (missingSteps)
+                    missingSteps(dialog);
+                else
+                    QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+            });
+            return dialog.exec();
         };
         window->chooseColor = [this](qint32& color) {
             if (colorAnswer < 0)
@@ -208,6 +223,8 @@ protected:
     PageEditorRequest request; // of the next opening
     std::optional<FontSample> fontAnswer;
     qint32 colorAnswer = -1;
+    int missingAsked = 0;
+    std::function<void(MissingObjectsDialog&)> missingSteps;
     std::unique_ptr<TSiteDefF> window;
 };
 

@@ -112,8 +112,15 @@ TEST_F(EditorSessionTest, ClosingInItsOrder)
     values.StoredExecFileDate = 1.5;
     s->group().setChanged(true);
     QStringList steps;
+    // The decisions on missing objects cancelled: the editor stays, nothing else is done or asked.
+    EXPECT_FALSE(s->close([&] { steps.append(QStringLiteral("refresh")); return false; },
+                          [&] { steps.append(QStringLiteral("save")); return true; }));
+    EXPECT_EQ(steps, QStringList{QStringLiteral("refresh")});
+    EXPECT_TRUE(messages.entries.isEmpty());
+
+    steps.clear();
     messages.answers = {Messages::Answer::Cancel};
-    EXPECT_FALSE(s->close([&] { steps.append(QStringLiteral("refresh")); },
+    EXPECT_FALSE(s->close([&] { steps.append(QStringLiteral("refresh")); return true; },
                           [&] { steps.append(QStringLiteral("save")); return true; }));
     EXPECT_EQ(steps, QStringList{QStringLiteral("refresh")});
     EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf16(rs::UnsavedGroup)});
@@ -124,7 +131,7 @@ TEST_F(EditorSessionTest, ClosingInItsOrder)
 
     messages.answers = {Messages::Answer::Yes};
     steps.clear();
-    EXPECT_TRUE(s->close([&] { steps.append(QStringLiteral("refresh")); },
+    EXPECT_TRUE(s->close([&] { steps.append(QStringLiteral("refresh")); return true; },
                          [&] { steps.append(QStringLiteral("save")); return true; }));
     EXPECT_EQ(steps, (QStringList{QStringLiteral("refresh"), QStringLiteral("save")}));
 }
@@ -187,7 +194,7 @@ TEST_F(EditorSessionTest, ClosingDuringTheReadEndsCleanly)
     s->start();
     values.StoredExecFileDate = 1.5;
     QStringList steps;
-    EXPECT_TRUE(s->close([&] { steps.append(QStringLiteral("refresh")); }, [&] { return true; }));
+    EXPECT_TRUE(s->close([&] { steps.append(QStringLiteral("refresh")); return true; }, [&] { return true; }));
     EXPECT_TRUE(s->isReadingModel());
     s.reset();
     EXPECT_TRUE(steps.isEmpty());

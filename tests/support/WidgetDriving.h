@@ -17,14 +17,20 @@
 
 namespace vexo::test {
 
-// Runs the steps once the widget is shown: from inside the modal loop that shows it.
+// Runs the steps once the widget is shown and has the keyboard: from inside the modal loop that
+// shows it. Some window systems (Windows under wine) activate a new window a moment after showing
+// it, and keys sent before go nowhere; after two seconds without activation the steps run anyway.
 inline void whenShown(QWidget* widget, std::function<void()> steps)
 {
     auto* timer = new QTimer;
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, widget, steps = std::move(steps)] {
+    QObject::connect(timer, &QTimer::timeout, [timer, widget, steps = std::move(steps), waited = 0]() mutable {
         if (!widget->isVisible() || QApplication::activeModalWidget() != widget)
             return;
+        if (!widget->isActiveWindow() && ++waited < 100) {
+            widget->activateWindow();
+            return;
+        }
         timer->stop();
         timer->deleteLater();
         steps();

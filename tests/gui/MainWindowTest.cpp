@@ -196,7 +196,7 @@ protected:
             if (missingSteps)
                 missingSteps(dialog);
             else
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                QTest::keyClick(&dialog, Qt::Key_Escape);
         });
         return dialog.exec();
     }
@@ -796,7 +796,7 @@ TEST_F(HausGroup, RefreshThatRemovesMostRowsAsksFirst)
     missingSteps = [&warning](MissingObjectsDialog& dialog) {
         warning = dialog.WarningLb->text();
         EXPECT_TRUE(dialog.CancelBtn->isDefault());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(&dialog, Qt::Key_Return);
     };
     click("RefreshBt");
     EXPECT_EQ(warning, rs::format(rs::MissingRemovesMostRows, {"2", "3"}));

@@ -353,7 +353,7 @@ TEST_F(SiteDefObjectsTest, MissingObjectReplacedByAnEntryOfTheProject)
                                                      QStringLiteral("OBJROW=Temp1@Temperatur@1@O@1@N@1@0@0@1"),
                                                      QStringLiteral("#099000")}));
     missingSteps = [](MissingObjectsDialog& dialog) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier); // the filter
+        QTest::keyClick(&dialog, Qt::Key_I, Qt::AltModifier); // the filter
         typeKeys(QStringLiteral("rollo"));
         clickItem(dialog.EntryView, QStringLiteral("Rollo"));
         EXPECT_TRUE(dialog.EntryRb->isChecked());

@@ -908,7 +908,7 @@ TEST_F(MissingObjectGroup, WhereUsedOpensThePageOfARow)
     QStringList uses;
     window->execWhereUsed = [&uses](WhereUsedDialog& dialog) {
         test::whenShown(&dialog, [&uses, &dialog] {
-            test::typeKeys(QStringLiteral("lic"));
+            test::typeInto(dialog.FilterEdt, QStringLiteral("lic"));
             test::clickItem(dialog.EntryView, QStringLiteral("Licht"));
             for (int i = 0; i < dialog.UsesView->topLevelItemCount(); ++i) {
                 const QTreeWidgetItem* row = dialog.UsesView->topLevelItem(i);

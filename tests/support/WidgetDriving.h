@@ -48,8 +48,14 @@ inline void typeInto(QWidget* widget, const QString& text)
 // editor on the first one).
 inline void typeKeys(const QString& text)
 {
-    for (const QChar ch : text)
-        QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+    for (const QChar ch : text) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus) {
+            ADD_FAILURE() << "no control has the keyboard";
+            return;
+        }
+        QTest::keyClicks(focus, QString(ch));
+    }
 }
 
 inline void clickItem(QAbstractItemView* view, const QString& text)

@@ -1,10 +1,10 @@
 #include "editor/page/PageFileSections.h"
 
+#include "editor/page/PageFile.h"
 #include "shared/ExtFuncs.h"
+#include "shared/TextLines.h"
 
 namespace vexo::pagefile {
-
-namespace {
 
 qint32 sectionNumber(QStringView line)
 {
@@ -16,7 +16,25 @@ qint32 sectionNumber(QStringView line)
     return parseInt32(number.mid(1)).value_or(-1);
 }
 
-} // namespace
+std::optional<QStringList> textLines(const QByteArray& bytes, const QString& DatNam)
+{
+    QStringList lines;
+    if (!forEachTextLine(bytes, DatNam, [&](QString line) {
+             lines.append(std::move(line));
+             return true;
+         }).isEmpty())
+        return std::nullopt;
+    return lines;
+}
+
+std::optional<PageDefinition> readWholePage(const QByteArray& bytes, const QString& DatNam)
+{
+    PageDefinition page;
+    RecordingMessages quiet;
+    if (readPageFile(bytes, DatNam, page, ObjectIndex(), quiet) != PageReadResult::Complete)
+        return std::nullopt;
+    return page;
+}
 
 QList<SectionLines> splitSections(const QStringList& lines)
 {

@@ -2,6 +2,7 @@
 // keep every other line as it was (rows of objects the project no longer has included).
 #pragma once
 
+#include "editor/page/PageDefinition.h"
 #include "editor/page/PageFileFormat.h"
 
 #include <QList>
@@ -19,6 +20,16 @@ struct SectionLines {
                        // for a section line the reader refuses
     QStringList lines;
 };
+
+// The section a section line opens, as the reader takes it: the digits up to "=", the first
+// dropped. -1 for a line the reader would refuse.
+qint32 sectionNumber(QStringView line);
+
+// A page file's text lines; none when they cannot be had whole.
+std::optional<QStringList> textLines(const QByteArray& bytes, const QString& DatNam);
+// What the reader makes of a page file without a project; none unless it read the whole file.
+// An edit of some lines checks both the page before and the page it wrote with it.
+std::optional<PageDefinition> readWholePage(const QByteArray& bytes, const QString& DatNam);
 
 QList<SectionLines> splitSections(const QStringList& lines);
 QStringList joinSections(const QList<SectionLines>& sections);

@@ -179,16 +179,12 @@ void takeLayout(PageDefinition& target, const PageDefinition& source, LayoutPart
 std::optional<QByteArray> pageBytesWithLayout(const QByteArray& bytes, const QString& DatNam, const PageDefinition& source,
                                               LayoutParts parts)
 {
-    QStringList lines;
-    if (!forEachTextLine(bytes, DatNam, [&](QString line) {
-             lines.append(std::move(line));
-             return true;
-         }).isEmpty())
+    const std::optional<QStringList> read = textLines(bytes, DatNam);
+    const std::optional<PageDefinition> readPage = readWholePage(bytes, DatNam);
+    if (!read || !readPage)
         return std::nullopt;
-    PageDefinition before;
-    RecordingMessages quiet;
-    if (readPageFile(bytes, DatNam, before, ObjectIndex(), quiet) != PageReadResult::Complete)
-        return std::nullopt;
+    const QStringList& lines = *read;
+    const PageDefinition& before = *readPage;
     PageDefinition wanted = before;
     takeLayout(wanted, source, parts);
     // The writer's lines give each key its form; rows without an entry are not in them, which
@@ -217,9 +213,10 @@ std::optional<QByteArray> pageBytesWithLayout(const QByteArray& bytes, const QSt
         result = *withLinks;
     }
 
-    PageDefinition after;
-    if (readPageFile(result, DatNam, after, ObjectIndex(), quiet) != PageReadResult::Complete)
+    const std::optional<PageDefinition> readBack = readWholePage(result, DatNam);
+    if (!readBack)
         return std::nullopt;
+    const PageDefinition& after = *readBack;
     onlyStoredBlocks(wanted, sections);
     wanted.FileVersion = after.FileVersion;
     if (!(after == wanted))

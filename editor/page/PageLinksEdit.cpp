@@ -3,43 +3,20 @@
 #include "editor/page/PageFile.h"
 
 #include "editor/page/PageFileFormat.h"
+#include "editor/page/PageFileSections.h"
 #include "shared/ExtFuncs.h"
 #include "shared/TextLines.h"
 
 namespace vexo {
 
-namespace {
-
 using namespace pagefile;
-
-// The section a section line opens, as the reader takes it: the digits up to "=", the first
-// dropped. -1 for a line the reader would refuse.
-qint32 sectionNumber(QStringView line)
-{
-    QStringView number = line.mid(1);
-    if (const qsizetype eq = number.indexOf(u'='); eq >= 0)
-        number = number.left(eq);
-    if (number.isEmpty())
-        return -1;
-    return parseInt32(number.mid(1)).value_or(-1);
-}
-
-bool isKeyLine(QStringView key, const QString& line)
-{
-    QString copy = line;
-    return MatchKeyValue(key, copy);
-}
-
-} // namespace
 
 std::optional<QByteArray> pageBytesWithLinks(const QByteArray& bytes, const QString& DatNam, const QList<PageLink>& links)
 {
-    QStringList lines;
-    if (!forEachTextLine(bytes, DatNam, [&](QString line) {
-             lines.append(std::move(line));
-             return true;
-         }).isEmpty())
+    const std::optional<QStringList> read = textLines(bytes, DatNam);
+    if (!read)
         return std::nullopt;
+    const QStringList& lines = *read;
 
     QStringList out;
     out.reserve(lines.size() + 4);
@@ -88,14 +65,13 @@ std::optional<QByteArray> pageBytesWithLinks(const QByteArray& bytes, const QStr
 
     // Written only when it reads back as the page it was with these links.
     const QByteArray result = encodeLines(out);
-    PageDefinition before, after;
-    RecordingMessages quiet;
-    if (readPageFile(bytes, DatNam, before, ObjectIndex(), quiet) != PageReadResult::Complete
-        || readPageFile(result, DatNam, after, ObjectIndex(), quiet) != PageReadResult::Complete || after.Links != links)
+    std::optional<PageDefinition> before = readWholePage(bytes, DatNam);
+    const std::optional<PageDefinition> after = readWholePage(result, DatNam);
+    if (!before || !after || after->Links != links)
         return std::nullopt;
-    before.Links = links;
-    before.FileVersion = after.FileVersion;
-    if (!(before == after))
+    before->Links = links;
+    before->FileVersion = after->FileVersion;
+    if (!(*before == *after))
         return std::nullopt;
     return result;
 }

@@ -222,16 +222,12 @@ QString replaceInPage(PageDefinition& page, const QList<TextHit>& hits, const QS
 
 std::optional<QByteArray> pageBytesWithTexts(const QByteArray& bytes, const QString& DatNam, const PageDefinition& page)
 {
-    QStringList lines;
-    if (!forEachTextLine(bytes, DatNam, [&](QString line) {
-             lines.append(std::move(line));
-             return true;
-         }).isEmpty())
+    const std::optional<QStringList> read = textLines(bytes, DatNam);
+    const std::optional<PageDefinition> readPage = readWholePage(bytes, DatNam);
+    if (!read || !readPage)
         return std::nullopt;
-    PageDefinition before;
-    RecordingMessages quiet;
-    if (readPageFile(bytes, DatNam, before, ObjectIndex(), quiet) != PageReadResult::Complete)
-        return std::nullopt;
+    const QStringList& lines = *read;
+    const PageDefinition& before = *readPage;
     QList<SectionLines> sections = splitSections(lines);
     if (page.PageHead != before.PageHead)
         setKeyLine(sections, Section::Headline, key::Headline, keyLine(key::Headline, UmlautsToEntities(page.PageHead)));
@@ -254,9 +250,10 @@ std::optional<QByteArray> pageBytesWithTexts(const QByteArray& bytes, const QStr
             return std::nullopt;
         result = *withLinks;
     }
-    PageDefinition after;
-    if (readPageFile(result, DatNam, after, ObjectIndex(), quiet) != PageReadResult::Complete)
+    const std::optional<PageDefinition> readBack = readWholePage(result, DatNam);
+    if (!readBack)
         return std::nullopt;
+    const PageDefinition& after = *readBack;
     PageDefinition expected = page;
     expected.FileVersion = after.FileVersion;
     if (!(after == expected))

@@ -176,6 +176,20 @@ void takeLayout(PageDefinition& target, const PageDefinition& source, LayoutPart
     }
 }
 
+PageDefinition newPageLook(const PageDefinition& pageBefore, const PageDefinition* templatePage)
+{
+    PageDefinition page = pageBefore;
+    page.InitData();
+    if (templatePage) {
+        takeLayout(page, *templatePage, kAllLayoutParts);
+        return page;
+    }
+    for (FontSample* sample : {&page.HeadFont, &page.ObjFont, &page.ValueFont, &page.NaviFont})
+        sample->background = kWhite;
+    page.Background = kWhite;
+    return page;
+}
+
 std::optional<QByteArray> pageBytesWithLayout(const QByteArray& bytes, const QString& DatNam, const PageDefinition& source,
                                               LayoutParts parts)
 {

@@ -42,6 +42,12 @@ inline constexpr LayoutParts kAllLayoutParts = LayoutParts(0x3F);
 // automatic refresh off, as a page with inputs cannot refresh itself.
 void takeLayout(PageDefinition& target, const PageDefinition& source, LayoutParts parts);
 
+// How a new page starts, its content empty. With a template page (the group's "Vorlage für neue
+// Seiten"): every part of the template's look above, links and HTML inserts included, as a
+// site's pages share their navigation. Without one: the look of the page opened before, its
+// backgrounds white.
+PageDefinition newPageLook(const PageDefinition& pageBefore, const PageDefinition* templatePage);
+
 // The bytes of a page file with the chosen parts of the source, every line outside them as it
 // was: the lines of the chosen keys take the writer's form, a build order that shows other
 // blocks moves the file's block sections into it (a block shown anew starts from what the page

@@ -213,6 +213,7 @@ void GroupDocument::emptyUserRows()
 
 void GroupDocument::startNew(const QString& name)
 {
+    newPageTemplate_.clear(); // replaced tells it
     setName(isBlank(name) ? kDefaultName : name);
     ClearGroupFields(project_);
     leftPages_.clear();
@@ -243,6 +244,7 @@ bool GroupDocument::readProjectFileInPlace(const QString& path)
 bool GroupDocument::openProjectFile(const QString& projectFile)
 {
     const GroupPath group = groupPathOfProjectFile(projectFile);
+    newPageTemplate_.clear(); // replaced tells it
     ClearGroupFields(project_);
     leftPages_.clear();
     const bool ok = readProjectFileInPlace(projectFile);
@@ -352,6 +354,29 @@ bool GroupDocument::copyTo(const QString& newName)
     return true;
 }
 
+bool GroupDocument::setNewPageTemplate(const QString& page)
+{
+    if (!page.isEmpty() && !project_.pages.contains(page))
+        return false;
+    if (newPageTemplate_ != page) {
+        newPageTemplate_ = page;
+        Q_EMIT newPageTemplateChanged();
+    }
+    return true;
+}
+
+std::optional<PageDefinition> GroupDocument::readNewPageTemplate() const
+{
+    if (newPageTemplate_.isEmpty())
+        return std::nullopt;
+    PageDefinition look;
+    // Its look only: rows are not taken, so the project's objects do not matter here.
+    if (LoadHTMLSourcePage(pageFilePath(dataDir(), name(), newPageTemplate_), look, ObjectIndex(), messages_)
+        != PageReadResult::Complete)
+        return std::nullopt;
+    return look;
+}
+
 void GroupDocument::addPage(const QString& page)
 {
     project_.pages.append(page);
@@ -371,6 +396,8 @@ void GroupDocument::renamePage(int row, const QString& newName)
     project_.pages[row] = newName;
     leftPages_.append(old);
     tellPages();
+    if (newPageTemplate_ == old)
+        setNewPageTemplate(newName);
     setChanged(true);
 }
 
@@ -464,6 +491,8 @@ bool GroupDocument::deletePage(int row, bool removeLinks)
     project_.pages.removeAt(row);
     leftPages_.append(page);
     tellPages();
+    if (newPageTemplate_ == page)
+        setNewPageTemplate({});
     setChanged(true);
     return true;
 }

@@ -101,6 +101,17 @@ public:
     // Copies every stored file of the group to the new name and goes on with the copy.
     bool copyTo(const QString& newName);
 
+    // The page whose look new pages take ("Vorlage für neue Seiten"); empty: none, a new page
+    // takes the look of the page opened before. It follows its page's renaming and goes with its
+    // deletion; another group starts without one (the session keeps it per group).
+    const QString& newPageTemplate() const { return newPageTemplate_; }
+    // False for a name that is no page of the group; empty clears it.
+    bool setNewPageTemplate(const QString& page);
+    // The template page as its file reads, for the page editor's new page; none without a
+    // template or when its file cannot be read whole (reported: the new page then starts as
+    // without one).
+    std::optional<PageDefinition> readNewPageTemplate() const;
+
     // A page the page editor has written: appended, and the start page when there is none.
     void addPage(const QString& page);
     // What follows a renamed page besides its file.
@@ -175,6 +186,8 @@ Q_SIGNALS:
     // this one.
     void replaced();
     void savedStateReached();
+    // Told by the edits of the template, not by replaced.
+    void newPageTemplateChanged();
 
 private:
     // ReadProjectFile over the fields as they stand; a "VEXFile" line sets the execution file.
@@ -194,6 +207,7 @@ private:
     ProjectSettings project_; // DirDat and ExecFileName are taken from values_
     QList<WebUser> users_ = QList<WebUser>(kFirstUserRows);
     QStringList leftPages_; // renamed or deleted since the last save; their files still there
+    QString newPageTemplate_;
     bool changed_ = false;
     bool historyClean_ = true;
     bool shownChanged_ = false;

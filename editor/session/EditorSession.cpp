@@ -3,6 +3,7 @@
 #include "editor/model/ReadExecFile.h"
 #include "editor/project/GroupPath.h"
 #include "editor/settings/EditorSettings.h"
+#include "editor/settings/NewPageTemplates.h"
 #include "editor/settings/PreviewFolders.h"
 #include "shared/ExtFuncs.h"
 #include "shared/ResourceStrings.h"
@@ -43,6 +44,21 @@ EditorSession::EditorSession(EditorValues& values, platform::SettingsStore& sett
     : QObject(parent), values_(values), settings_(settings), messages_(messages), lock_(lockFolder),
       group_(values, messages)
 {
+    connect(&group_, &GroupDocument::newPageTemplateChanged, this,
+            [this] { storeNewPageTemplate(group_.projectFile()); });
+}
+
+void EditorSession::readNewPageTemplate()
+{
+    // A page no longer in the group (removed by another editor, or the file edited by hand)
+    // is no template.
+    group_.setNewPageTemplate(vexo::readNewPageTemplate(settings_, group_.projectFile()));
+}
+
+void EditorSession::storeNewPageTemplate(const QString& projectFile)
+{
+    // A setting that could not be kept costs the user a choice, not a file: no question.
+    writeNewPageTemplate(settings_, projectFile, group_.newPageTemplate());
 }
 
 EditorSession::~EditorSession()
@@ -60,8 +76,10 @@ void EditorSession::start()
     LoadStartSettings(values_, settings_);
     if (!values_.GroupName.isEmpty() && !lockGroup(values_.DataDir, values_.GroupName))
         values_.GroupName.clear();
-    if (!values_.GroupName.isEmpty())
+    if (!values_.GroupName.isEmpty()) {
         group_.openLast();
+        readNewPageTemplate();
+    }
     loadExecFile();
     CleanUpUpdate(values_.ProgramDir);
     CleanUpPreviewFolders();
@@ -242,6 +260,7 @@ bool EditorSession::openGroup(const QString& projectFile)
     if (!lockGroup(group.dataDir, group.groupName))
         return false;
     group_.openProjectFile(projectFile);
+    readNewPageTemplate();
     loadExecFile();
     group_.readUsersFile(messages_);
     group_.setChanged(false);
@@ -250,8 +269,11 @@ bool EditorSession::openGroup(const QString& projectFile)
 
 bool EditorSession::renameGroup(const QString& name)
 {
+    const QString before = group_.projectFile();
     if (!group_.rename(name))
         return false;
+    storeNewPageTemplate(group_.projectFile());
+    writeNewPageTemplate(settings_, before, {});
     lock_.acquire(group_.projectFile());
     return true;
 }
@@ -260,6 +282,7 @@ bool EditorSession::copyGroup(const QString& name)
 {
     if (!group_.copyTo(name))
         return false;
+    storeNewPageTemplate(group_.projectFile());
     // The copy is a group of its own, written here whether or not its original was.
     group_.setReadOnly(!lock_.acquire(group_.projectFile()));
     return true;

@@ -110,6 +110,11 @@ private:
     void startReading(bool chosen, const std::optional<QString>& fallback);
     void finishReading(quint64 generation);
     void giveUpReading();
+    // The group's template for new pages is kept in the settings per group: read with the
+    // group, stored whenever the group's document changes it (the user's choice, its page renamed
+    // or deleted), taken along when the group is renamed or copied.
+    void readNewPageTemplate();
+    void storeNewPageTemplate(const QString& projectFile);
 
     EditorValues& values_;
     platform::SettingsStore& settings_;

@@ -11,7 +11,7 @@
 namespace vexo {
 
 namespace settingskeys {
-// All under HKEY_CURRENT_USER. Only the first is ever written by the editor.
+// All under HKEY_CURRENT_USER. Only the first (and keys below it) is ever written by the editor.
 inline constexpr char16_t Editor[] = u"Software\\Tavemark\\WEBSERVERVEXO\\INITALL";
 inline constexpr char16_t OrvanisVexo[] = u"Software\\Tavemark\\OrvanisVexo\\INITALL";
 inline constexpr char16_t Quadrimo[] = u"Software\\Tavemark\\Quadrimo\\INITALL";

@@ -294,6 +294,13 @@ QWidget* TWEBServerDefMainF::buildPagesTab()
     connect(RefreshBt, &QPushButton::clicked, this, [this] { RefreshBtClick(); });
     connect(WhereUsedBtn, &QPushButton::clicked, this, [this] { WhereUsedBtnClick(); });
 
+    // The template is a setting of the selected page, shown on the list in bold.
+    TemplateCB = named(new QCheckBox(QStringLiteral("Als Vorla&ge für neue Seiten"), tab), "TemplateCB");
+    TemplateCB->setToolTip(QStringLiteral("Neue Seiten übernehmen Schriften, Farben, Größen, Aufbau, "
+                                          "Navigationslinks und HTML-Einfügungen dieser Seite."));
+    connect(TemplateCB, &QCheckBox::clicked, this, [this](bool on) { TemplateCBClick(on); });
+    connect(SiteBox, &QListWidget::itemSelectionChanged, this, [this] { showNewPageTemplate(); });
+
     TakePage = named(new QPushButton(QStringLiteral("->"), tab), "TakePage");
     TakePage->setFixedWidth(25);
     StartPageEdt = named(new QLineEdit(tab), "StartPageEdt");
@@ -334,13 +341,15 @@ QWidget* TWEBServerDefMainF::buildPagesTab()
     layout->addWidget(caption(tab, QStringLiteral("Seitenliste")), 0, 0);
     layout->addWidget(SiteBox, 1, 0);
     layout->addLayout(buttons, 1, 1);
-    layout->addWidget(caption(tab, QStringLiteral("Ordner für Seitendefinitionen")), 2, 0, 1, 2);
-    layout->addLayout(row({DirDatEdt, SearchDirBtn}, 4), 3, 0, 1, 2);
-    layout->addLayout(row({caption(tab, QStringLiteral("Aktuelle Taktor-Datei:")), VEXFileLb, nullptr}), 4, 0, 1, 2);
+    layout->addWidget(TemplateCB, 2, 0);
+    layout->addWidget(caption(tab, QStringLiteral("Ordner für Seitendefinitionen")), 3, 0, 1, 2);
+    layout->addLayout(row({DirDatEdt, SearchDirBtn}, 4), 4, 0, 1, 2);
+    layout->addLayout(row({caption(tab, QStringLiteral("Aktuelle Taktor-Datei:")), VEXFileLb, nullptr}), 5, 0, 1, 2);
     layout->setColumnStretch(0, 1);
     layout->setRowStretch(1, 1);
 
-    setTabOrder(SiteBox, NewSiteBtn);
+    setTabOrder(SiteBox, TemplateCB);
+    setTabOrder(TemplateCB, NewSiteBtn);
     setTabOrder(NewSiteBtn, WorkSiteBtn);
     setTabOrder(WorkSiteBtn, DelSiteBtn);
     setTabOrder(DelSiteBtn, CopySiteBtn);
@@ -607,6 +616,8 @@ void TWEBServerDefMainF::watchDocument()
     connect(&group_, &GroupDocument::nameChanged, this, &TWEBServerDefMainF::showGroupName);
     connect(&group_, &GroupDocument::dataDirChanged, this, &TWEBServerDefMainF::showDataDir);
     connect(&group_, &GroupDocument::pagesChanged, this, &TWEBServerDefMainF::showPages);
+    connect(&group_, &GroupDocument::newPageTemplateChanged, this, &TWEBServerDefMainF::showNewPageTemplate);
+    connect(&group_, &GroupDocument::replaced, this, &TWEBServerDefMainF::showNewPageTemplate);
     connect(&group_, &GroupDocument::settingsChanged, this, &TWEBServerDefMainF::showSettings);
     connect(&group_, &GroupDocument::usersChanged, this, &TWEBServerDefMainF::showUsers);
     connect(&session_, &EditorSession::modelChanged, this, &TWEBServerDefMainF::showExecFileLabel);
@@ -686,6 +697,7 @@ void TWEBServerDefMainF::showPages()
         delete SiteBox->takeItem(SiteBox->count() - 1);
     for (qsizetype i = SiteBox->count(); i < pages.size(); ++i)
         SiteBox->addItem(pages[i]);
+    showNewPageTemplate();
 }
 
 void TWEBServerDefMainF::showSettings()

@@ -102,6 +102,8 @@ public:
     void RefreshBtClick();
     // "Verwendung…": where each entry of the project is used; a page chosen there is opened.
     void WhereUsedBtnClick();
+    // "Als Vorlage für neue Seiten": the selected page becomes the group's template, or none.
+    void TemplateCBClick(bool on);
     void TakePageClick();
     void DirDatEdtExit();
     void SearchDirBtnClick();
@@ -144,6 +146,7 @@ private:
     void showDocument(); // all of it, as the window opens
     void showReadOnly(bool readOnly);
     void showPages();
+    void showNewPageTemplate();
     void showSettings();
     void showUsers();
     void showDataDir();
@@ -162,7 +165,8 @@ private:
     // What the page editor needs to open a page of the group shown.
     PageEditorRequest pageEditorRequest(const QString& siteName, bool newPage) const;
     // Opens the page at row in the page editor; after OK, a new name is followed as the user says.
-    void editPage(int row);
+    // showText: a hit of the site search, where the page opens.
+    void editPage(int row, const std::optional<TextHit>& showText = std::nullopt);
 
     // False after telling the user of the first row the users file cannot keep.
     bool checkUsers();
@@ -225,6 +229,7 @@ public:
     QPushButton* NewSiteBtn = nullptr;
     QPushButton* WorkSiteBtn = nullptr;
     QPushButton* DelSiteBtn = nullptr;
+    QCheckBox* TemplateCB = nullptr; // the selected page is the template for new pages
     QPushButton* CopySiteBtn = nullptr; // "Seite kopieren…"
     QPushButton* LayoutSiteBtn = nullptr; // "Layout übertragen…"
     QPushButton* SearchSiteBtn = nullptr; // "Suchen und Ersetzen…"

@@ -20,6 +20,7 @@
 #include "widgets/UiMessages.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -190,11 +191,37 @@ void TWEBServerDefMainF::NewSiteBtnClick()
     request.BrowserWidth = settings.BrowserWidth;
     request.NoAutoScale = settings.NoAutoScale;
     request.AutoHandyDetect = settings.AutoHandyDetect;
+    request.TemplatePage = group_.readNewPageTemplate();
     session_.waitForModel(); // the page editor lists and resolves the model's objects
     pageEditor_->setRequest(request);
     if (execPageEditor(*pageEditor_) != QDialog::Accepted)
         return;
     group_.addPage(pageEditor_->request().SiteName);
+}
+
+void TWEBServerDefMainF::showNewPageTemplate()
+{
+    const QString& chosen = group_.newPageTemplate();
+    for (int i = 0; i < SiteBox->count(); ++i) {
+        QListWidgetItem* item = SiteBox->item(i);
+        const bool isTemplate = !chosen.isEmpty() && item->text() == chosen;
+        QFont font = SiteBox->font();
+        font.setBold(isTemplate);
+        item->setFont(font);
+        item->setToolTip(isTemplate ? QStringLiteral("Vorlage für neue Seiten") : QString());
+    }
+    const int row = selectedRow(SiteBox);
+    TemplateCB->setEnabled(row >= 0);
+    TemplateCB->setChecked(row >= 0 && !chosen.isEmpty() && SiteBox->item(row)->text() == chosen);
+}
+
+void TWEBServerDefMainF::TemplateCBClick(bool on)
+{
+    const int row = selectedRow(SiteBox);
+    if (row < 0)
+        return;
+    group_.setNewPageTemplate(on ? group_.pages().at(row) : QString());
+    showNewPageTemplate(); // also when nothing changed: the box shows the document, not the click
 }
 
 void TWEBServerDefMainF::WorkSiteBtnClick()
@@ -209,7 +236,7 @@ void TWEBServerDefMainF::WorkSiteBtnClick()
     editPage(row);
 }
 
-void TWEBServerDefMainF::editPage(int row)
+void TWEBServerDefMainF::editPage(int row, const std::optional<TextHit>& showText)
 {
     const QString old = group_.pages().at(row);
     if (!isPageFileName(old)) {
@@ -219,7 +246,9 @@ void TWEBServerDefMainF::editPage(int row)
     if (!pageEditor_)
         return;
     session_.waitForModel();
-    pageEditor_->setRequest(pageEditorRequest(old, false));
+    PageEditorRequest request = pageEditorRequest(old, false);
+    request.ShowText = showText;
+    pageEditor_->setRequest(request);
     if (execPageEditor(*pageEditor_) != QDialog::Accepted)
         return;
     // The page editor has written the page under its new name; the old file goes. What led to
@@ -312,7 +341,7 @@ void TWEBServerDefMainF::SearchSiteBtnClick()
         if (row < 0)
             return;
         SiteBox->setCurrentRow(row);
-        WorkSiteBtnClick();
+        editPage(row, hit);
     }, this);
     dialog.exec();
 }

@@ -3,6 +3,7 @@
 #include "editor/ui/SiteDef.h"
 
 #include "editor/page/PageFile.h"
+#include "editor/page/PageLayout.h"
 #include "editor/page/PageTextRules.h"
 #include "editor/project/GroupFiles.h"
 #include "editor/project/RestorePoints.h"
@@ -31,6 +32,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -556,11 +559,7 @@ void TSiteDefF::prepareToShow()
     RecordingMessages quiet;
     uses_ = buildCrossReference(r.DirDat, r.MainName, pages, {}, {}, ObjectIndex(), quiet);
     if (r.NewPage) {
-        PageDefinition p = doc_.page();
-        for (FontSample* sample : {&p.HeadFont, &p.ObjFont, &p.ValueFont, &p.NaviFont})
-            sample->background = kWhite;
-        p.Background = kWhite;
-        setPage(p);
+        setPage(newPageLook(doc_.page(), r.TemplatePage ? &*r.TemplatePage : nullptr));
     } else {
         loadPageFile(pageFilePath(r.DirDat, r.MainName, r.SiteName));
     }
@@ -570,6 +569,50 @@ void TSiteDefF::prepareToShow()
     OKBtn->setEnabled(!r.ReadOnly);
     OKBtn->setToolTip(r.ReadOnly ? text(rs::GroupReadOnly) : QString());
     doc_.start(doc_.page(), PageNameEdt->text()); // each opening has a history of its own
+    if (r.ShowText)
+        showTextAt(*r.ShowText);
+}
+
+void TSiteDefF::showTextAt(const TextHit& hit)
+{
+    switch (hit.place) {
+    case TextPlace::Headline:
+        PageControl->setCurrentIndex(LayoutTab);
+        PageHeadEdt->setFocus(Qt::ActiveWindowFocusReason);
+        PageHeadEdt->setSelection(hit.start, hit.length);
+        return;
+    case TextPlace::ObjectDescription:
+    case TextPlace::MacroDescription: {
+        SiteDefGrid* grid = hit.place == TextPlace::ObjectDescription ? SG : MG;
+        PageControl->setCurrentIndex(ObjectsTab);
+        if (hit.line < grid->dataRowCount())
+            grid->selectCell(hit.line, 1);
+        grid->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    case TextPlace::LinkName:
+    case TextPlace::LinkTarget:
+        PageControl->setCurrentIndex(NaviTab);
+        if (hit.line < NaviLB->count())
+            NaviLB->setCurrentRow(hit.line);
+        NaviLB->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    case TextPlace::Html1:
+    case TextPlace::Html2: {
+        QPlainTextEdit* edit = hit.place == TextPlace::Html1 ? HTMLCode1MB : HTMLCode2MB;
+        PageControl->setCurrentIndex(HtmlTab);
+        const QTextBlock block = edit->document()->findBlockByNumber(hit.line);
+        if (block.isValid()) {
+            QTextCursor cursor(block);
+            cursor.setPosition(block.position() + qMin(hit.start, block.length() - 1));
+            cursor.setPosition(block.position() + qMin(hit.start + hit.length, block.length() - 1),
+                               QTextCursor::KeepAnchor);
+            edit->setTextCursor(cursor);
+        }
+        edit->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    }
 }
 
 int TSiteDefF::exec()

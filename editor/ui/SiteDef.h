@@ -7,12 +7,14 @@
 #include "editor/page/ObjectIndex.h"
 #include "editor/page/PageDefinition.h"
 #include "editor/page/PageDocument.h"
+#include "editor/page/PageSearch.h"
 #include "editor/project/CrossReference.h"
 #include "editor/settings/EditorValues.h"
 
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -48,6 +50,10 @@ struct PageEditorRequest {
     qint32 BrowserWidth = 0;
     bool NoAutoScale = false;
     bool AutoHandyDetect = false;
+    // The group's template for new pages (newPageLook), read when the new page is asked for.
+    std::optional<PageDefinition> TemplatePage;
+    // A hit of the search across the site: the page opens at its text, the text selected.
+    std::optional<TextHit> ShowText;
 };
 
 class TSiteDefF : public QDialog {
@@ -120,6 +126,8 @@ private:
     QWidget* buildObjectsTab();
     QWidget* buildNaviTab();
     QWidget* buildHtmlTab();
+    // The tab and control of the text a hit stands in, the hit selected.
+    void showTextAt(const TextHit& hit);
 
     // Whole window
     void OKBtnClick();

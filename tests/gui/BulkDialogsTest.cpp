@@ -4,6 +4,7 @@
 #include "editor/ui/LayoutTransferDialog.h"
 #include "editor/ui/SiteSearchDialog.h"
 #include "tests/gui/TypeText.h"
+#include "tests/support/WidgetDriving.h"
 #include "tests/support/TempDir.h"
 
 #include <QCheckBox>
@@ -31,12 +32,6 @@ void clickHit(QTreeWidget* list, int row, Qt::KeyboardModifiers modifiers = {})
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(list->topLevelItem(row)).center());
 }
 
-// On the box itself: a check box wider than its text takes clicks on the box and the text only.
-void clickBox(QCheckBox* box)
-{
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-}
-
 void saveLook(QWidget& widget, const char* name)
 {
     if (!qEnvironmentVariableIsEmpty("VEXO_DIALOG_PNG"))
@@ -55,7 +50,7 @@ TEST(LayoutTransferDialog, ChoiceOfSourcePartsAndTargets)
     EXPECT_FALSE(ok->isEnabled()); // no target yet
 
     // "alle" takes every page but the source, which cannot be chosen.
-    clickBox(dialog.AllBox);
+    test::clickBox(dialog.AllBox);
     EXPECT_EQ(dialog.targetRows(), (QList<int>{0, 2}));
     clickItem(dialog.TargetList, 1);
     EXPECT_EQ(dialog.targetRows(), (QList<int>{0, 2}));
@@ -66,9 +61,9 @@ TEST(LayoutTransferDialog, ChoiceOfSourcePartsAndTargets)
 
     for (QCheckBox* box : dialog.PartBoxes)
         if (box->isChecked())
-            clickBox(box);
+            test::clickBox(box);
     EXPECT_FALSE(ok->isEnabled()); // no part
-    clickBox(dialog.findChild<QCheckBox*>(QStringLiteral("Part_links")));
+    test::clickBox(dialog.findChild<QCheckBox*>(QStringLiteral("Part_links")));
     EXPECT_EQ(dialog.parts(), LayoutParts(LayoutPart::Links));
     EXPECT_TRUE(ok->isEnabled());
 

@@ -10,6 +10,7 @@
 #include "editor/ui/MainWindowShortPath.h"
 #include "editor/ui/MissingObjectsDialog.h"
 #include "editor/ui/SiteDef.h"
+#include "editor/ui/SiteSearchDialog.h"
 #include "editor/ui/VersionsDialog.h"
 #include "editor/ui/WhereUsedDialog.h"
 #include "editor/project/RestorePoints.h"
@@ -172,6 +173,8 @@ protected:
             PageEditorRequest request = editor.request();
             opened.append(request.SiteName + u'|' + request.MainName + u'|' + request.DirDat + u'|'
                           + (request.NewPage ? u'N' : u'E'));
+            openedTemplate = request.TemplatePage;
+            openedAt = request.ShowText;
             if (pageAnswer.isNull())
                 return int(QDialog::Rejected);
             request.SiteName = pageAnswer; // as OK gives it back
@@ -253,6 +256,8 @@ protected:
     QStringList proposals;
     QStringList prompts;
     QString pageAnswer; // the page editor's SiteName after OK; null: Cancel
+    std::optional<PageDefinition> openedTemplate; // what the last page opened was to look like
+    std::optional<TextHit> openedAt;              // and the text it was opened at
     QStringList opened;
     QString chosenFile;
     QStringList openRequests;
@@ -1157,6 +1162,69 @@ TEST_F(HausGroup, PageButtons)
     EXPECT_TRUE(window->Speichern1Click());
     EXPECT_FALSE(data.exists(QString::fromUtf8("Haus_Küche.SHT")));
     EXPECT_FALSE(data.exists("Haus_Start.SHT"));
+}
+
+// "Als Vorlage für neue Seiten" marks the selected page (bold in the list); a new page is opened
+// with its look until the mark is taken off again.
+TEST_F(HausGroup, TemplateForNewPagesIsChosenOnThePageList)
+{
+    data.write(QString::fromUtf8("Haus_Küche.SHT"), "#001000=K\xFC" "che\r\n#003000\r\nFNHEAD=Georgia\r\n#099000\r\n");
+    start();
+    auto* siteBox = find<QListWidget>("SiteBox");
+    auto* box = find<QCheckBox>("TemplateCB");
+    siteBox->clearSelection();
+    EXPECT_FALSE(box->isEnabled());
+    siteBox->setCurrentRow(1);
+    ASSERT_TRUE(box->isEnabled());
+    EXPECT_FALSE(box->isChecked());
+    test::clickBox(box);
+    EXPECT_EQ(group().newPageTemplate(), QString::fromUtf8("Küche"));
+    EXPECT_TRUE(siteBox->item(1)->font().bold());
+    EXPECT_FALSE(siteBox->item(0)->font().bold());
+    EXPECT_FALSE(group().isChanged()); // an editor setting: the group's files stay as they are
+    siteBox->setCurrentRow(0);
+    EXPECT_FALSE(box->isChecked());
+
+    pageAnswer = QStringLiteral("Bad");
+    click("NewSiteBtn");
+    ASSERT_TRUE(openedTemplate);
+    EXPECT_EQ(openedTemplate->HeadFont.name, QStringLiteral("Georgia"));
+
+    siteBox->setCurrentRow(1);
+    EXPECT_TRUE(box->isChecked());
+    test::clickBox(box);
+    EXPECT_TRUE(group().newPageTemplate().isEmpty());
+    EXPECT_FALSE(siteBox->item(1)->font().bold());
+    pageAnswer = QStringLiteral("Keller");
+    click("NewSiteBtn");
+    EXPECT_FALSE(openedTemplate);
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+}
+
+// A double click on a hit of "Suchen und ersetzen…" opens the hit's page at its text, the
+// search window still open behind it.
+TEST_F(HausGroup, SearchHitOpensItsPageAtTheText)
+{
+    data.write(QString::fromUtf8("Haus_Küche.SHT"), "#001000=K\xFC" "che\r\n#008000\r\nSHEAD=Kochen und Essen\r\n#099000\r\n");
+    start();
+    bool searched = false;
+    test::whenModal<SiteSearchDialog>([&](SiteSearchDialog& dialog) {
+        test::typeInto(dialog.SearchEdt, QStringLiteral("essen"));
+        QTest::keyClick(dialog.SearchEdt, Qt::Key_Return);
+        ASSERT_EQ(dialog.HitList->topLevelItemCount(), 1);
+        const QPoint hit = dialog.HitList->visualItemRect(dialog.HitList->topLevelItem(0)).center();
+        QTest::mouseClick(dialog.HitList->viewport(), Qt::LeftButton, {}, hit);
+        QTest::mouseDClick(dialog.HitList->viewport(), Qt::LeftButton, {}, hit);
+        searched = dialog.isVisible();
+        QTest::mouseClick(dialog.CloseBtn, Qt::LeftButton);
+    });
+    click("SearchSiteBtn");
+    EXPECT_TRUE(searched);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Küche|Haus|") + data.nativePath() + QStringLiteral("|E")});
+    ASSERT_TRUE(openedAt);
+    EXPECT_EQ(openedAt->place, TextPlace::Headline);
+    EXPECT_EQ(openedAt->start, 11);
+    EXPECT_EQ(openedAt->length, 5);
 }
 
 // A page renamed with "Ja" takes along the links to it on the other pages, the users' start pages

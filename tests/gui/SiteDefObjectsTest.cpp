@@ -353,8 +353,9 @@ TEST_F(SiteDefObjectsTest, MissingObjectReplacedByAnEntryOfTheProject)
                                                      QStringLiteral("OBJROW=Temp1@Temperatur@1@O@1@N@1@0@0@1"),
                                                      QStringLiteral("#099000")}));
     missingSteps = [](MissingObjectsDialog& dialog) {
-        QTest::keyClick(&dialog, Qt::Key_I, Qt::AltModifier); // the filter
-        typeKeys(QStringLiteral("rollo"));
+        // Straight into the filter: under wine the window may not have the keyboard yet, and
+        // keys sent to "whatever has the focus" would land in the page editor behind it.
+        test::typeInto(dialog.FilterEdt, QStringLiteral("rollo"));
         clickItem(dialog.EntryView, QStringLiteral("Rollo"));
         EXPECT_TRUE(dialog.EntryRb->isChecked());
         QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -228,6 +229,81 @@ TEST_F(SiteDefTest, NewPageKeepsTheFontsOfThePageBeforeWithWhiteBackgrounds)
     for (const char* expected : {"FNHEAD=Arial", "FSHEAD=12", "FSTHEAD=0", "FCBHEAD=FFFFFF",
                                  "FCBNAV=FFFFFF", "BG=FFFFFF"})
         EXPECT_TRUE(lines.contains(QString::fromLatin1(expected))) << expected;
+}
+
+// With a template chosen for the group, a new page is written with the template's look and
+// navigation, and nothing of the page opened before.
+TEST_F(SiteDefTest, NewPageTakesTheLookOfTheGroupsTemplate)
+{
+    openExisting(QStringLiteral("A"), minimalPage(QStringLiteral("A"), {QStringLiteral("#003000"),
+                                                                       QStringLiteral("FNHEAD=Arial"),
+                                                                       QStringLiteral("FSHEAD=12")}));
+    window->reject();
+    PageDefinition look;
+    look.HeadFont = {QStringLiteral("Georgia"), 16, 0, 0x000000, 0x00FF00};
+    look.Background = 0x0000FF;
+    look.Links = {{QStringLiteral("Zur Startseite"), QStringLiteral("A")}};
+    request.TemplatePage = look;
+    openNew();
+    const QStringList lines = confirm(QStringLiteral("Neu"));
+    for (const char* expected : {"FNHEAD=Georgia", "FSHEAD=16", "FCBHEAD=00FF00", "BG=FF0000"})
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(expected))) << expected;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("NAVI=Zur Startseite"));
+    })) << lines.join(u'\n').toStdString();
+}
+
+// A hit of the search across the site opens its page at the text, on its tab, with the control
+// that holds it focused and the hit selected where the control can select a part.
+TEST_F(SiteDefTest, SearchHitOpensThePageAtItsText)
+{
+    const QByteArray file = encodeLines(
+        {QStringLiteral("#001000=Flur"), QStringLiteral("FILEVERS=140"), QStringLiteral("#008000"),
+         QStringLiteral("SHEAD=Licht im Flur"), QStringLiteral("#009000=2"),
+         QString(QStringLiteral("NAVI=Start") + QChar(3) + QStringLiteral("Start") + QChar(11) + QStringLiteral("Flur")
+                 + QChar(3) + QStringLiteral(">flur") + QChar(11)),
+         QStringLiteral("#010000"), QStringLiteral("OBJROW=Temp1@Temperatur@1@O@1@N@1@0@0@1"),
+         QStringLiteral("OBJROW=Lampe@Licht Flur@1@O@2@U@1@"), QStringLiteral("#011000"),
+         QStringLiteral("MACRO=AllesAus@Flur aus@1"), QStringLiteral("#020000"), QStringLiteral("HTML1=<p>"),
+         QStringLiteral("HTML1=Im Flur</p>"), QStringLiteral("#099000")});
+    const struct {
+        TextPlace place;
+        int line;
+        int start;
+        const char* control;
+        int tab;
+    } cases[] = {
+        {TextPlace::Headline, 0, 9, "PageHeadEdt", 0},
+        {TextPlace::ObjectDescription, 1, 6, "SG", 1},
+        {TextPlace::MacroDescription, 0, 0, "MG", 1},
+        {TextPlace::LinkName, 1, 0, "NaviLB", 2},
+        {TextPlace::Html1, 1, 3, "HTMLCode1MB", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        window->reject();
+        request.ShowText = TextHit{QStringLiteral("Flur"), c.place, c.line, c.start, 4, {}};
+        openExisting(QStringLiteral("Flur"), file);
+        EXPECT_EQ(find<QTabWidget>("PageControl")->currentIndex(), c.tab);
+        ASSERT_NE(window->focusWidget(), nullptr);
+        EXPECT_EQ(window->focusWidget()->objectName(), QString::fromLatin1(c.control));
+        if (auto* line = qobject_cast<QLineEdit*>(window->focusWidget()))
+            EXPECT_EQ(line->selectedText(), QStringLiteral("Flur"));
+        if (auto* text = qobject_cast<QPlainTextEdit*>(window->focusWidget()))
+            EXPECT_EQ(text->textCursor().selectedText(), QStringLiteral("Flur"));
+        if (auto* grid = qobject_cast<QTableWidget*>(window->focusWidget())) {
+            EXPECT_EQ(grid->currentRow(), c.line);
+            EXPECT_EQ(grid->currentColumn(), 1);
+        }
+        if (auto* list = qobject_cast<QListWidget*>(window->focusWidget()))
+            EXPECT_EQ(list->currentRow(), c.line);
+    }
+    // Without a hit the page opens as always: the layout tab, the name field.
+    window->reject();
+    request.ShowText.reset();
+    openExisting(QStringLiteral("Flur"), file);
+    EXPECT_EQ(find<QTabWidget>("PageControl")->currentIndex(), 0);
+    EXPECT_EQ(window->focusWidget(), find<QLineEdit>("PageNameEdt"));
 }
 
 TEST_F(SiteDefTest, FontsAndColoursReachTheWrittenFile)

@@ -195,3 +195,38 @@ TEST(PageLayout, RefreshOrderAndInsertsFollowThePageRules)
     // What is no page file is left alone.
     EXPECT_FALSE(pageBytesWithLayout("kein\r\nSeite\r\n", QStringLiteral("x.SHT"), source, kAllLayoutParts));
 }
+
+// A new page is empty whatever it starts from; its look comes from the group's template when
+// there is one (links and inserts too), otherwise from the page before with white backgrounds.
+TEST(PageLayout, NewPageTakesTheTemplatesLookOrThePageBefore)
+{
+    PageDefinition before = sourcePage();
+    before.PageHead = QStringLiteral("Küche");
+    before.Objects = {PageObjectRow{}};
+    before.Macros = {PageObjectRow{}};
+    PageDefinition templatePage = read(kBad);
+    templatePage.HeadFont = {QStringLiteral("Georgia"), 16, 0, 0x112233, 0x445566};
+
+    const PageDefinition plain = newPageLook(before, nullptr);
+    const PageDefinition fromTemplate = newPageLook(before, &templatePage);
+    for (const PageDefinition* page : {&plain, &fromTemplate}) {
+        EXPECT_TRUE(page->Objects.isEmpty());
+        EXPECT_TRUE(page->Macros.isEmpty());
+        EXPECT_TRUE(page->PageHead.isEmpty());
+    }
+    EXPECT_EQ(plain.HeadFont.name, QStringLiteral("Verdana"));
+    EXPECT_EQ(plain.HeadFont.background, kWhite);
+    EXPECT_EQ(plain.Background, kWhite);
+    EXPECT_EQ(plain.ObjBreite, 250);
+    EXPECT_TRUE(plain.Links.isEmpty());
+    EXPECT_TRUE(plain.Html1.isEmpty());
+
+    EXPECT_EQ(fromTemplate.HeadFont.name, QStringLiteral("Georgia"));
+    EXPECT_EQ(fromTemplate.HeadFont.background, 0x445566);
+    EXPECT_EQ(fromTemplate.Background, templatePage.Background);
+    EXPECT_EQ(fromTemplate.ObjBreite, templatePage.ObjBreite);
+    EXPECT_EQ(fromTemplate.PagePos, templatePage.PagePos);
+    EXPECT_EQ(fromTemplate.Links, templatePage.Links);
+    EXPECT_EQ(fromTemplate.Html1, templatePage.Html1);
+    EXPECT_EQ(fromTemplate.AutoAktSec, templatePage.AutoAktSec);
+}

@@ -3,6 +3,7 @@
 #include "editor/session/EditorSession.h"
 
 #include "editor/settings/EditorSettings.h"
+#include "editor/settings/NewPageTemplates.h"
 #include "platform/MemorySettingsStore.h"
 #include "shared/ResourceStrings.h"
 #include "tests/support/TempDir.h"
@@ -99,6 +100,53 @@ TEST_F(EditorSessionTest, AGroupOpenInAnotherEditor)
     readOnly->start();
     EXPECT_TRUE(readOnly->group().isReadOnly());
     EXPECT_EQ(readOnly->group().pages().size(), 1);
+}
+
+// The template for new pages is the user's choice for one group: it comes back with the group
+// in the next run, follows its page's renaming and the group's, goes with its page's deletion,
+// and another group has none.
+TEST_F(EditorSessionTest, TemplateForNewPagesStaysWithItsGroup)
+{
+    data.write("Haus.VWS", "FILEVERS=140\r\n*Site=Start\r\n*Site=Bad\r\n");
+    data.write("Haus_Bad.SHT", "#001000=Bad\r\n#003000\r\nFNHEAD=Georgia\r\n#099000\r\n");
+    data.write("Garten.VWS", "FILEVERS=140\r\n*Site=Bad\r\n");
+    data.write("Garten_WEBUSERS.USR", "");
+    {
+        auto s = session(values);
+        s->start();
+        GroupDocument& group = s->group();
+        EXPECT_TRUE(group.newPageTemplate().isEmpty());
+        EXPECT_FALSE(group.readNewPageTemplate());
+        EXPECT_FALSE(group.setNewPageTemplate(QStringLiteral("Keller")));
+        EXPECT_TRUE(group.setNewPageTemplate(QStringLiteral("Bad")));
+        const std::optional<PageDefinition> look = group.readNewPageTemplate();
+        ASSERT_TRUE(look);
+        EXPECT_EQ(look->HeadFont.name, QStringLiteral("Georgia"));
+        group.renamePage(1, QStringLiteral("Bäder"));
+        EXPECT_EQ(group.newPageTemplate(), QStringLiteral("Bäder"));
+        // Its file is not there under the new name yet: said, and a new page starts without it.
+        EXPECT_FALSE(group.readNewPageTemplate());
+        EXPECT_EQ(messages.entries.size(), 1);
+        messages.clear();
+
+        ASSERT_TRUE(s->openGroup(data.file("Garten.VWS")));
+        EXPECT_TRUE(group.newPageTemplate().isEmpty());
+        ASSERT_TRUE(s->openGroup(data.file("Haus.VWS")));
+        EXPECT_TRUE(group.newPageTemplate().isEmpty()); // the rename was not saved: no page "Bäder"
+        EXPECT_TRUE(group.setNewPageTemplate(QStringLiteral("Bad")));
+    }
+    EditorValues next;
+    auto s = session(next);
+    s->start();
+    EXPECT_EQ(s->group().newPageTemplate(), QStringLiteral("Bad"));
+    ASSERT_TRUE(s->renameGroup(QStringLiteral("Villa")));
+    EXPECT_EQ(s->group().newPageTemplate(), QStringLiteral("Bad"));
+    EXPECT_EQ(readNewPageTemplate(store, data.file("Villa.VWS")), QStringLiteral("Bad"));
+    EXPECT_TRUE(readNewPageTemplate(store, data.file("Haus.VWS")).isEmpty());
+    ASSERT_TRUE(s->group().deletePage(1));
+    EXPECT_TRUE(s->group().newPageTemplate().isEmpty());
+    EXPECT_TRUE(readNewPageTemplate(store, data.file("Villa.VWS")).isEmpty());
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
 }
 
 // Closing: the pages rewritten when the execution file changed, the settings written, and only

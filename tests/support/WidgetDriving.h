@@ -3,6 +3,7 @@
 // grid cells and tabs, controls found by object name.
 #pragma once
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QTabBar>
@@ -36,6 +37,30 @@ inline void whenShown(QWidget* widget, std::function<void()> steps)
         steps();
     });
     timer->start();
+}
+
+// Steps in the next modal window of that class, once it shows (whenShown); for windows the
+// program builds and runs itself.
+template <class Dialog>
+void whenModal(std::function<void(Dialog&)> steps)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, steps = std::move(steps)] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        whenShown(dialog, [dialog, steps] { steps(*dialog); });
+    });
+    timer->start();
+}
+
+// On the box itself: a check box wider than its text takes clicks on the box and the text only.
+inline void clickBox(QAbstractButton* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
 }
 
 inline void typeInto(QWidget* widget, const QString& text)

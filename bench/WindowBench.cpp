@@ -18,11 +18,13 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <malloc.h>
 
@@ -94,6 +96,7 @@ void BM_EditorStartUp(benchmark::State& state)
     const double empty = emptyStartSeconds(messages);
     double shown = 0;
     double modelThere = 0;
+    double longestBusy = 0;
     for (auto _ : state) {
         // Declared first, so destroyed last: the windows are freed while the timing is paused.
         struct ResumeAtEnd {
@@ -105,8 +108,23 @@ void BM_EditorStartUp(benchmark::State& state)
         StartedEditor editor(store, messages);
         shown = timer.nsecsElapsed() / 1e9;
         state.PauseTiming(); // the model read in the background is not start-up; it is a counter
+        // Meanwhile the window's thread answers: the longest it was busy between two ticks of a
+        // 2 ms timer is what a user would feel as the window hanging.
+        QEventLoop loop;
+        QTimer tick;
+        QElapsedTimer sinceTick;
+        qint64 longest = 0;
+        QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
+        QObject::connect(&editor.session, &EditorSession::modelChanged, &loop, &QEventLoop::quit);
+        if (editor.session.isReadingModel()) {
+            sinceTick.start();
+            tick.start(2);
+            loop.exec();
+            longest = std::max(longest, sinceTick.elapsed());
+        }
         editor.session.waitForModel();
         modelThere = timer.nsecsElapsed() / 1e9;
+        longestBusy = std::max(longestBusy, double(longest));
         if (editor.values.Model.ObjectList.count() < objects)
             state.SkipWithError("the execution file was not read");
     }
@@ -116,6 +134,7 @@ void BM_EditorStartUp(benchmark::State& state)
     state.counters["empty_start_ms"] = empty * 1e3;
     state.counters["ratio_to_empty"] = shown / empty; // the last round
     state.counters["model_there_ms"] = modelThere * 1e3;
+    state.counters["longest_busy_ms"] = longestBusy;
 }
 BENCHMARK(BM_EditorStartUp)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

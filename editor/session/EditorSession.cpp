@@ -32,6 +32,7 @@ struct EditorSession::Reading {
     bool chosen = false;
     std::optional<QString> fallback; // read instead when the chosen file fails
     ProjectModel model;
+    ObjectIndex index; // of model, made with it: the window's thread never sorts 100,000 names
     RecordingMessages messages;
     bool read = false;
     std::atomic<bool> stop{false};
@@ -136,6 +137,8 @@ void EditorSession::startReading(bool chosen, const std::optional<QString>& fall
             }
             return true;
         });
+        if (r->read && !r->stop.load(std::memory_order_relaxed))
+            r->index.FillObjBox(r->model);
         QMetaObject::invokeMethod(this, [this, generation = r->generation] { finishReading(generation); },
                                   Qt::QueuedConnection);
     }));
@@ -153,7 +156,8 @@ void EditorSession::finishReading(quint64 generation)
     if (r->thread)
         r->thread->wait();
     if (r->read) {
-        values_.Model = std::move(r->model);
+        values_.Model = std::move(r->model); // the entries stay where they are: the index's handles hold
+        objBox_ = std::move(r->index);
         values_.ModelFile = r->path;
     } // else part of a project would drop the rows it lacks: the model stays empty
     // The chosen file could not be read: the one before comes back, read anew.
@@ -162,7 +166,6 @@ void EditorSession::finishReading(quint64 generation)
         values_.ExecFileName = *r->fallback;
         startReading(false, std::nullopt);
     } else {
-        objBox_.FillObjBox(values_.Model);
         changeAnnounced_ = false;
     }
     if (announced && !isReadingModel()) {

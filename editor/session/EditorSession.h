@@ -56,7 +56,8 @@ public:
     // reported by the reader even when the file is missing.
     // The file is read on a thread of its own, so that the windows answer meanwhile: the model
     // is emptied at once (modelAboutToChange) and handed over whole, with its object index made
-    // there too, when the reading ends (modelChanged), with its messages. A reading still going is given up for the new one.
+    // there too, when the reading ends (modelChanged), with its messages. A reading still going
+    // is given up for the new one.
     void loadExecFile(bool chosen = false);
     // The file the user chose becomes the execution file; one that cannot be read (the reader
     // has said why) leaves the one read before, read anew.

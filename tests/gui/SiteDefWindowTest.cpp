@@ -287,16 +287,19 @@ TEST_F(SiteDefTest, SearchHitOpensThePageAtItsText)
         EXPECT_EQ(find<QTabWidget>("PageControl")->currentIndex(), c.tab);
         ASSERT_NE(window->focusWidget(), nullptr);
         EXPECT_EQ(window->focusWidget()->objectName(), QString::fromLatin1(c.control));
-        if (auto* line = qobject_cast<QLineEdit*>(window->focusWidget()))
+        if (auto* line = qobject_cast<QLineEdit*>(window->focusWidget())) {
             EXPECT_EQ(line->selectedText(), QStringLiteral("Flur"));
-        if (auto* text = qobject_cast<QPlainTextEdit*>(window->focusWidget()))
+        }
+        if (auto* text = qobject_cast<QPlainTextEdit*>(window->focusWidget())) {
             EXPECT_EQ(text->textCursor().selectedText(), QStringLiteral("Flur"));
+        }
         if (auto* grid = qobject_cast<QTableWidget*>(window->focusWidget())) {
             EXPECT_EQ(grid->currentRow(), c.line);
             EXPECT_EQ(grid->currentColumn(), 1);
         }
-        if (auto* list = qobject_cast<QListWidget*>(window->focusWidget()))
+        if (auto* list = qobject_cast<QListWidget*>(window->focusWidget())) {
             EXPECT_EQ(list->currentRow(), c.line);
+        }
     }
     // Without a hit the page opens as always: the layout tab, the name field.
     window->reject();

@@ -47,6 +47,14 @@ EditorSession::EditorSession(EditorValues& values, platform::SettingsStore& sett
 {
     connect(&group_, &GroupDocument::newPageTemplateChanged, this,
             [this] { storeNewPageTemplate(group_.projectFile()); });
+    // A group renamed, copied or given another folder keeps its template under its new file.
+    // Opening another group empties the template before the name changes: nothing is stored then.
+    const auto follow = [this] {
+        if (!group_.newPageTemplate().isEmpty())
+            storeNewPageTemplate(group_.projectFile());
+    };
+    connect(&group_, &GroupDocument::nameChanged, this, follow);
+    connect(&group_, &GroupDocument::dataDirChanged, this, follow);
 }
 
 void EditorSession::readNewPageTemplate()
@@ -275,8 +283,7 @@ bool EditorSession::renameGroup(const QString& name)
     const QString before = group_.projectFile();
     if (!group_.rename(name))
         return false;
-    storeNewPageTemplate(group_.projectFile());
-    writeNewPageTemplate(settings_, before, {});
+    writeNewPageTemplate(settings_, before, {}); // the new name has it already
     lock_.acquire(group_.projectFile());
     return true;
 }
@@ -285,7 +292,6 @@ bool EditorSession::copyGroup(const QString& name)
 {
     if (!group_.copyTo(name))
         return false;
-    storeNewPageTemplate(group_.projectFile());
     // The copy is a group of its own, written here whether or not its original was.
     group_.setReadOnly(!lock_.acquire(group_.projectFile()));
     return true;

@@ -113,7 +113,7 @@ private:
     void giveUpReading();
     // The group's template for new pages is kept in the settings per group: read with the
     // group, stored whenever the group's document changes it (the user's choice, its page renamed
-    // or deleted), taken along when the group is renamed or copied.
+    // or deleted), taken along when the group is renamed, copied or given another folder.
     void readNewPageTemplate();
     void storeNewPageTemplate(const QString& projectFile);
 

@@ -108,6 +108,7 @@ TEST_F(EditorSessionTest, AGroupOpenInAnotherEditor)
 TEST_F(EditorSessionTest, TemplateForNewPagesStaysWithItsGroup)
 {
     data.write("Haus.VWS", "FILEVERS=140\r\n*Site=Start\r\n*Site=Bad\r\n");
+    data.write("Haus_Start.SHT", "#001000=Start\r\n#099000\r\n");
     data.write("Haus_Bad.SHT", "#001000=Bad\r\n#003000\r\nFNHEAD=Georgia\r\n#099000\r\n");
     data.write("Garten.VWS", "FILEVERS=140\r\n*Site=Bad\r\n");
     data.write("Garten_WEBUSERS.USR", "");
@@ -143,9 +144,17 @@ TEST_F(EditorSessionTest, TemplateForNewPagesStaysWithItsGroup)
     EXPECT_EQ(s->group().newPageTemplate(), QStringLiteral("Bad"));
     EXPECT_EQ(readNewPageTemplate(store, data.file("Villa.VWS")), QStringLiteral("Bad"));
     EXPECT_TRUE(readNewPageTemplate(store, data.file("Haus.VWS")).isEmpty());
+    ASSERT_TRUE(s->copyGroup(QStringLiteral("Ferienhaus")));
+    EXPECT_EQ(readNewPageTemplate(store, data.file("Ferienhaus.VWS")), QStringLiteral("Bad"));
+    EXPECT_EQ(readNewPageTemplate(store, data.file("Villa.VWS")), QStringLiteral("Bad"));
+    const QString elsewhere = locks.path() + QStringLiteral("/anderswo/");
+    s->group().setDataDir(elsewhere);
+    EXPECT_EQ(readNewPageTemplate(store, elsewhere + QStringLiteral("Ferienhaus.VWS")), QStringLiteral("Bad"));
+    s->group().setDataDir(data.path() + u'/');
     ASSERT_TRUE(s->group().deletePage(1));
     EXPECT_TRUE(s->group().newPageTemplate().isEmpty());
-    EXPECT_TRUE(readNewPageTemplate(store, data.file("Villa.VWS")).isEmpty());
+    EXPECT_TRUE(readNewPageTemplate(store, data.file("Ferienhaus.VWS")).isEmpty());
+    EXPECT_EQ(readNewPageTemplate(store, data.file("Villa.VWS")), QStringLiteral("Bad")); // the copy's original
     EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
 }
 

@@ -132,6 +132,8 @@ TWEBServerDefMainF::TWEBServerDefMainF(EditorSession& session, QWidget* parent)
     PageControl = named(new QTabWidget(client), "PageControl");
     clientLayout->addWidget(PageControl, 1);
     PageControl->setDocumentMode(true);
+    // Every tab in sight: with Windows' wider fonts the last one hid behind scroll arrows.
+    PageControl->setUsesScrollButtons(false);
     PageControl->addTab(buildPagesTab(), QStringLiteral("Seitendefinitionen"));
     PageControl->addTab(buildUsersTab(), QStringLiteral("Benutzer und Startseiten"));
     PageControl->addTab(buildAddressesTab(), QStringLiteral("IPs ohne Kennwortabfrage"));

@@ -1,15 +1,43 @@
 #include "editor/project/GroupLock.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 namespace vexo {
 
+namespace {
+
+// The marks this process holds. A mark that names this process but is none of them was left by
+// an earlier editor that had the same process number (Windows hands numbers out again soon after):
+// it is as free as the mark of any editor that is gone, though the number is taken.
+QSet<QString>& heldHere()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
+bool leftByAnEarlierHolderOfOurNumber(QLockFile& lock)
+{
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    return !heldHere().contains(lock.fileName()) && lock.getLockInfo(&pid, &host, &app)
+        && pid == QCoreApplication::applicationPid() && host == QSysInfo::machineHostName();
+}
+
+} // namespace
+
 GroupLock::GroupLock(QString folder) : folder_(folder.isEmpty() ? defaultFolder() : std::move(folder)) {}
 
-GroupLock::~GroupLock() = default;
+GroupLock::~GroupLock()
+{
+    release();
+}
 
 QString GroupLock::defaultFolder()
 {
@@ -38,16 +66,23 @@ bool GroupLock::acquire(const QString& projectFile)
     auto lock = std::make_unique<QLockFile>(path);
     // Only a dead owner frees a mark, never its age: an editor may stay open for weeks.
     lock->setStaleLockTime(0);
-    if (QDir().mkpath(folder_) && !lock->tryLock(0) && lock->error() == QLockFile::LockFailedError)
+    if (QDir().mkpath(folder_) && !lock->tryLock(0) && lock->error() == QLockFile::LockFailedError
+        && !(leftByAnEarlierHolderOfOurNumber(*lock) && lock->removeStaleLockFile() && lock->tryLock(0)))
         return false;
     // Taken, or no mark could be written at all, which leaves nothing to go by: the group opens.
-    lock_ = lock->isLocked() ? std::move(lock) : nullptr;
+    release();
+    if (lock->isLocked()) {
+        heldHere().insert(lock->fileName());
+        lock_ = std::move(lock);
+    }
     held_ = projectFile;
     return true;
 }
 
 void GroupLock::release()
 {
+    if (lock_)
+        heldHere().remove(lock_->fileName());
     lock_.reset();
     held_.clear();
 }

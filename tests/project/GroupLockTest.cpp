@@ -5,6 +5,7 @@
 #include "tests/support/TempDir.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,30 @@ TEST(GroupLock, OneHolderAtATime)
     first.release();
     EXPECT_TRUE(second.acquire(haus)); // and gives Garten up
     EXPECT_TRUE(third.acquire(garten));
+}
+
+// A mark naming this very process that no lock of it holds was left by an earlier editor that had
+// the same process number: free. One that a lock of this process holds stays taken.
+TEST(GroupLock, AMarkOfAnEarlierEditorWithOurProcessNumberIsFree)
+{
+    test::TempDir marks;
+    const QString haus = marks.file(QStringLiteral("Haus.VWS"));
+    {
+        GroupLock earlier(marks.path());
+        ASSERT_TRUE(earlier.acquire(haus));
+        const QStringList files = QDir(marks.path()).entryList({QStringLiteral("*.lock")}, QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        QFile file(marks.file(files[0]));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        file.close();
+        earlier.release();
+        marks.write(files[0], content); // as a crash of that editor would have left it
+    }
+    GroupLock next(marks.path());
+    EXPECT_TRUE(next.acquire(haus));
+    GroupLock second(marks.path());
+    EXPECT_FALSE(second.acquire(haus));
 }
 
 #ifndef Q_OS_WIN

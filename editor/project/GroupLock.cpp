@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
-#include <QSysInfo>
 
 namespace vexo {
 
@@ -21,13 +20,15 @@ QSet<QString>& heldHere()
     return paths;
 }
 
+// The marks lie in the user's local application data, so the process number is one of this
+// machine (the host name QLockFile writes there need not be the one QSysInfo gives).
 bool leftByAnEarlierHolderOfOurNumber(QLockFile& lock)
 {
     qint64 pid = 0;
     QString host;
     QString app;
     return !heldHere().contains(lock.fileName()) && lock.getLockInfo(&pid, &host, &app)
-        && pid == QCoreApplication::applicationPid() && host == QSysInfo::machineHostName();
+        && pid == QCoreApplication::applicationPid();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "editor/ui/LayoutTransferDialog.h"
 
+#include "editor/ui/NamedWidget.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -11,17 +13,6 @@
 #include <QVBoxLayout>
 
 namespace vexo {
-
-namespace {
-
-template <typename T>
-T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
 
 LayoutTransferDialog::LayoutTransferDialog(const QStringList& pages, int sourceRow, QWidget* parent)
     : QDialog(parent)

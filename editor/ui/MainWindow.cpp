@@ -9,6 +9,7 @@
 #include "editor/ui/MainWindowPasswords.h"
 #include "editor/ui/MainWindowStartPage.h"
 #include "editor/ui/MainWindowUserCell.h"
+#include "editor/ui/NamedWidget.h"
 #include "editor/ui/SiteDef.h"
 #include "editor/ui/VersionsDialog.h"
 #include "editor/ui/WhereUsedDialog.h"
@@ -54,13 +55,6 @@ namespace {
 constexpr int kClientWidth = 497;
 constexpr int kClientHeight = 350;
 constexpr int kFirstUserRows = GroupDocument::kFirstUserRows; // below the header
-
-template <typename W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QLabel* caption(QWidget* parent, const QString& text)
 {

@@ -49,6 +49,15 @@ void reportNothingSelected()
     uiMessages().error(QString::fromUtf16(rs::NothingSelected));
 }
 
+// The selected row; -1 once the user has been told that nothing is selected.
+int selectedOrSaid(const QListWidget* list)
+{
+    const int row = selectedRow(list);
+    if (row < 0)
+        reportNothingSelected();
+    return row;
+}
+
 // What leads to a page, one line each, for the questions before it is renamed or deleted.
 QString pageUsesText(const PageUses& uses)
 {
@@ -228,11 +237,9 @@ void TWEBServerDefMainF::WorkSiteBtnClick()
 {
     if (selectedRow(SiteBox) < 0 && SiteBox->count() > 0)
         SiteBox->setCurrentRow(0);
-    const int row = selectedRow(SiteBox);
-    if (row < 0) {
-        reportNothingSelected();
+    const int row = selectedOrSaid(SiteBox);
+    if (row < 0)
         return;
-    }
     editPage(row);
 }
 
@@ -269,11 +276,9 @@ void TWEBServerDefMainF::DelSiteBtnClick()
 {
     if (!group_.writable())
         return;
-    const int row = selectedRow(SiteBox);
-    if (row < 0) {
-        reportNothingSelected();
+    const int row = selectedOrSaid(SiteBox);
+    if (row < 0)
         return;
-    }
     const QString page = group_.pages().at(row);
     // The question names what would lead nowhere; the links go with the page.
     const PageUses uses = group_.usesOfPage(page);
@@ -290,11 +295,9 @@ void TWEBServerDefMainF::CopySiteBtnClick()
 {
     if (!group_.writable() || !input_)
         return;
-    const int row = selectedRow(SiteBox);
-    if (row < 0) {
-        reportNothingSelected();
+    const int row = selectedOrSaid(SiteBox);
+    if (row < 0)
         return;
-    }
     TEingabeF& dialog = *input_;
     InputRequest request;
     request.InpStr = group_.pages().at(row).left(TEingabeF::kShortTextLength - 7) + QStringLiteral(" Kopie");
@@ -315,11 +318,9 @@ void TWEBServerDefMainF::LayoutSiteBtnClick()
 {
     if (!group_.writable())
         return;
-    const int row = selectedRow(SiteBox);
-    if (row < 0) {
-        reportNothingSelected();
+    const int row = selectedOrSaid(SiteBox);
+    if (row < 0)
         return;
-    }
     LayoutTransferDialog dialog(group_.pages(), row, this);
     if (dialog.exec() != QDialog::Accepted)
         return;

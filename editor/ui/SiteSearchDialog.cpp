@@ -1,6 +1,7 @@
 #include "editor/ui/SiteSearchDialog.h"
 
 #include "editor/project/GroupDocument.h"
+#include "editor/ui/NamedWidget.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -13,17 +14,6 @@
 #include <QVBoxLayout>
 
 namespace vexo {
-
-namespace {
-
-template <typename T>
-T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
 
 SiteSearchDialog::SiteSearchDialog(GroupDocument& group, std::function<void(const TextHit&)> openPage, QWidget* parent)
     : QDialog(parent), group_(group), openPage_(std::move(openPage))

@@ -12,44 +12,73 @@
 #include "shared/ResourceStrings.h"
 #include "shared/TextLines.h"
 
+#include <charconv>
+
 namespace vexo {
 
 namespace {
 
 using namespace pagefile;
 
-// The numbers by which the web server reaches the object's value in the host project.
-QString objectReference(const TPSObj& obj, const NamedList<TStrObj>& typeList,
-                        const QLocale& locale)
+// Numbers as QString::number writes them, without a text of their own: a refresh writes
+// hundreds of thousands of them.
+void appendNumber(QString& text, qint64 number)
 {
-    const QString at = QStringLiteral("@");
-    const QString kind(obj.ObjKind);
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    text.append(QLatin1StringView(digits, end - digits));
+}
+
+// Appends the numbers by which the web server reaches the object's value in the host project.
+void appendObjectReference(QString& ref, const TPSObj& obj, const NamedList<TStrObj>& typeList,
+                           const QLocale& locale)
+{
     if (obj.Source == u'O') {
-        QString ref = QStringLiteral("O@") + QString::number(obj.VarIdx) + at + kind + at
-                      + QString::number(obj.DevCode);
+        ref += QLatin1StringView("O@");
+        appendNumber(ref, obj.VarIdx);
+        ref += u'@';
+        ref += obj.ObjKind;
+        ref += u'@';
+        appendNumber(ref, obj.DevCode);
         if (obj.ObjKind == u'U') {
-            QString states = obj.TypInfo;
-            states.replace(u';', u'&');
-            states.chop(1);
-            ref += at + states;
+            // The states with "&" between them, without the last separator.
+            ref += u'@';
+            const qsizetype states = ref.size();
+            ref += obj.TypInfo;
+            for (qsizetype i = states; i < ref.size(); ++i)
+                if (ref[i] == u';')
+                    ref[i] = u'&';
+            if (!obj.TypInfo.isEmpty())
+                ref.chop(1);
         } else if (obj.ObjKind == u'N') {
-            ref += at + QString::number(obj.Format) + at
-                   + formatObjectNumber(obj.minVal, obj.Format, locale) + at
-                   + formatObjectNumber(obj.maxVal, obj.Format, locale);
+            ref += u'@';
+            appendNumber(ref, obj.Format);
+            ref += u'@';
+            ref += formatObjectNumber(obj.minVal, obj.Format, locale);
+            ref += u'@';
+            ref += formatObjectNumber(obj.maxVal, obj.Format, locale);
         }
-        return ref;
+        return;
     }
-    QString ref = QStringLiteral("V@") + QString::number(obj.VarIdx) + at + kind + at;
+    ref += QLatin1StringView("V@");
+    appendNumber(ref, obj.VarIdx);
+    ref += u'@';
+    ref += obj.ObjKind;
+    ref += u'@';
     if (obj.VTypeIdx >= 0) {
         // A type position outside the list (a damaged execution file) gives empty type fields
         // rather than a reference into nothing.
-        if (obj.VTypeIdx < typeList.count())
-            ref += typeList.name(obj.VTypeIdx) + at + typeText(*typeList.at(obj.VTypeIdx));
-        else
-            ref += at;
-        return ref;
+        if (obj.VTypeIdx < typeList.count()) {
+            ref += typeList.name(obj.VTypeIdx);
+            ref += u'@';
+            ref += typeText(*typeList.at(obj.VTypeIdx));
+        } else {
+            ref += u'@';
+        }
+        return;
     }
-    return ref + QString::number(obj.ValCode) + at;
+    appendNumber(ref, obj.ValCode);
+    ref += u'@';
 }
 
 bool isWritten(const PageObjectRow& row)
@@ -100,9 +129,19 @@ void addObjects(QStringList& lines, const PageDefinition& page,
     for (const PageObjectRow& row : page.Objects) {
         if (!isWritten(row))
             continue;
-        lines << keyLine(key::ObjectRow, row.name + u'@' + UmlautsToEntities(row.description) + u'@'
-                                             + QString::number(int(row.input)) + u'@'
-                                             + objectReference(*row.entry, typeList, locale));
+        // One text per row, built in place: the most frequent line of the largest files.
+        QString line;
+        line.reserve(96 + row.name.size() + row.description.size());
+        line += QStringView(key::ObjectRow);
+        line += u'=';
+        line += row.name;
+        line += u'@';
+        line += UmlautsToEntities(row.description);
+        line += u'@';
+        appendNumber(line, int(row.input));
+        line += u'@';
+        appendObjectReference(line, *row.entry, typeList, locale);
+        lines << line;
     }
 }
 

@@ -277,17 +277,18 @@ void PageReader::objectLine(QString& line)
     const QString name = trimControl(at < 0 ? QStringView(line) : QStringView(line).left(at)).toString();
     if (name.isEmpty())
         return;
-    QString rest = at < 0 ? QString() : line.mid(at + 1);
+    // Views into the line: only the name and the description become texts of their own.
+    QStringView rest = at < 0 ? QStringView() : QStringView(line).mid(at + 1);
     PageObjectRow row;
     row.name = name;
     at = rest.indexOf(u'@');
-    row.description = EntitiesToUmlauts(at < 0 ? rest : rest.left(at));
-    rest = at < 0 ? QString() : rest.mid(at + 1);
+    row.description = EntitiesToUmlauts((at < 0 ? rest : rest.left(at)).toString());
+    rest = at < 0 ? QStringView() : rest.mid(at + 1);
     at = rest.indexOf(u'@');
     QStringView reference;
-    row.input = rowInputOf(at < 0 ? QStringView(rest) : QStringView(rest).left(at));
+    row.input = rowInputOf(at < 0 ? rest : rest.left(at));
     if (at >= 0)
-        reference = QStringView(rest).mid(at + 1);
+        reference = rest.mid(at + 1);
     // The reference begins with the source letter ("O" for an object, "V" for a variable) and
     // the entry's VarIdx, as the writer puts them.
     const QStringView letter = reference.left(reference.indexOf(u'@'));

@@ -36,6 +36,15 @@ std::optional<PageDefinition> readWholePage(const QByteArray& bytes, const QStri
     return page;
 }
 
+bool readsBackAs(const QByteArray& bytes, const QString& DatNam, PageDefinition expected)
+{
+    const std::optional<PageDefinition> after = readWholePage(bytes, DatNam);
+    if (!after)
+        return false;
+    expected.FileVersion = after->FileVersion;
+    return *after == expected;
+}
+
 QList<SectionLines> splitSections(const QStringList& lines)
 {
     QList<SectionLines> sections{SectionLines{}};

@@ -30,6 +30,9 @@ std::optional<QStringList> textLines(const QByteArray& bytes, const QString& Dat
 // What the reader makes of a page file without a project; none unless it read the whole file.
 // An edit of some lines checks both the page before and the page it wrote with it.
 std::optional<PageDefinition> readWholePage(const QByteArray& bytes, const QString& DatNam);
+// Whether bytes an edit made read back whole as the page it meant (the file version aside, which
+// the writer sets): checked before any such edit is written.
+bool readsBackAs(const QByteArray& bytes, const QString& DatNam, PageDefinition expected);
 
 QList<SectionLines> splitSections(const QStringList& lines);
 QStringList joinSections(const QList<SectionLines>& sections);

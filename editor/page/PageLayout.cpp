@@ -227,13 +227,8 @@ std::optional<QByteArray> pageBytesWithLayout(const QByteArray& bytes, const QSt
         result = *withLinks;
     }
 
-    const std::optional<PageDefinition> readBack = readWholePage(result, DatNam);
-    if (!readBack)
-        return std::nullopt;
-    const PageDefinition& after = *readBack;
     onlyStoredBlocks(wanted, sections);
-    wanted.FileVersion = after.FileVersion;
-    if (!(after == wanted))
+    if (!readsBackAs(result, DatNam, wanted))
         return std::nullopt;
     return result;
 }

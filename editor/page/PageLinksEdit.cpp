@@ -66,12 +66,10 @@ std::optional<QByteArray> pageBytesWithLinks(const QByteArray& bytes, const QStr
     // Written only when it reads back as the page it was with these links.
     const QByteArray result = encodeLines(out);
     std::optional<PageDefinition> before = readWholePage(bytes, DatNam);
-    const std::optional<PageDefinition> after = readWholePage(result, DatNam);
-    if (!before || !after || after->Links != links)
+    if (!before)
         return std::nullopt;
     before->Links = links;
-    before->FileVersion = after->FileVersion;
-    if (!(*before == *after))
+    if (!readsBackAs(result, DatNam, *before))
         return std::nullopt;
     return result;
 }

@@ -250,13 +250,7 @@ std::optional<QByteArray> pageBytesWithTexts(const QByteArray& bytes, const QStr
             return std::nullopt;
         result = *withLinks;
     }
-    const std::optional<PageDefinition> readBack = readWholePage(result, DatNam);
-    if (!readBack)
-        return std::nullopt;
-    const PageDefinition& after = *readBack;
-    PageDefinition expected = page;
-    expected.FileVersion = after.FileVersion;
-    if (!(after == expected))
+    if (!readsBackAs(result, DatNam, page))
         return std::nullopt;
     return result;
 }

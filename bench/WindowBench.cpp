@@ -28,6 +28,9 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using namespace vexo;
@@ -44,7 +47,8 @@ void nameGroup(platform::SettingsStore& store, const QString& dir)
 // The editor as main() starts it, up to its first shown main window.
 struct StartedEditor {
     StartedEditor(platform::SettingsStore& store, Messages& messages)
-        : session(values, store, messages), window((session.start(), session)), input(&window),
+        : session(values, store, messages),
+          window((session.start(EditorSession::ModelReading::AfterFirstPaint), session)), input(&window),
           pageEditor(values, session.objectIndex(), session.page(), &window), info(&window)
     {
         window.setDialogs(&input, &pageEditor, &info);
@@ -69,22 +73,24 @@ struct StartedEditor {
 // An empty start (no group, no execution file) as the yardstick: what the windows cost alone.
 double emptyStartSeconds(Messages& messages)
 {
-    double best = 0;
-    for (int run = 0; run < 3; ++run) {
-        platform::MemorySettingsStore empty;
-        QElapsedTimer timer;
-        timer.start();
-        StartedEditor editor(empty, messages);
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        best = run == 0 ? seconds : std::min(best, seconds);
-    }
-    return best;
+    platform::MemorySettingsStore empty;
+    malloc_trim(0); // as before the start measured after it
+    QElapsedTimer timer;
+    timer.start();
+    StartedEditor editor(empty, messages);
+    return timer.nsecsElapsed() / 1e9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 void BM_EditorStartUp(benchmark::State& state)
 {
     const int objects = int(state.range(0));
-    const QString dir = bench::groupFolder(objects, 100, 100);
+    const QString dir = bench::groupFolder(objects, 1000, 100);
     platform::MemorySettingsStore store;
     nameGroup(store, dir);
     // The engine's file name is relative to the data folder.
@@ -93,20 +99,28 @@ void BM_EditorStartUp(benchmark::State& state)
     engine->writeString(QStringLiteral("CUREXECFILE"), QDir(dir).relativeFilePath(bench::execFile(objects)));
     RecordingMessages messages;
     setUiMessages(&messages);
-    const double empty = emptyStartSeconds(messages);
-    double shown = 0;
+    // An empty start before each round, paused: both see the same machine, and the ratio is
+    // that of their medians. Each begins with the memory freed before it given back to the
+    // system, as a new process has none: the empty start would otherwise pay for the large
+    // project freed before it, and the large start find the empty one's memory ready.
+    std::vector<double> empties;
+    std::vector<double> starts;
     double modelThere = 0;
     double longestBusy = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        empties.push_back(emptyStartSeconds(messages));
+        state.ResumeTiming();
         // Declared first, so destroyed last: the windows are freed while the timing is paused.
         struct ResumeAtEnd {
             benchmark::State& s;
             ~ResumeAtEnd() { s.ResumeTiming(); }
         } resumeAtEnd{state};
+        malloc_trim(0);
         QElapsedTimer timer;
         timer.start();
         StartedEditor editor(store, messages);
-        shown = timer.nsecsElapsed() / 1e9;
+        starts.push_back(timer.nsecsElapsed() / 1e9);
         state.PauseTiming(); // the model read in the background is not start-up; it is a counter
         // Meanwhile the window's thread answers: the longest it was busy between two ticks of a
         // 2 ms timer is what a user would feel as the window hanging.
@@ -131,8 +145,8 @@ void BM_EditorStartUp(benchmark::State& state)
     setUiMessages(nullptr);
     state.counters["time_per_object"] = benchmark::Counter(objects,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["empty_start_ms"] = empty * 1e3;
-    state.counters["ratio_to_empty"] = shown / empty; // the last round
+    state.counters["empty_start_ms"] = median(empties) * 1e3;
+    state.counters["ratio_to_empty"] = median(starts) / median(empties);
     state.counters["model_there_ms"] = modelThere * 1e3;
     state.counters["longest_busy_ms"] = longestBusy;
 }

@@ -77,8 +77,9 @@ EditorSession::~EditorSession()
     values_.Model.ClearProjectModel();
 }
 
-void EditorSession::start()
+void EditorSession::start(ModelReading reading)
 {
+    holdReading_ = reading == ModelReading::AfterFirstPaint;
     group_.setChanged(false);
     // The group may name its own execution file, which then is the one read: the host product's
     // current file may be another home's.
@@ -150,7 +151,8 @@ void EditorSession::startReading(bool chosen, const std::optional<QString>& fall
         QMetaObject::invokeMethod(this, [this, generation = r->generation] { finishReading(generation); },
                                   Qt::QueuedConnection);
     }));
-    r->thread->start();
+    if (!holdReading_)
+        r->thread->start();
     Q_EMIT modelReadingChanged(true);
     Q_EMIT modelStatusChanged(modelStatus());
 }
@@ -201,8 +203,22 @@ void EditorSession::giveUpReading()
     reading_.reset();
 }
 
+void EditorSession::windowShown()
+{
+    holdReading_ = false;
+    beginReading();
+}
+
+void EditorSession::beginReading()
+{
+    if (reading_ && reading_->thread && !reading_->thread->isRunning() && !reading_->thread->isFinished())
+        reading_->thread->start();
+}
+
 void EditorSession::waitForModel()
 {
+    holdReading_ = false; // whoever needs the model cannot wait for a window
+    beginReading();
     while (reading_)
         finishReading(reading_->generation);
 }

@@ -47,8 +47,14 @@ public:
 
     // The start-up, in this order: settings (LoadStartSettings), the mark of the last group
     // (a group the user does not want open twice: the start goes on as a first start), the
-    // last group's files, its execution file, the update clean-up.
-    void start();
+    // last group's files, its execution file, the update clean-up. The editor's window is
+    // drawn first and the reading begins when it has been (windowShown): on a machine of two
+    // cores the reading would otherwise take the core the first drawing needs. The model comes
+    // that much later, a few milliseconds against the reading's hundreds.
+    enum class ModelReading { AtOnce, AfterFirstPaint };
+    void start(ModelReading reading = ModelReading::AtOnce);
+    // The main window has been drawn once: a reading held back by start() begins.
+    void windowShown();
 
     // Makes the model the execution file that ExecFileName names, read anew. A file that is
     // missing or cannot be read leaves the model empty: pages are then not rewritten at all,
@@ -111,6 +117,7 @@ private:
     void startReading(bool chosen, const std::optional<QString>& fallback);
     void finishReading(quint64 generation);
     void giveUpReading();
+    void beginReading();
     // The group's template for new pages is kept in the settings per group: read with the
     // group, stored whenever the group's document changes it (the user's choice, its page renamed
     // or deleted), taken along when the group is renamed, copied or given another folder.
@@ -127,6 +134,7 @@ private:
     std::unique_ptr<Reading> reading_;
     quint64 readings_ = 0;
     bool changeAnnounced_ = false; // modelAboutToChange is out, modelChanged not yet
+    bool holdReading_ = false; // until the window has been drawn
 };
 
 } // namespace vexo

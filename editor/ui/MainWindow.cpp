@@ -267,6 +267,10 @@ QWidget* TWEBServerDefMainF::buildPagesTab()
     auto* tab = new QWidget;
     SiteBox = named(new QListWidget(tab), "SiteBox");
     SiteBox->setFont(QFont(QStringLiteral("Arial"), 10));
+    // A thousand pages are measured a hundred at a time between other events: the window shows
+    // with the first of them instead of after all (measuring each name took most of the
+    // start-up of a large group). Every name keeps its own width.
+    SiteBox->setLayoutMode(QListView::Batched);
     SiteBox->setMinimumSize(185, 150);
     connect(SiteBox, &QListWidget::itemDoubleClicked, this, [this] { WorkSiteBtnClick(); });
 
@@ -520,6 +524,15 @@ void TWEBServerDefMainF::showEvent(QShowEvent* event)
     QMetaObject::invokeMethod(this, [this] { FormShow(); }, Qt::QueuedConnection);
 }
 
+void TWEBServerDefMainF::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    if (std::exchange(painted_, true))
+        return;
+    // Once the whole window is drawn: the children paint after this one in the same pass.
+    QMetaObject::invokeMethod(&session_, &EditorSession::windowShown, Qt::QueuedConnection);
+}
+
 void TWEBServerDefMainF::FormShow()
 {
     if (isBlank(group_.name()))
@@ -691,8 +704,8 @@ void TWEBServerDefMainF::showPages()
             SiteBox->item(i)->setText(pages[i]);
     while (SiteBox->count() > pages.size())
         delete SiteBox->takeItem(SiteBox->count() - 1);
-    for (qsizetype i = SiteBox->count(); i < pages.size(); ++i)
-        SiteBox->addItem(pages[i]);
+    if (SiteBox->count() < pages.size()) // in one insertion: the list is laid out once
+        SiteBox->addItems(pages.mid(SiteBox->count()));
     showNewPageTemplate();
 }
 

@@ -128,6 +128,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -218,6 +219,7 @@ private:
     TInfoF* info_ = nullptr;
     PasswordDelegate* passwordDelegate_ = nullptr;
     bool shown_ = false;
+    bool painted_ = false;
     bool askAfterReading_ = false; // an execution file the user chose is being read
 
 public:

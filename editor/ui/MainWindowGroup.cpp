@@ -211,13 +211,22 @@ void TWEBServerDefMainF::NewSiteBtnClick()
 void TWEBServerDefMainF::showNewPageTemplate()
 {
     const QString& chosen = group_.newPageTemplate();
+    // Only the items whose mark changes are touched: every change of an item makes the list
+    // lay itself out again.
     for (int i = 0; i < SiteBox->count(); ++i) {
         QListWidgetItem* item = SiteBox->item(i);
         const bool isTemplate = !chosen.isEmpty() && item->text() == chosen;
-        QFont font = SiteBox->font();
-        font.setBold(isTemplate);
-        item->setFont(font);
-        item->setToolTip(isTemplate ? QStringLiteral("Vorlage für neue Seiten") : QString());
+        if (isTemplate == item->data(Qt::FontRole).isValid())
+            continue;
+        if (isTemplate) {
+            QFont font = SiteBox->font();
+            font.setBold(true);
+            item->setFont(font);
+            item->setToolTip(QStringLiteral("Vorlage für neue Seiten"));
+        } else {
+            item->setData(Qt::FontRole, QVariant());
+            item->setData(Qt::ToolTipRole, QVariant());
+        }
     }
     const int row = selectedRow(SiteBox);
     TemplateCB->setEnabled(row >= 0);

@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     const auto settings = vexo::openEditorSettings(vexo::uiMessages());
     vexo::EditorValues values;
     vexo::EditorSession session(values, *settings, vexo::uiMessages());
-    session.start();
+    session.start(vexo::EditorSession::ModelReading::AfterFirstPaint);
     vexo::TWEBServerDefMainF mainWindow(session);
     vexo::TEingabeF input(&mainWindow);
     vexo::TSiteDefF pageEditor(values, session.objectIndex(), session.page(), &mainWindow);

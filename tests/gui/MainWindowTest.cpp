@@ -47,6 +47,7 @@
 #include <QRadioButton>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
 
@@ -150,7 +151,9 @@ protected:
     void start(bool waitForModel = true)
     {
         session = std::make_unique<EditorSession>(values, *store, messages);
-        session->start();
+        // As the program starts: the reading begins once the window has been drawn.
+        session->start(waitForModel ? EditorSession::ModelReading::AtOnce
+                                    : EditorSession::ModelReading::AfterFirstPaint);
         if (waitForModel)
             session->waitForModel();
         window = std::make_unique<TWEBServerDefMainF>(*session);
@@ -367,7 +370,14 @@ TEST_F(HausGroup, WindowShowsWhileTheProjectIsRead)
     EXPECT_TRUE(values.Model.isEmpty());
     EXPECT_EQ(window->statusBar()->currentMessage(), QString::fromUtf16(rs::ProjectReading));
     EXPECT_EQ(pages(), (QStringList{QStringLiteral("Start"), QString::fromUtf8("Küche")}));
+    QSignalSpy read(session.get(), &EditorSession::modelChanged);
+    ASSERT_TRUE(read.wait(20000)); // begun by the window's first drawing
+    EXPECT_EQ(values.Model.ObjectList.count(), 30000);
+    EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty());
 
+    session->loadExecFile(); // the menu's "Projekt neu einlesen": read again beside the window
+    EXPECT_TRUE(session->isReadingModel());
+    EXPECT_EQ(window->statusBar()->currentMessage(), QString::fromUtf16(rs::ProjectReading));
     qsizetype objectsWhenOpened = -1;
     window->execPageEditor = [&](TSiteDefF&) {
         objectsWhenOpened = session->objectIndex().count();

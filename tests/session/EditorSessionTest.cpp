@@ -222,6 +222,37 @@ TEST_F(EditorSessionTest, ExecutionFileIsReadInTheBackground)
     EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
 }
 
+// The program holds the reading back until its window has been drawn: the window's first
+// drawing does not share the machine with it. Whatever needs the model does not wait for a window.
+TEST_F(EditorSessionTest, ReadingHeldForTheWindowBeginsWhenItIsDrawnOrNeeded)
+{
+    writeLargeExecFile(5000);
+    for (const bool windowDrawn : {true, false}) {
+        SCOPED_TRACE(windowDrawn ? "window drawn" : "model needed");
+        auto s = session(values);
+        QSignalSpy model(s.get(), &EditorSession::modelChanged);
+        s->start(EditorSession::ModelReading::AfterFirstPaint);
+        EXPECT_TRUE(s->isReadingModel());
+        EXPECT_EQ(s->modelStatus(), QString::fromUtf16(rs::ProjectReading));
+        EXPECT_FALSE(model.wait(300)); // held: nothing is read meanwhile
+        EXPECT_TRUE(values.Model.isEmpty());
+        if (windowDrawn) {
+            s->windowShown();
+            ASSERT_TRUE(model.wait(20000));
+        } else {
+            s->waitForModel();
+        }
+        EXPECT_FALSE(s->isReadingModel());
+        EXPECT_EQ(values.Model.ObjectList.count(), 5000);
+        EXPECT_EQ(s->objectIndex().count(), 5000);
+        // Later readings are not held: the window is there.
+        s->loadExecFile();
+        ASSERT_TRUE(model.wait(20000));
+        EXPECT_EQ(values.Model.ObjectList.count(), 5000);
+    }
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+}
+
 // A damaged file is reported when its reading ends, once, however the end is reached; nothing
 // of it stays in the model. Reading again gives up the reading going on without a word.
 TEST_F(EditorSessionTest, DamagedFileReadInTheBackgroundIsReportedOnce)

@@ -62,6 +62,16 @@ QString formatObjectNumber(double value, int decimals, const QLocale& locale)
     decimals = std::max(0, decimals); // every format the execution file can hold, up to 255
     if (!std::isfinite(value))
         return QString::number(value);
+    if (value == std::trunc(value) && std::fabs(value) < 1e7) {
+        // An integer of up to seven digits, the minimum and maximum of most objects: exact
+        // without rounding, and a refresh writes two of them for every numeric row.
+        const qint64 integer = qint64(std::fabs(value));
+        QString out = value < 0 && integer != 0 ? QStringLiteral("-") : QString();
+        out += groupThousands(QString::number(integer), locale);
+        if (decimals > 0)
+            out += locale.decimalPoint() + QString(decimals, u'0');
+        return out;
+    }
     const bool negative = value < 0;
     // Seventeen significant digits identify every double; the integers of the model are exact.
     const QString scientific = QString::number(std::fabs(value), 'e', 16);

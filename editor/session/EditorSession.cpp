@@ -205,20 +205,19 @@ void EditorSession::giveUpReading()
 
 void EditorSession::windowShown()
 {
-    holdReading_ = false;
     beginReading();
 }
 
 void EditorSession::beginReading()
 {
+    holdReading_ = false;
     if (reading_ && reading_->thread && !reading_->thread->isRunning() && !reading_->thread->isFinished())
         reading_->thread->start();
 }
 
 void EditorSession::waitForModel()
 {
-    holdReading_ = false; // whoever needs the model cannot wait for a window
-    beginReading();
+    beginReading(); // whoever needs the model cannot wait for a window
     while (reading_)
         finishReading(reading_->generation);
 }

@@ -117,6 +117,7 @@ private:
     void startReading(bool chosen, const std::optional<QString>& fallback);
     void finishReading(quint64 generation);
     void giveUpReading();
+    // A reading held back begins, and none is held any more.
     void beginReading();
     // The group's template for new pages is kept in the settings per group: read with the
     // group, stored whenever the group's document changes it (the user's choice, its page renamed

@@ -42,6 +42,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -522,6 +523,9 @@ void TWEBServerDefMainF::showEvent(QShowEvent* event)
         move(s->availableGeometry().center() - frameGeometry().center() + pos());
     // After the window is on the screen, so that the name prompt stands over it.
     QMetaObject::invokeMethod(this, [this] { FormShow(); }, Qt::QueuedConnection);
+    // A window that is not drawn soon (started minimized) holds the project's reading back
+    // half a second at most.
+    QTimer::singleShot(500, &session_, &EditorSession::windowShown);
 }
 
 void TWEBServerDefMainF::paintEvent(QPaintEvent* event)

@@ -392,6 +392,25 @@ TEST_F(HausGroup, WindowShowsWhileTheProjectIsRead)
     EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
 }
 
+// A window that is not drawn (started minimized, say) holds the project's reading back only
+// a moment: the model comes all the same.
+TEST_F(HausGroup, WindowNotDrawnDoesNotHoldTheProjectBack)
+{
+    writeExecFile(QStringLiteral("Haus.VEX"));
+    start(false);
+    struct NeverDrawn : QObject {
+        bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Paint; }
+    } neverDrawn;
+    window->installEventFilter(&neverDrawn);
+    QSignalSpy read(session.get(), &EditorSession::modelChanged);
+    window->showMinimized();
+    EXPECT_TRUE(session->isReadingModel());
+    ASSERT_TRUE(read.wait(10000));
+    EXPECT_FALSE(session->isReadingModel());
+    EXPECT_FALSE(values.Model.isEmpty());
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join(u'\n').toStdString();
+}
+
 // A "VEXFile" line names the execution file; without one the host product's current file is
 // read. A group's file that is not there leaves no model at all, not the host product's, which
 // may be another home's, and the label says so.

@@ -83,21 +83,28 @@ void ObjectIndex::appendSortKey(std::u16string& text, QStringView name, qsizetyp
                                 qsizetype& foldedLength)
 {
     const auto& table = charKeys();
+    qsizetype primaryUnits = 0;
+    qsizetype foldedUnits = 0;
     const bool byTable = std::all_of(name.begin(), name.end(), [&](QChar c) {
-        return c.unicode() < kTableEnd && table[c.unicode()].foldedLength >= 0;
+        if (c.unicode() >= kTableEnd || table[c.unicode()].foldedLength < 0)
+            return false;
+        primaryUnits += table[c.unicode()].primaryLength;
+        foldedUnits += table[c.unicode()].foldedLength;
+        return true;
     });
-    const size_t start = text.size();
     if (byTable) {
+        // Written in place, the lengths known from the check above: no append per character.
+        const size_t start = text.size();
+        text.resize(start + size_t(primaryUnits + foldedUnits));
+        char16_t* outPrimary = text.data() + start;
+        char16_t* outFolded = outPrimary + primaryUnits;
         for (const QChar c : name) {
             const CharKey& k = table[c.unicode()];
-            text.append(k.primary.data(), size_t(k.primaryLength));
+            outPrimary = std::copy_n(k.primary.data(), k.primaryLength, outPrimary);
+            outFolded = std::copy_n(k.folded.data(), k.foldedLength, outFolded);
         }
-        primaryLength = qsizetype(text.size() - start);
-        for (const QChar c : name) {
-            const CharKey& k = table[c.unicode()];
-            text.append(k.folded.data(), size_t(k.foldedLength));
-        }
-        foldedLength = qsizetype(text.size() - start) - primaryLength;
+        primaryLength = primaryUnits;
+        foldedLength = foldedUnits;
         return;
     }
     const QString folded = name.toString().toCaseFolded();
@@ -123,6 +130,72 @@ void ObjectIndex::clear()
     nameEnds_.clear();
 }
 
+std::vector<quint32> ObjectIndex::displayOrder(const std::vector<KeyRef>& keys) const
+{
+    // The names of a home share long starts ("Licht Küche Süd 1", "Licht Küche Süd 2"), which a
+    // sort comparing whole keys reads again in every comparison, each a miss of the caches.
+    // Sorted instead three units of the key at a time, as numbers held beside the positions,
+    // and only the entries that are still equal go on to the next three: each entry's key is
+    // read a few times in all. An entry's key here is its primary part, a mark, then its folded
+    // part, so the primary part decides first, as in a comparison of the two.
+    struct Pending {
+        quint64 chunk;
+        quint32 position;
+    };
+    constexpr int kUnits = 3;
+    constexpr int kBits = 17; // a code unit + 2; 1 marks the end of the primary part, 0 the end
+    const auto chunkAt = [this](const KeyRef& ref, qsizetype depth) {
+        const char16_t* key = keyText_.data() + ref.at;
+        quint64 chunk = 0;
+        for (qsizetype at = depth; at < depth + kUnits; ++at) {
+            quint64 unit = 0;
+            if (at < ref.primary)
+                unit = quint64(key[at]) + 2;
+            else if (at == ref.primary)
+                unit = 1;
+            else if (at <= ref.primary + ref.folded)
+                unit = quint64(key[at - 1]) + 2;
+            chunk = (chunk << kBits) | unit;
+        }
+        return chunk;
+    };
+    std::vector<Pending> order(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        order[i].position = quint32(i);
+    struct Range {
+        size_t begin;
+        size_t end;
+        qsizetype depth;
+    };
+    std::vector<Range> ranges;
+    if (order.size() > 1)
+        ranges.push_back({0, order.size(), 0});
+    while (!ranges.empty()) {
+        const Range range = ranges.back();
+        ranges.pop_back();
+        const auto first = order.begin() + qsizetype(range.begin);
+        const auto last = order.begin() + qsizetype(range.end);
+        for (auto it = first; it != last; ++it)
+            it->chunk = chunkAt(keys[it->position], range.depth);
+        std::sort(first, last, [](const Pending& a, const Pending& b) { return a.chunk < b.chunk; });
+        for (auto run = first; run != last;) {
+            const auto runEnd = std::find_if(run + 1, last, [&](const Pending& p) { return p.chunk != run->chunk; });
+            if (runEnd - run > 1) {
+                if ((run->chunk & ((quint64(1) << kBits) - 1)) == 0) {
+                    // Keys that ended within these units are equal: the order of adding decides.
+                    std::sort(run, runEnd, [](const Pending& a, const Pending& b) { return a.position < b.position; });
+                } else {
+                    ranges.push_back({size_t(run - order.begin()), size_t(runEnd - order.begin()), range.depth + kUnits});
+                }
+            }
+            run = runEnd;
+        }
+    }
+    std::vector<quint32> positions(order.size());
+    std::transform(order.begin(), order.end(), positions.begin(), [](const Pending& p) { return p.position; });
+    return positions;
+}
+
 void ObjectIndex::FillObjBox(ProjectModel& model)
 {
     clear();
@@ -145,48 +218,36 @@ void ObjectIndex::FillObjBox(ProjectModel& model)
         });
     }
 
-    // Keys made once, all in one text, not in every comparison. Equal names keep the order in
-    // which they were added: the position decides last, so no second array is needed as for a
-    // stable sort.
+    // Keys made once, all in one text, not in every comparison.
     size_t nameChars = 0;
     for (const ObjBoxItem& item : added)
         nameChars += size_t(item.name.size());
     keyText_.reserve(2 * nameChars);
-    struct Keyed {
-        KeyRef key;
-        size_t position;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(added.size());
+    std::vector<KeyRef> made(added.size());
     qsizetype foldedSize = 0;
     for (size_t i = 0; i < added.size(); ++i) {
-        KeyRef ref;
+        KeyRef& ref = made[i];
         ref.at = qsizetype(keyText_.size());
         appendSortKey(keyText_, added[i].name, ref.primary, ref.folded);
-        keyed.push_back({ref, i});
         foldedSize += ref.folded + 1;
     }
-    std::sort(keyed.begin(), keyed.end(), [this](const Keyed& a, const Keyed& b) {
-        const SortKey ka = keyOf(a.key);
-        const SortKey kb = keyOf(b.key);
-        if (const int c = compareUnits(ka.primary, kb.primary))
-            return c < 0;
-        if (const int c = compareUnits(ka.folded, kb.folded))
-            return c < 0;
-        return a.position < b.position;
-    });
+    const std::vector<quint32> order = displayOrder(made);
 
-    items_.reserve(keyed.size());
-    keys_.reserve(keyed.size());
-    nameEnds_.reserve(keyed.size());
-    foldedNames_.reserve(foldedSize);
-    for (const Keyed& k : keyed) {
-        items_.push_back(std::move(added[k.position]));
-        const std::u16string_view folded = keyOf(k.key).folded;
-        foldedNames_.append(reinterpret_cast<const QChar*>(folded.data()), qsizetype(folded.size()));
-        nameEnds_.push_back(foldedNames_.size());
-        foldedNames_ += u'\n';
-        keys_.push_back(k.key);
+    items_.reserve(added.size());
+    keys_.reserve(added.size());
+    nameEnds_.reserve(added.size());
+    // Sized once and filled in place: appending one short name at a time was a tenth of the whole.
+    foldedNames_.resize(foldedSize);
+    char16_t* const begin = reinterpret_cast<char16_t*>(foldedNames_.data());
+    char16_t* out = begin;
+    for (const quint32 position : order) {
+        items_.push_back(std::move(added[position]));
+        const KeyRef& ref = made[position];
+        const std::u16string_view folded = keyOf(ref).folded;
+        out = std::copy(folded.begin(), folded.end(), out);
+        nameEnds_.push_back(out - begin);
+        *out++ = u'\n';
+        keys_.push_back(ref);
     }
 }
 

@@ -71,6 +71,8 @@ private:
         qsizetype folded = 0;
     };
     SortKey keyOf(const KeyRef& ref) const;
+    // The positions of the keys in display order.
+    std::vector<quint32> displayOrder(const std::vector<KeyRef>& keys) const;
     // The first position in display order whose key is not less than that of the name, and the
     // name's folded form.
     qsizetype lowerBound(const QString& name, std::u16string& queryText, std::u16string_view& folded) const;

@@ -162,6 +162,31 @@ TEST(ObjectIndex, FilterFindsWhatTheNamesContainWithoutRegardToCase)
     EXPECT_EQ(index.at(kitchens[1]).name, QString::fromUtf8("KÜCHE Süd"));
 }
 
+// The order's definition: folded, then without accents; that decides first, the folded name
+// next, the adding order last. The index of the model follows it, and finds every name.
+void expectOrderOfDefinition(ProjectModel& model)
+{
+    const auto definition = [](const QString& name) {
+        const QString folded = name.toCaseFolded();
+        QString base = folded.normalized(QString::NormalizationForm_D);
+        base.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+        return std::pair(base, folded);
+    };
+    ObjectIndex index;
+    index.FillObjBox(model);
+    ASSERT_EQ(index.count(), model.ObjectList.count());
+    QHash<const TPSObj*, qsizetype> position;
+    for (qsizetype i = 0; i < model.ObjectList.count(); ++i)
+        position.insert(model.ObjectList.at(i), i);
+    for (qsizetype i = 1; i < index.count(); ++i) {
+        const auto before = std::tuple_cat(definition(index.at(i - 1).name), std::tuple(position[index.at(i - 1).entry]));
+        const auto after = std::tuple_cat(definition(index.at(i).name), std::tuple(position[index.at(i).entry]));
+        EXPECT_LT(before, after) << qPrintable(index.at(i - 1).name) << " " << qPrintable(index.at(i).name);
+    }
+    for (qsizetype i = 0; i < index.count(); ++i)
+        EXPECT_EQ(index.find(index.at(i).name)->ObjName.toCaseFolded(), index.at(i).name.toCaseFolded());
+}
+
 } // namespace
 
 // Names as a home project holds them, and a few letters of neighbouring languages, in the order
@@ -202,26 +227,35 @@ TEST(ObjectIndex, HomeNamesKeepTheirDisplayOrder)
     for (const QString& name : expected)
         EXPECT_EQ(index.find(name)->ObjName.toCaseFolded(), name.toCaseFolded()) << qPrintable(name);
 
-    // Every Latin letter alone and before others, against the order's definition: folded, then
-    // without accents; that decides first, the folded name next, the adding order last.
-    const auto definition = [](const QString& name) {
-        const QString folded = name.toCaseFolded();
-        QString base = folded.normalized(QString::NormalizationForm_D);
-        base.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
-        return std::pair(base, folded);
-    };
+    // Every Latin letter alone and before others.
     ProjectModel letters;
     for (char16_t c = 0x20; c < 0x250; ++c) {
         letters.NewPSObj(QString(QChar(c)), 0);
         letters.NewPSObj(QString(QChar(c)) + QStringLiteral("b"), 0);
     }
-    index.FillObjBox(letters);
-    QHash<const TPSObj*, qsizetype> position;
-    for (qsizetype i = 0; i < letters.ObjectList.count(); ++i)
-        position.insert(letters.ObjectList.at(i), i);
-    for (qsizetype i = 1; i < index.count(); ++i) {
-        const auto before = std::tuple_cat(definition(index.at(i - 1).name), std::tuple(position[index.at(i - 1).entry]));
-        const auto after = std::tuple_cat(definition(index.at(i).name), std::tuple(position[index.at(i).entry]));
-        EXPECT_LT(before, after) << qPrintable(index.at(i - 1).name) << " " << qPrintable(index.at(i).name);
-    }
+    expectOrderOfDefinition(letters);
+}
+
+// Many names that share long starts and end alike, in random order, with the names that test
+// the ends of a key: empty, a NUL letter, one name the start of the next, letters beyond the
+// Latin ones and beyond the Basic Multilingual Plane.
+TEST(ObjectIndex, ManyNamesSharingLongStartsFollowTheDefinition)
+{
+    const QStringList starts = {QStringLiteral("Licht "), QStringLiteral("LICHT "), QStringLiteral("Licht_"),
+                                QStringLiteral("Lic"), QString()};
+    const QStringList rooms = {QString::fromUtf8("Küche"), QStringLiteral("Kuche"), QString::fromUtf8("KÜCHE"),
+                               QString::fromUtf8("Straße"), QStringLiteral("Strasse"), QStringLiteral("Str"),
+                               QString::fromUtf8("Ωmega"), QString::fromUtf8("Ａbc"), QString::fromUtf8("😀"),
+                               QString(QChar(0)) + QStringLiteral("x"), QString()};
+    const QStringList ends = {QString::fromUtf8(" Süd 1"), QStringLiteral(" Sud 1"), QStringLiteral(" Sud 10"),
+                              QStringLiteral(" Sud"), QString::fromUtf8(" \uFFFD"), QString()};
+    ProjectModel model;
+    quint32 seed = 11;
+    const auto next = [&seed](qsizetype n) {
+        seed = seed * 1103515245u + 12345u;
+        return qsizetype(seed >> 16) % n;
+    };
+    for (int i = 0; i < 3000; ++i)
+        model.NewPSObj(starts[next(starts.size())] + rooms[next(rooms.size())] + ends[next(ends.size())], 0);
+    expectOrderOfDefinition(model);
 }

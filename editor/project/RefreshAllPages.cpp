@@ -12,6 +12,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <future>
+#include <thread>
+#include <vector>
 
 namespace vexo {
 
@@ -53,6 +56,74 @@ qsizetype changedRowLines(const QByteArray& before, const QByteArray& after)
             --it.value();
     });
     return changed;
+}
+
+// A page read and built anew, before anything is written: work that any thread may do, as it
+// reads the files, the index and the types and changes nothing they share.
+struct PreparedPage {
+    PageRefresh refresh; // rewritable when the page was read completely
+    QByteArray before;
+    QByteArray after;
+    RecordingMessages messages; // told in the order of the pages once they are handled
+};
+
+void preparePage(PreparedPage& prepared, const QString& name, const EditorValues& values,
+                 const ObjectIndex& objBox, const MissingDecisions& decisions, const QLocale& locale)
+{
+    PageRefresh& refresh = prepared.refresh;
+    refresh.page = name;
+    if (isBlank(name) || forbiddenCharacter(name, PageText::PageName)) {
+        prepared.messages.error(rs::format(rs::PageNameNotFileName, {name}));
+        return;
+    }
+    refresh.path = pageFilePath(values.DataDir, values.GroupName, name);
+    PageDefinition page;
+    page.SiteName = name;
+    if (LoadHTMLSourcePage(refresh.path, page, objBox, prepared.messages, &prepared.before) != PageReadResult::Complete)
+        return;
+    refresh.rewritable = true;
+    refresh.rows = namedRows(page.Objects) + namedRows(page.Macros);
+    AppliedDecisions applied = applyMissingDecisions(page, decisions);
+    refresh.replacedRows = applied.replaced;
+    refresh.droppedObjects = std::move(applied.removedObjects);
+    refresh.droppedMacros = std::move(applied.removedMacros);
+    if (decisions.undecided == MissingDecisions::Undecided::Hold)
+        refresh.undecided = std::move(applied.undecided);
+    prepared.after = pageFileBytes(page, values.Model.TypeList, locale);
+    refresh.updatedRows = prepared.before == prepared.after ? 0 : changedRowLines(prepared.before, prepared.after);
+}
+
+// The pages of a run prepared on every core: a refresh of a large group is reading and building
+// text, which the cores share page by page. Each part of the run goes to one thread.
+void preparePages(std::vector<PreparedPage>& run, const QStringList& pages, qsizetype first,
+                  const EditorValues& values, const ObjectIndex& objBox, const MissingDecisions& decisions,
+                  const QLocale& locale)
+{
+    const auto prepareRange = [&](size_t begin, size_t end) {
+        const QLocale own = locale; // a copy of its own for each thread
+        for (size_t i = begin; i < end; ++i)
+            preparePage(run[i], pages[first + qsizetype(i)], values, objBox, decisions, own);
+    };
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, run.size());
+    const size_t part = (run.size() + threads - 1) / threads;
+    std::vector<std::future<void>> others;
+    for (size_t begin = part; begin < run.size(); begin += part)
+        others.push_back(std::async(std::launch::async, prepareRange, begin, std::min(run.size(), begin + part)));
+    prepareRange(0, std::min(run.size(), part));
+    for (auto& other : others)
+        other.get();
+}
+
+void tell(Messages& messages, const RecordingMessages& recorded)
+{
+    for (const RecordingMessages::Entry& entry : recorded.entries) {
+        switch (entry.kind) {
+        case RecordingMessages::Entry::Error: messages.error(entry.text); break;
+        case RecordingMessages::Entry::Warning: messages.warning(entry.text); break;
+        case RecordingMessages::Entry::Question: messages.ask(entry.text, Messages::Buttons::Ok); break;
+        case RecordingMessages::Entry::Beep: messages.beep(); break;
+        }
+    }
 }
 
 } // namespace
@@ -134,49 +205,39 @@ RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages, co
     // The old bytes of every page the refresh changes: one restore point for the whole refresh,
     // whole on disk before the first page is replaced. A page that stays as it was costs nothing.
     QList<KeptFile> changed;
-    for (const QString& name : pages) {
-        PageRefresh refresh;
-        refresh.page = name;
-        if (isBlank(name) || forbiddenCharacter(name, PageText::PageName)) {
-            messages.error(rs::format(rs::PageNameNotFileName, {name}));
-        } else {
-            refresh.path = pageFilePath(values.DataDir, values.GroupName, name);
-            PageDefinition page;
-            page.SiteName = name;
-            QByteArray before;
-            if (LoadHTMLSourcePage(refresh.path, page, objBox, messages, &before) == PageReadResult::Complete) {
-                refresh.rewritable = true;
-                refresh.rows = namedRows(page.Objects) + namedRows(page.Macros);
-                AppliedDecisions applied = applyMissingDecisions(page, decisions);
-                refresh.replacedRows = applied.replaced;
-                refresh.droppedObjects = std::move(applied.removedObjects);
-                refresh.droppedMacros = std::move(applied.removedMacros);
-                if (decisions.undecided == MissingDecisions::Undecided::Hold)
-                    refresh.undecided = std::move(applied.undecided);
-                const QByteArray after = pageFileBytes(page, values.Model.TypeList, locale);
-                const bool same = before == after;
-                refresh.updatedRows = same ? 0 : changedRowLines(before, after);
+    // Pages are prepared a run at a time and then handled in their order, as if one by one: the
+    // messages of a page come after the progress of the one before, and a stop leaves the rest
+    // of its run unwritten. A run is short enough for the progress to move smoothly.
+    constexpr qsizetype kRun = 32;
+    for (qsizetype first = 0; first < pages.size() && !report.stopped; first += kRun) {
+        std::vector<PreparedPage> run(size_t(std::min(kRun, pages.size() - first)));
+        preparePages(run, pages, first, values, objBox, decisions, locale);
+        for (PreparedPage& prepared : run) {
+            tell(messages, prepared.messages);
+            PageRefresh& refresh = prepared.refresh;
+            if (refresh.rewritable && mode != RefreshMode::DryRun) {
+                const bool same = prepared.before == prepared.after;
                 // Written beside the page until the guard has seen all pages. A page whose bytes
                 // stay as they are already holds what a write would give it: it costs no new
                 // file, no replacement and no flush. A write-protected one goes the way of every
                 // write, which refuses it.
-                if (mode != RefreshMode::DryRun && same && writable(refresh.path)) {
+                if (same && writable(refresh.path)) {
                     refresh.written = true;
-                } else if (mode != RefreshMode::DryRun) {
-                    const int err = batch.add(refresh.path, after);
+                } else {
+                    const int err = batch.add(refresh.path, prepared.after);
                     if (err != 0)
                         messages.error(writeFailureMessage(err, refresh.path));
                     refresh.written = err == 0;
                     if (refresh.written && !same)
-                        changed.append({refresh.path, before});
+                        changed.append({refresh.path, prepared.before});
                     byPath.insert(refresh.path, report.pages.size());
                 }
             }
-        }
-        report.pages.append(refresh);
-        if (progress && !progress(report.pages.size(), pages.size()) && report.pages.size() < pages.size()) {
-            report.stopped = true;
-            break;
+            report.pages.append(refresh);
+            if (progress && !progress(report.pages.size(), pages.size()) && report.pages.size() < pages.size()) {
+                report.stopped = true;
+                break;
+            }
         }
     }
     if (mode == RefreshMode::DryRun)

@@ -269,6 +269,52 @@ TEST(RefreshAllPages, StoppedHalfwayLeavesEveryPageWhole)
     EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join(u'\n'));
 }
 
+// A group larger than the pages prepared at a time, with pages that cannot be read among them:
+// every message comes in the order of the pages, each after the progress of the page before, and
+// a stop leaves later pages unread and unwritten, as when the pages went one by one.
+TEST(RefreshAllPages, ManyPagesAreToldInTheirOrder)
+{
+    Group g;
+    QStringList pages;
+    for (int i = 0; i < 100; ++i) {
+        const QString name = QStringLiteral("P%1").arg(i);
+        pages.append(name);
+        if (i % 7 == 3)
+            g.dir.write(QStringLiteral("Haus_%1.SHT").arg(name), QByteArray(kBroken).replace("=Bad", "=" + name.toLatin1()));
+        else if (i % 11 != 5) // the others of i % 11 == 5 are missing
+            g.dir.write(QStringLiteral("Haus_%1.SHT").arg(name), QByteArray(kKitchen).replace("=Küche", "=" + name.toLatin1()));
+    }
+    struct Log : RecordingMessages {
+        QStringList told;
+        void error(const QString& text) override { told.append(text); }
+    };
+    for (const qsizetype stopAfter : {qsizetype(100), qsizetype(45)}) {
+        Log log;
+        const RefreshReport report = RefreshAllPages(g.values, pages, g.project.objBox, log, QLocale(),
+                                                     [&](qsizetype done, qsizetype) {
+                                                         log.told.append(QStringLiteral("done %1").arg(done));
+                                                         return done < stopAfter;
+                                                     });
+        ASSERT_EQ(report.pages.size(), stopAfter);
+        QStringList expected;
+        for (qsizetype i = 0; i < stopAfter; ++i) {
+            const bool unreadable = i % 7 == 3 || i % 11 == 5;
+            EXPECT_EQ(report.pages[i].page, pages[i]);
+            EXPECT_EQ(report.pages[i].written, !unreadable) << i;
+            if (unreadable)
+                expected.append(pages[i]);
+            expected.append(QStringLiteral("done %1").arg(i + 1));
+        }
+        ASSERT_EQ(log.told.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            if (expected[i].startsWith(u'P'))
+                EXPECT_TRUE(log.told[i].contains(QStringLiteral("Haus_%1.SHT").arg(expected[i]))) << qPrintable(log.told[i]);
+            else
+                EXPECT_EQ(log.told[i], expected[i]);
+        }
+    }
+}
+
 TEST(GroupCheck, FindsWhatWouldSurpriseTheServer)
 {
     Group g;

@@ -111,6 +111,7 @@ BENCHMARK(BM_RefreshAllPages)
     ->Args({1000, 0, 100000, 1})
     ->Args({500, 0, 10000, 0})
     ->Args({500, 1, 10000, 0})
+    ->UseRealTime() // the pages are prepared on every core: the calling thread's time is a part
     ->Unit(benchmark::kMillisecond);
 
 // A restore point of every page of a group, each content new (as after a refresh that changed

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <numeric>
 #include <vector>
 
@@ -34,6 +35,7 @@ struct CharKey {
     std::array<char16_t, kMaxPart> primary{};
     qint8 foldedLength = -1; // -1: the character is left to the whole-name path
     qint8 primaryLength = -1;
+    bool single = false; // one unit each
 };
 
 const std::array<CharKey, kTableEnd>& charKeys()
@@ -50,6 +52,7 @@ const std::array<CharKey, kTableEnd>& charKeys()
             std::copy(primary.utf16(), primary.utf16() + primary.size(), k.primary.begin());
             k.foldedLength = qint8(folded.size());
             k.primaryLength = qint8(primary.size());
+            k.single = k.foldedLength == 1 && k.primaryLength == 1;
         }
         return t;
     }();
@@ -70,6 +73,27 @@ bool operator<(const ObjectIndex::SortKey& a, const ObjectIndex::SortKey& b)
     return compareUnits(a.folded, b.folded) < 0;
 }
 
+// Puts the element at from[i] to place i, for every i, within the list itself: each cycle of
+// the arrangement is followed once.
+template<typename T>
+void arrangeInPlace(std::vector<T>& list, std::vector<quint32> from)
+{
+    for (size_t start = 0; start < list.size(); ++start) {
+        if (from[start] == start)
+            continue;
+        T carried = std::move(list[start]);
+        size_t at = start;
+        while (from[at] != start) {
+            const size_t next = from[at];
+            list[at] = std::move(list[next]);
+            from[at] = quint32(at);
+            at = next;
+        }
+        list[at] = std::move(carried);
+        from[at] = quint32(at);
+    }
+}
+
 } // namespace
 
 bool canTakeInput(const TPSObj& entry)
@@ -79,10 +103,37 @@ bool canTakeInput(const TPSObj& entry)
     return entry.Source == u'V' && entry.VarKind == 3;
 }
 
-void ObjectIndex::appendSortKey(std::u16string& text, QStringView name, qsizetype& primaryLength,
-                                qsizetype& foldedLength)
+ObjectIndex::KeyRef ObjectIndex::appendSortKey(std::u16string& text, QStringView name)
 {
     const auto& table = charKeys();
+    KeyRef ref;
+    ref.at = qsizetype(text.size());
+    // Nearly every letter of a name folds to one unit, with its accents and without: such a name
+    // is written in one pass, its primary and folded parts side by side, and its folded part
+    // given up again where it is the primary part once more.
+    const qsizetype length = name.size();
+    text.resize(size_t(ref.at + 2 * length));
+    char16_t* const singlePrimary = text.data() + ref.at;
+    char16_t* const singleFolded = singlePrimary + length;
+    bool plain = true;
+    qsizetype single = 0;
+    for (; single < length; ++single) {
+        const char16_t c = name[single].unicode();
+        if (c >= kTableEnd || !table[c].single)
+            break;
+        singlePrimary[single] = table[c].primary[0];
+        singleFolded[single] = table[c].folded[0];
+        plain = plain && table[c].primary[0] == table[c].folded[0];
+    }
+    if (single == length) {
+        ref.primary = quint32(length);
+        ref.folded = quint32(length);
+        ref.plain = plain;
+        if (plain)
+            text.resize(size_t(ref.at + length));
+        return ref;
+    }
+    text.resize(size_t(ref.at));
     qsizetype primaryUnits = 0;
     qsizetype foldedUnits = 0;
     const bool byTable = std::all_of(name.begin(), name.end(), [&](QChar c) {
@@ -94,31 +145,39 @@ void ObjectIndex::appendSortKey(std::u16string& text, QStringView name, qsizetyp
     });
     if (byTable) {
         // Written in place, the lengths known from the check above: no append per character.
-        const size_t start = text.size();
-        text.resize(start + size_t(primaryUnits + foldedUnits));
-        char16_t* outPrimary = text.data() + start;
+        text.resize(size_t(ref.at + primaryUnits + foldedUnits));
+        char16_t* outPrimary = text.data() + ref.at;
         char16_t* outFolded = outPrimary + primaryUnits;
+        // Unit by unit, not std::copy_n: for one to three units a call of memmove each was
+        // most of the key's making.
         for (const QChar c : name) {
             const CharKey& k = table[c.unicode()];
-            outPrimary = std::copy_n(k.primary.data(), k.primaryLength, outPrimary);
-            outFolded = std::copy_n(k.folded.data(), k.foldedLength, outFolded);
+            for (qint8 u = 0; u < k.primaryLength; ++u)
+                *outPrimary++ = k.primary[size_t(u)];
+            for (qint8 u = 0; u < k.foldedLength; ++u)
+                *outFolded++ = k.folded[size_t(u)];
         }
-        primaryLength = primaryUnits;
-        foldedLength = foldedUnits;
-        return;
+        ref.primary = quint32(primaryUnits);
+        ref.folded = quint32(foldedUnits);
+    } else {
+        const QString folded = name.toString().toCaseFolded();
+        const QString primary = baseLetters(folded);
+        text.append(reinterpret_cast<const char16_t*>(primary.utf16()), size_t(primary.size()));
+        text.append(reinterpret_cast<const char16_t*>(folded.utf16()), size_t(folded.size()));
+        ref.primary = quint32(primary.size());
+        ref.folded = quint32(folded.size());
     }
-    const QString folded = name.toString().toCaseFolded();
-    const QString primary = baseLetters(folded);
-    text.append(reinterpret_cast<const char16_t*>(primary.utf16()), size_t(primary.size()));
-    text.append(reinterpret_cast<const char16_t*>(folded.utf16()), size_t(folded.size()));
-    primaryLength = primary.size();
-    foldedLength = folded.size();
+    const SortKey key = ref.in(text.data());
+    if (key.primary == key.folded) {
+        ref.plain = true;
+        text.resize(size_t(ref.at + qsizetype(ref.primary)));
+    }
+    return ref;
 }
 
 ObjectIndex::SortKey ObjectIndex::keyOf(const KeyRef& ref) const
 {
-    const char16_t* at = keyText_.data() + ref.at;
-    return {{at, size_t(ref.primary)}, {at + ref.primary, size_t(ref.folded)}};
+    return ref.in(keyText_.data());
 }
 
 void ObjectIndex::clear()
@@ -130,70 +189,129 @@ void ObjectIndex::clear()
     nameEnds_.clear();
 }
 
-std::vector<quint32> ObjectIndex::displayOrder(const std::vector<KeyRef>& keys) const
+std::vector<ObjectIndex::Pending> ObjectIndex::displayOrder(std::vector<KeyRef>& keys)
 {
     // The names of a home share long starts ("Licht Küche Süd 1", "Licht Küche Süd 2"), which a
     // sort comparing whole keys reads again in every comparison, each a miss of the caches.
     // Sorted instead three units of the key at a time, as numbers held beside the positions,
-    // and only the entries that are still equal go on to the next three: each entry's key is
-    // read a few times in all. An entry's key here is its primary part, a mark, then its folded
-    // part, so the primary part decides first, as in a comparison of the two.
-    struct Pending {
-        quint64 chunk;
-        quint32 position;
-    };
+    // and only the entries that are still equal go on to the next three, after the start they
+    // all share. An entry's key here is its primary part, a mark, then its folded part, so the
+    // primary part decides first, as in a comparison of the two.
     constexpr int kUnits = 3;
     constexpr int kBits = 17; // a code unit + 2; 1 marks the end of the primary part, 0 the end
+    constexpr quint64 kUnitMask = (quint64(1) << kBits) - 1;
     const auto chunkAt = [this](const KeyRef& ref, qsizetype depth) {
-        const char16_t* key = keyText_.data() + ref.at;
+        const SortKey key = keyOf(ref);
+        const qsizetype primary = qsizetype(key.primary.size());
+        const qsizetype end = primary + qsizetype(key.folded.size());
         quint64 chunk = 0;
         for (qsizetype at = depth; at < depth + kUnits; ++at) {
             quint64 unit = 0;
-            if (at < ref.primary)
-                unit = quint64(key[at]) + 2;
-            else if (at == ref.primary)
+            if (at < primary)
+                unit = quint64(key.primary[size_t(at)]) + 2;
+            else if (at == primary)
                 unit = 1;
-            else if (at <= ref.primary + ref.folded)
-                unit = quint64(key[at - 1]) + 2;
+            else if (at <= end)
+                unit = quint64(key.folded[size_t(at - primary - 1)]) + 2;
             chunk = (chunk << kBits) | unit;
         }
         return chunk;
     };
-    std::vector<Pending> order(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        order[i].position = quint32(i);
+    // How many units from `from` on the primary parts of entries equal up to there all share:
+    // names of one room ("licht küche süd 1", "licht küche süd 2") skip their shared start at
+    // once, not three units a round.
+    const auto sharedPrimary = [&](auto first, auto last, qsizetype from) {
+        const std::u16string_view reference = keyOf(keys[first->key]).primary;
+        qsizetype shared = qsizetype(reference.size()) - from;
+        for (auto it = first + 1; it != last && shared > 0; ++it) {
+            const std::u16string_view primary = keyOf(keys[it->key]).primary;
+            const qsizetype length = std::min(shared, qsizetype(primary.size()) - from);
+            qsizetype same = 0;
+            while (same < length && primary[size_t(from + same)] == reference[size_t(from + same)])
+                ++same;
+            shared = same;
+        }
+        return std::max(shared, qsizetype(0));
+    };
+    const auto primaryEndsIn = [](quint64 chunk) {
+        for (int unit = 0; unit < kUnits; ++unit, chunk >>= kBits)
+            if ((chunk & kUnitMask) == 1)
+                return true;
+        return false;
+    };
+
     struct Range {
         size_t begin;
         size_t end;
         qsizetype depth;
     };
+    std::vector<Pending> order(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        order[i] = {0, quint32(i), quint32(i)};
     std::vector<Range> ranges;
-    if (order.size() > 1)
-        ranges.push_back({0, order.size(), 0});
-    while (!ranges.empty()) {
-        const Range range = ranges.back();
-        ranges.pop_back();
+    const auto sortRange = [&](const Range& range, std::vector<Range>& pending) {
         const auto first = order.begin() + qsizetype(range.begin);
         const auto last = order.begin() + qsizetype(range.end);
+        const qsizetype depth = range.depth + sharedPrimary(first, last, range.depth);
         for (auto it = first; it != last; ++it)
-            it->chunk = chunkAt(keys[it->position], range.depth);
+            it->chunk = chunkAt(keys[it->key], depth);
         std::sort(first, last, [](const Pending& a, const Pending& b) { return a.chunk < b.chunk; });
         for (auto run = first; run != last;) {
             const auto runEnd = std::find_if(run + 1, last, [&](const Pending& p) { return p.chunk != run->chunk; });
             if (runEnd - run > 1) {
-                if ((run->chunk & ((quint64(1) << kBits) - 1)) == 0) {
-                    // Keys that ended within these units are equal: the order of adding decides.
+                // Keys that ended within these units are equal, and so are keys of one primary
+                // part whose folded parts are that part again (names without accents, most of
+                // all): the order of adding decides, without reading their folded parts.
+                const bool equal = (run->chunk & kUnitMask) == 0
+                    || (primaryEndsIn(run->chunk)
+                        && std::all_of(run, runEnd, [&](const Pending& p) { return keys[p.key].plain; }));
+                if (equal)
                     std::sort(run, runEnd, [](const Pending& a, const Pending& b) { return a.position < b.position; });
-                } else {
-                    ranges.push_back({size_t(run - order.begin()), size_t(runEnd - order.begin()), range.depth + kUnits});
-                }
+                else
+                    pending.push_back({size_t(run - order.begin()), size_t(runEnd - order.begin()), depth + kUnits});
             }
             run = runEnd;
         }
+    };
+    if (order.size() > 1)
+        sortRange({0, order.size(), 0}, ranges);
+
+    // The keys laid out again in the order of their first units: the rounds that follow, and
+    // the folded names after them, read keys lying side by side, not each a miss of the caches.
+    std::u16string gathered(keyText_.size(), u'\0');
+    std::vector<KeyRef> near(keys.size());
+    qsizetype written = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        KeyRef ref = keys[order[i].key];
+        const qsizetype units = qsizetype(ref.primary) + (ref.plain ? 0 : qsizetype(ref.folded));
+        std::copy_n(keyText_.data() + ref.at, units, gathered.data() + written);
+        ref.at = written;
+        written += units;
+        near[i] = ref;
+        order[i].key = quint32(i);
     }
-    std::vector<quint32> positions(order.size());
-    std::transform(order.begin(), order.end(), positions.begin(), [](const Pending& p) { return p.position; });
-    return positions;
+    keyText_ = std::move(gathered);
+    keys = std::move(near);
+
+    // The groups of equal first units are sorted on, each on its own: half of them (by entries)
+    // beside this thread.
+    const auto sortAll = [&](std::vector<Range> pending) {
+        while (!pending.empty()) {
+            const Range range = pending.back();
+            pending.pop_back();
+            sortRange(range, pending);
+        }
+    };
+    std::vector<Range> otherHalf;
+    for (size_t inOther = 0; !ranges.empty() && 2 * inOther < order.size();) {
+        inOther += ranges.back().end - ranges.back().begin;
+        otherHalf.push_back(ranges.back());
+        ranges.pop_back();
+    }
+    auto other = std::async(std::launch::async, sortAll, std::move(otherHalf));
+    sortAll(std::move(ranges));
+    other.get();
+    return order;
 }
 
 void ObjectIndex::FillObjBox(ProjectModel& model)
@@ -223,40 +341,41 @@ void ObjectIndex::FillObjBox(ProjectModel& model)
     for (const ObjBoxItem& item : added)
         nameChars += size_t(item.name.size());
     keyText_.reserve(2 * nameChars);
-    std::vector<KeyRef> made(added.size());
-    qsizetype foldedSize = 0;
-    for (size_t i = 0; i < added.size(); ++i) {
-        KeyRef& ref = made[i];
-        ref.at = qsizetype(keyText_.size());
-        appendSortKey(keyText_, added[i].name, ref.primary, ref.folded);
-        foldedSize += ref.folded + 1;
-    }
-    const std::vector<quint32> order = displayOrder(made);
+    std::vector<KeyRef> keys(added.size());
+    for (size_t i = 0; i < added.size(); ++i)
+        keys[i] = appendSortKey(keyText_, added[i].name);
+    const std::vector<Pending> order = displayOrder(keys);
 
-    items_.reserve(added.size());
-    keys_.reserve(added.size());
-    nameEnds_.reserve(added.size());
+    // The entries moved to their places within `added`, not into a list of their own: fresh
+    // memory costs more here than the moving.
+    std::vector<quint32> from(order.size());
+    std::transform(order.begin(), order.end(), from.begin(), [](const Pending& p) { return p.position; });
+    arrangeInPlace(added, std::move(from));
+    items_ = std::move(added);
+    qsizetype foldedSize = 0;
+    keys_.reserve(order.size());
+    for (const Pending& p : order) {
+        keys_.push_back(keys[p.key]);
+        foldedSize += qsizetype(keys_.back().folded) + 1;
+    }
+    keys = {};
+    nameEnds_.reserve(keys_.size());
     // Sized once and filled in place: appending one short name at a time was a tenth of the whole.
     foldedNames_.resize(foldedSize);
     char16_t* const begin = reinterpret_cast<char16_t*>(foldedNames_.data());
     char16_t* out = begin;
-    for (const quint32 position : order) {
-        items_.push_back(std::move(added[position]));
-        const KeyRef& ref = made[position];
+    for (const KeyRef& ref : keys_) {
         const std::u16string_view folded = keyOf(ref).folded;
         out = std::copy(folded.begin(), folded.end(), out);
         nameEnds_.push_back(out - begin);
         *out++ = u'\n';
-        keys_.push_back(ref);
     }
 }
 
 qsizetype ObjectIndex::lowerBound(const QString& name, std::u16string& queryText, std::u16string_view& folded) const
 {
     queryText.clear();
-    KeyRef ref;
-    appendSortKey(queryText, name, ref.primary, ref.folded);
-    const SortKey key{{queryText.data(), size_t(ref.primary)}, {queryText.data() + ref.primary, size_t(ref.folded)}};
+    const SortKey key = appendSortKey(queryText, name).in(queryText.data());
     folded = key.folded;
     const auto it = std::lower_bound(keys_.begin(), keys_.end(), key,
                                      [this](const KeyRef& a, const SortKey& b) { return keyOf(a) < b; });

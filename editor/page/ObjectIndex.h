@@ -59,20 +59,33 @@ public:
         std::u16string_view primary;
         std::u16string_view folded;
     };
-    // Appends the key of the name to text: first its primary part, then its folded part.
-    static void appendSortKey(std::u16string& text, QStringView name, qsizetype& primaryLength,
-                              qsizetype& foldedLength);
 
 private:
-    // Where an entry's key lies in keyText_.
+    // Where a key lies in a text: its primary part at `at`, its folded part after it, or, where
+    // the two are alike (a name without accents, most of all), those same units once.
     struct KeyRef {
         qsizetype at = 0;
-        qsizetype primary = 0;
-        qsizetype folded = 0;
+        quint32 primary = 0;
+        quint32 folded = 0;
+        bool plain = false;
+        SortKey in(const char16_t* text) const
+        {
+            const char16_t* begin = text + at;
+            return {{begin, primary}, {plain ? begin : begin + primary, folded}};
+        }
     };
+    // Appends the key of the name to text.
+    static KeyRef appendSortKey(std::u16string& text, QStringView name);
     SortKey keyOf(const KeyRef& ref) const;
-    // The positions of the keys in display order.
-    std::vector<quint32> displayOrder(const std::vector<KeyRef>& keys) const;
+    // An entry on its way to its place in display order.
+    struct Pending {
+        quint64 chunk;     // the part of its key it is being sorted by
+        quint32 key;       // its key's place in the keys being sorted
+        quint32 position;  // in adding order
+    };
+    // Sorts the entries with their keys into display order. Lays keyText_ and the keys out
+    // anew on the way, in the order of the keys' first units.
+    std::vector<Pending> displayOrder(std::vector<KeyRef>& keys);
     // The first position in display order whose key is not less than that of the name, and the
     // name's folded form.
     qsizetype lowerBound(const QString& name, std::u16string& queryText, std::u16string_view& folded) const;

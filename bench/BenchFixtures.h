@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <sys/resource.h>
+
 namespace vexo::bench {
 
 inline QTemporaryDir& scratch()
@@ -84,6 +86,15 @@ inline double secondsOf(const QString& program, const QStringList& args, const s
         best = run == 0 ? seconds : std::min(best, seconds);
     }
     return best;
+}
+
+// The page faults of the process so far that needed no reading from disk: each a first touch of
+// memory fresh from the system.
+inline long pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 } // namespace vexo::bench

@@ -50,6 +50,7 @@ void BM_FillObjBox(benchmark::State& state)
     const QString path = bench::execFile(int(state.range(0)));
     RecordingMessages messages;
     qint64 entries = 0;
+    long faults = 0;
     for (auto _ : state) {
         // A fresh model each time: filling appends derived entries to it. Only the filling is
         // timed, not the reading or the freeing.
@@ -57,13 +58,17 @@ void BM_FillObjBox(benchmark::State& state)
         ReadExecFile(path, fresh, messages);
         ObjectIndex index;
         QElapsedTimer timer;
+        const long faultsBefore = bench::pageFaults();
         timer.start();
         index.FillObjBox(fresh);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        faults = bench::pageFaults() - faultsBefore;
         entries = index.count();
         benchmark::DoNotOptimize(index);
     }
     state.counters["entries"] = double(entries);
+    // Each a first touch of fresh memory: on a virtual machine the larger part of the time.
+    state.counters["page_faults"] = double(faults);
     state.counters["time_per_entry"] = benchmark::Counter(double(entries),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

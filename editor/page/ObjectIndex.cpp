@@ -74,9 +74,9 @@ bool operator<(const ObjectIndex::SortKey& a, const ObjectIndex::SortKey& b)
 }
 
 // Puts the element at from[i] to place i, for every i, within the list itself: each cycle of
-// the arrangement is followed once.
+// the arrangement is followed once. Leaves from[i] == i, ready to be filled again.
 template<typename T>
-void arrangeInPlace(std::vector<T>& list, std::vector<quint32> from)
+void arrangeInPlace(std::vector<T>& list, std::vector<quint32>& from)
 {
     for (size_t start = 0; start < list.size(); ++start) {
         if (from[start] == start)
@@ -106,14 +106,13 @@ bool canTakeInput(const TPSObj& entry)
 ObjectIndex::KeyRef ObjectIndex::appendSortKey(std::u16string& text, QStringView name)
 {
     const auto& table = charKeys();
-    KeyRef ref;
-    ref.at = qsizetype(text.size());
+    const qsizetype at = qsizetype(text.size());
     // Nearly every letter of a name folds to one unit, with its accents and without: such a name
     // is written in one pass, its primary and folded parts side by side, and its folded part
     // given up again where it is the primary part once more.
     const qsizetype length = name.size();
-    text.resize(size_t(ref.at + 2 * length));
-    char16_t* const singlePrimary = text.data() + ref.at;
+    text.resize(size_t(at + 2 * length));
+    char16_t* const singlePrimary = text.data() + at;
     char16_t* const singleFolded = singlePrimary + length;
     bool plain = true;
     qsizetype single = 0;
@@ -125,72 +124,78 @@ ObjectIndex::KeyRef ObjectIndex::appendSortKey(std::u16string& text, QStringView
         singleFolded[single] = table[c].folded[0];
         plain = plain && table[c].primary[0] == table[c].folded[0];
     }
-    if (single == length) {
-        ref.primary = quint32(length);
-        ref.folded = quint32(length);
-        ref.plain = plain;
-        if (plain)
-            text.resize(size_t(ref.at + length));
-        return ref;
-    }
-    text.resize(size_t(ref.at));
     qsizetype primaryUnits = 0;
     qsizetype foldedUnits = 0;
-    const bool byTable = std::all_of(name.begin(), name.end(), [&](QChar c) {
-        if (c.unicode() >= kTableEnd || table[c.unicode()].foldedLength < 0)
-            return false;
-        primaryUnits += table[c.unicode()].primaryLength;
-        foldedUnits += table[c.unicode()].foldedLength;
-        return true;
-    });
-    if (byTable) {
-        // Written in place, the lengths known from the check above: no append per character.
-        text.resize(size_t(ref.at + primaryUnits + foldedUnits));
-        char16_t* outPrimary = text.data() + ref.at;
-        char16_t* outFolded = outPrimary + primaryUnits;
-        // Unit by unit, not std::copy_n: for one to three units a call of memmove each was
-        // most of the key's making.
-        for (const QChar c : name) {
-            const CharKey& k = table[c.unicode()];
-            for (qint8 u = 0; u < k.primaryLength; ++u)
-                *outPrimary++ = k.primary[size_t(u)];
-            for (qint8 u = 0; u < k.foldedLength; ++u)
-                *outFolded++ = k.folded[size_t(u)];
-        }
-        ref.primary = quint32(primaryUnits);
-        ref.folded = quint32(foldedUnits);
+    if (single == length) {
+        primaryUnits = length;
+        foldedUnits = length;
     } else {
-        const QString folded = name.toString().toCaseFolded();
-        const QString primary = baseLetters(folded);
-        text.append(reinterpret_cast<const char16_t*>(primary.utf16()), size_t(primary.size()));
-        text.append(reinterpret_cast<const char16_t*>(folded.utf16()), size_t(folded.size()));
-        ref.primary = quint32(primary.size());
-        ref.folded = quint32(folded.size());
+        text.resize(size_t(at));
+        const bool byTable = std::all_of(name.begin(), name.end(), [&](QChar c) {
+            if (c.unicode() >= kTableEnd || table[c.unicode()].foldedLength < 0)
+                return false;
+            primaryUnits += table[c.unicode()].primaryLength;
+            foldedUnits += table[c.unicode()].foldedLength;
+            return true;
+        });
+        if (byTable) {
+            // Written in place, the lengths known from the check above: no append per character.
+            text.resize(size_t(at + primaryUnits + foldedUnits));
+            char16_t* outPrimary = text.data() + at;
+            char16_t* outFolded = outPrimary + primaryUnits;
+            // Unit by unit, not std::copy_n: for one to three units a call of memmove each was
+            // most of the key's making.
+            for (const QChar c : name) {
+                const CharKey& k = table[c.unicode()];
+                for (qint8 u = 0; u < k.primaryLength; ++u)
+                    *outPrimary++ = k.primary[size_t(u)];
+                for (qint8 u = 0; u < k.foldedLength; ++u)
+                    *outFolded++ = k.folded[size_t(u)];
+            }
+        } else {
+            primaryUnits = foldedUnits = 0;
+            const QString folded = name.toString().toCaseFolded();
+            const QString primary = baseLetters(folded);
+            text.append(reinterpret_cast<const char16_t*>(primary.utf16()), size_t(primary.size()));
+            text.append(reinterpret_cast<const char16_t*>(folded.utf16()), size_t(folded.size()));
+            primaryUnits = primary.size();
+            foldedUnits = folded.size();
+        }
+        plain = std::u16string_view(text).substr(size_t(at), size_t(primaryUnits))
+            == std::u16string_view(text).substr(size_t(at + primaryUnits), size_t(foldedUnits));
     }
-    const SortKey key = ref.in(text.data());
-    if (key.primary == key.folded) {
-        ref.plain = true;
-        text.resize(size_t(ref.at + qsizetype(ref.primary)));
-    }
+    KeyRef ref;
+    ref.primaryAt = at;
+    ref.foldedAt = plain ? at : at + primaryUnits;
+    ref.primary = quint32(primaryUnits);
+    ref.folded = quint32(foldedUnits);
+    ref.plain = plain;
+    if (plain)
+        text.resize(size_t(at + primaryUnits));
     return ref;
 }
 
 ObjectIndex::SortKey ObjectIndex::keyOf(const KeyRef& ref) const
 {
-    return ref.in(keyText_.data());
+    return ref.in(primaryText_.data(), foldedText_.data());
 }
 
 void ObjectIndex::clear()
 {
     items_.clear();
-    keyText_.clear();
     keys_.clear();
-    foldedNames_.clear();
+    foldedText_.clear();
+    primaryText_.clear();
     nameEnds_.clear();
+    shownAt_.clear();
 }
 
-std::vector<ObjectIndex::Pending> ObjectIndex::displayOrder(std::vector<KeyRef>& keys)
+std::vector<ObjectIndex::Pending> ObjectIndex::displayOrder(std::vector<KeyRef>& keys, std::u16string made)
 {
+    // The keys where they are read: in `made` first, in the texts they are laid out in later.
+    const char16_t* primaryText = made.data();
+    const char16_t* foldedText = made.data();
+    const auto keyAt = [&](const KeyRef& ref) { return ref.in(primaryText, foldedText); };
     // The names of a home share long starts ("Licht Küche Süd 1", "Licht Küche Süd 2"), which a
     // sort comparing whole keys reads again in every comparison, each a miss of the caches.
     // Sorted instead three units of the key at a time, as numbers held beside the positions,
@@ -200,8 +205,8 @@ std::vector<ObjectIndex::Pending> ObjectIndex::displayOrder(std::vector<KeyRef>&
     constexpr int kUnits = 3;
     constexpr int kBits = 17; // a code unit + 2; 1 marks the end of the primary part, 0 the end
     constexpr quint64 kUnitMask = (quint64(1) << kBits) - 1;
-    const auto chunkAt = [this](const KeyRef& ref, qsizetype depth) {
-        const SortKey key = keyOf(ref);
+    const auto chunkAt = [&](const KeyRef& ref, qsizetype depth) {
+        const SortKey key = keyAt(ref);
         const qsizetype primary = qsizetype(key.primary.size());
         const qsizetype end = primary + qsizetype(key.folded.size());
         quint64 chunk = 0;
@@ -221,10 +226,10 @@ std::vector<ObjectIndex::Pending> ObjectIndex::displayOrder(std::vector<KeyRef>&
     // names of one room ("licht küche süd 1", "licht küche süd 2") skip their shared start at
     // once, not three units a round.
     const auto sharedPrimary = [&](auto first, auto last, qsizetype from) {
-        const std::u16string_view reference = keyOf(keys[first->key]).primary;
+        const std::u16string_view reference = keyAt(keys[first->key]).primary;
         qsizetype shared = qsizetype(reference.size()) - from;
         for (auto it = first + 1; it != last && shared > 0; ++it) {
-            const std::u16string_view primary = keyOf(keys[it->key]).primary;
+            const std::u16string_view primary = keyAt(keys[it->key]).primary;
             const qsizetype length = std::min(shared, qsizetype(primary.size()) - from);
             qsizetype same = 0;
             while (same < length && primary[size_t(from + same)] == reference[size_t(from + same)])
@@ -277,21 +282,42 @@ std::vector<ObjectIndex::Pending> ObjectIndex::displayOrder(std::vector<KeyRef>&
         sortRange({0, order.size(), 0}, ranges);
 
     // The keys laid out again in the order of their first units: the rounds that follow, and
-    // the folded names after them, read keys lying side by side, not each a miss of the caches.
-    std::u16string gathered(keyText_.size(), u'\0');
-    std::vector<KeyRef> near(keys.size());
-    qsizetype written = 0;
-    for (size_t i = 0; i < order.size(); ++i) {
-        KeyRef ref = keys[order[i].key];
-        const qsizetype units = qsizetype(ref.primary) + (ref.plain ? 0 : qsizetype(ref.folded));
-        std::copy_n(keyText_.data() + ref.at, units, gathered.data() + written);
-        ref.at = written;
-        written += units;
-        near[i] = ref;
+    // the filter, read keys lying side by side, not each a miss of the caches. The folded names
+    // go into the text the filter searches, each ended by a line feed, so that they need no
+    // copy of their own; the primary parts that differ from them into a text beside it. The
+    // keys' places are moved within `keys`: memory fresh from the system costs more than that.
+    std::vector<quint32> from(order.size());
+    std::transform(order.begin(), order.end(), from.begin(), [](const Pending& p) { return p.key; });
+    arrangeInPlace(keys, from);
+    size_t foldedUnits = 0;
+    size_t primaryUnits = 0;
+    for (const KeyRef& ref : keys) {
+        foldedUnits += ref.folded + 1;
+        primaryUnits += ref.plain ? 0 : ref.primary;
+    }
+    foldedText_.resize(foldedUnits);
+    primaryText_.resize(primaryUnits);
+    nameEnds_.resize(keys.size());
+    qsizetype foldedAt = 0;
+    qsizetype primaryAt = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        KeyRef& ref = keys[i];
+        const SortKey key = keyAt(ref);
+        std::copy(key.folded.begin(), key.folded.end(), foldedText_.data() + foldedAt);
+        ref.foldedAt = foldedAt;
+        foldedAt += qsizetype(key.folded.size());
+        nameEnds_[i] = foldedAt;
+        foldedText_[size_t(foldedAt++)] = u'\n';
+        if (!ref.plain) {
+            std::copy(key.primary.begin(), key.primary.end(), primaryText_.data() + primaryAt);
+            ref.primaryAt = primaryAt;
+            primaryAt += qsizetype(key.primary.size());
+        }
         order[i].key = quint32(i);
     }
-    keyText_ = std::move(gathered);
-    keys = std::move(near);
+    primaryText = primaryText_.data();
+    foldedText = foldedText_.data();
+    made = {};
 
     // The groups of equal first units are sorted on, each on its own: half of them (by entries)
     // beside this thread.
@@ -340,42 +366,31 @@ void ObjectIndex::FillObjBox(ProjectModel& model)
     size_t nameChars = 0;
     for (const ObjBoxItem& item : added)
         nameChars += size_t(item.name.size());
-    keyText_.reserve(2 * nameChars);
+    std::u16string made;
+    made.reserve(2 * nameChars);
     std::vector<KeyRef> keys(added.size());
     for (size_t i = 0; i < added.size(); ++i)
-        keys[i] = appendSortKey(keyText_, added[i].name);
-    const std::vector<Pending> order = displayOrder(keys);
+        keys[i] = appendSortKey(made, added[i].name);
+    const std::vector<Pending> order = displayOrder(keys, std::move(made));
 
-    // The entries moved to their places within `added`, not into a list of their own: fresh
-    // memory costs more here than the moving.
+    // The entries and their keys moved to their places within the lists they are in, not into
+    // lists of their own: fresh memory costs more here than the moving.
     std::vector<quint32> from(order.size());
     std::transform(order.begin(), order.end(), from.begin(), [](const Pending& p) { return p.position; });
-    arrangeInPlace(added, std::move(from));
+    arrangeInPlace(added, from);
+    std::transform(order.begin(), order.end(), from.begin(), [](const Pending& p) { return p.key; });
+    arrangeInPlace(keys, from);
     items_ = std::move(added);
-    qsizetype foldedSize = 0;
-    keys_.reserve(order.size());
-    for (const Pending& p : order) {
-        keys_.push_back(keys[p.key]);
-        foldedSize += qsizetype(keys_.back().folded) + 1;
-    }
-    keys = {};
-    nameEnds_.reserve(keys_.size());
-    // Sized once and filled in place: appending one short name at a time was a tenth of the whole.
-    foldedNames_.resize(foldedSize);
-    char16_t* const begin = reinterpret_cast<char16_t*>(foldedNames_.data());
-    char16_t* out = begin;
-    for (const KeyRef& ref : keys_) {
-        const std::u16string_view folded = keyOf(ref).folded;
-        out = std::copy(folded.begin(), folded.end(), out);
-        nameEnds_.push_back(out - begin);
-        *out++ = u'\n';
-    }
+    keys_ = std::move(keys);
+    shownAt_.resize(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        shownAt_[order[i].key] = quint32(i);
 }
 
 qsizetype ObjectIndex::lowerBound(const QString& name, std::u16string& queryText, std::u16string_view& folded) const
 {
     queryText.clear();
-    const SortKey key = appendSortKey(queryText, name).in(queryText.data());
+    const SortKey key = appendSortKey(queryText, name).in(queryText.data(), queryText.data());
     folded = key.folded;
     const auto it = std::lower_bound(keys_.begin(), keys_.end(), key,
                                      [this](const KeyRef& a, const SortKey& b) { return keyOf(a) < b; });
@@ -428,11 +443,17 @@ std::vector<qsizetype> ObjectIndex::positionsContaining(const QString& text) con
     }
     if (folded.contains(u'\n'))
         return positions; // no name of a project holds one
-    for (qsizetype at = foldedNames_.indexOf(folded); at >= 0;) {
-        const auto entry = std::upper_bound(nameEnds_.begin(), nameEnds_.end(), at);
-        positions.push_back(entry - nameEnds_.begin());
-        at = foldedNames_.indexOf(folded, *entry + 1);
+    // The names lie in nearly display order: the hits are marked, then read in that order.
+    std::vector<bool> hit(items_.size(), false);
+    const QStringView names(foldedText_.data(), qsizetype(foldedText_.size()));
+    for (qsizetype at = names.indexOf(folded); at >= 0;) {
+        const auto end = std::upper_bound(nameEnds_.begin(), nameEnds_.end(), at);
+        hit[shownAt_[size_t(end - nameEnds_.begin())]] = true;
+        at = names.indexOf(folded, *end + 1);
     }
+    for (size_t i = 0; i < hit.size(); ++i)
+        if (hit[i])
+            positions.push_back(qsizetype(i));
     return positions;
 }
 

@@ -61,20 +61,23 @@ public:
     };
 
 private:
-    // Where a key lies in a text: its primary part at `at`, its folded part after it, or, where
-    // the two are alike (a name without accents, most of all), those same units once.
+    // Where a key lies: its primary part at primaryAt of one text, its folded part at foldedAt of
+    // another or the same, or, where the two are alike (a name without accents, most of all),
+    // only the folded part, which serves as both.
     struct KeyRef {
-        qsizetype at = 0;
+        qsizetype primaryAt = 0;
+        qsizetype foldedAt = 0;
         quint32 primary = 0;
-        quint32 folded = 0;
-        bool plain = false;
-        SortKey in(const char16_t* text) const
+        quint32 folded : 31 = 0;
+        quint32 plain : 1 = 0;
+        SortKey in(const char16_t* primaryText, const char16_t* foldedText) const
         {
-            const char16_t* begin = text + at;
-            return {{begin, primary}, {plain ? begin : begin + primary, folded}};
+            const char16_t* foldedBegin = foldedText + foldedAt;
+            return {{plain ? foldedBegin : primaryText + primaryAt, primary}, {foldedBegin, folded}};
         }
     };
-    // Appends the key of the name to text.
+    // Appends the key of the name to text: its primary part, then its folded part where that
+    // differs.
     static KeyRef appendSortKey(std::u16string& text, QStringView name);
     SortKey keyOf(const KeyRef& ref) const;
     // An entry on its way to its place in display order.
@@ -83,21 +86,25 @@ private:
         quint32 key;       // its key's place in the keys being sorted
         quint32 position;  // in adding order
     };
-    // Sorts the entries with their keys into display order. Lays keyText_ and the keys out
-    // anew on the way, in the order of the keys' first units.
-    std::vector<Pending> displayOrder(std::vector<KeyRef>& keys);
+    // Sorts the entries with their keys, made in `made`, into display order. Lays the keys out
+    // anew on the way, in the order of their first units, into foldedText_ and primaryText_;
+    // `made` is given up then.
+    std::vector<Pending> displayOrder(std::vector<KeyRef>& keys, std::u16string made);
     // The first position in display order whose key is not less than that of the name, and the
     // name's folded form.
     qsizetype lowerBound(const QString& name, std::u16string& queryText, std::u16string_view& folded) const;
 
     std::vector<ObjBoxItem> items_;
-    // The keys of all entries, in the order they were added, in one text, and for each entry in
-    // display order where its key lies: one block for all keys instead of two texts per entry.
-    std::u16string keyText_;
+    // The keys, for each entry in display order, and where they lie: the folded names, each
+    // ended by a line feed, in one text that the filter searches as it is; the primary parts
+    // that differ from them in another. In the order of the keys' first units, which is nearly
+    // display order: one block for all keys instead of two texts per entry.
     std::vector<KeyRef> keys_;
-    // The folded names in display order, each ended by a line feed, and where each ends.
-    QString foldedNames_;
+    std::u16string foldedText_;
+    std::u16string primaryText_;
+    // Where each folded name in foldedText_ ends, and the display position of its entry.
     std::vector<qsizetype> nameEnds_;
+    std::vector<quint32> shownAt_;
 };
 
 } // namespace vexo

@@ -258,4 +258,17 @@ TEST(ObjectIndex, ManyNamesSharingLongStartsFollowTheDefinition)
     for (int i = 0; i < 3000; ++i)
         model.NewPSObj(starts[next(starts.size())] + rooms[next(rooms.size())] + ends[next(ends.size())], 0);
     expectOrderOfDefinition(model);
+
+    // The filter over names kept in another order than the one shown: its hits in display order.
+    ObjectIndex index;
+    index.FillObjBox(model);
+    for (const char* text : {"süd 1", "T K", "STR", "😀", "\xef\xbf\xbd", "1", "lic"}) {
+        const QString filter = QString::fromUtf8(text);
+        std::vector<qsizetype> expected;
+        for (qsizetype i = 0; i < index.count(); ++i)
+            if (index.at(i).name.contains(filter, Qt::CaseInsensitive))
+                expected.push_back(i);
+        EXPECT_FALSE(expected.empty()) << text;
+        EXPECT_EQ(index.positionsContaining(filter), expected) << text;
+    }
 }

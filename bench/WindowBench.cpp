@@ -157,7 +157,7 @@ struct PageEditorFixture {
     explicit PageEditorFixture(int objects) : dir(bench::groupFolder(objects, 1, 1000))
     {
         ReadExecFile(bench::execFile(objects), values.Model, messages);
-        objBox.FillObjBox(values.Model);
+        objBox.FillObjBox(values.Model, ObjectIndex::Descriptions::Searchable); // as the editor fills it
         pageEditor = std::make_unique<TSiteDefF>(values, objBox, page);
         pageEditor->setPageNames([] { return QStringList{QStringLiteral("Seite0000")}; });
         setUiMessages(&messages);
@@ -227,7 +227,7 @@ void BM_ObjectFilterKeystroke(benchmark::State& state)
     RecordingMessages messages;
     ReadExecFile(bench::execFile(objects), values.Model, messages);
     ObjectIndex objBox;
-    objBox.FillObjBox(values.Model);
+    objBox.FillObjBox(values.Model, ObjectIndex::Descriptions::Searchable);
     PageDocument page;
     TSiteDefF pageEditor(values, objBox, page);
     pageEditor.setPageNames([] { return QStringList{QStringLiteral("Seite0000")}; });

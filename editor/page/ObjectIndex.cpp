@@ -94,6 +94,47 @@ void arrangeInPlace(std::vector<T>& list, std::vector<quint32>& from)
     }
 }
 
+// Appends the text folded as a name's key is: by the table where it can, else as a whole.
+void appendFolded(std::u16string& out, const QString& text)
+{
+    const auto& table = charKeys();
+    const size_t at = out.size();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= kTableEnd || table[u].foldedLength < 0) {
+            out.resize(at);
+            const QString folded = text.toCaseFolded();
+            out.append(reinterpret_cast<const char16_t*>(folded.utf16()), size_t(folded.size()));
+            return;
+        }
+        const CharKey& k = table[u];
+        out.append(k.folded.data(), size_t(k.foldedLength));
+    }
+}
+
+// Marks the display position of every text of `texts` (each ended by a line feed, where ends
+// says) that holds `folded` once or more; one search through all of them.
+void markFound(const std::u16string& texts, const std::vector<qsizetype>& ends, const std::vector<quint32>& shownAt,
+               const QString& folded, std::vector<bool>& hit)
+{
+    const QStringView all(texts.data(), qsizetype(texts.size()));
+    for (qsizetype at = all.indexOf(folded); at >= 0;) {
+        const auto end = std::upper_bound(ends.begin(), ends.end(), at);
+        hit[shownAt[size_t(end - ends.begin())]] = true;
+        at = all.indexOf(folded, *end + 1);
+    }
+}
+
+// Marks found at positions of a list, read back ascending.
+std::vector<qsizetype> marked(const std::vector<bool>& hit)
+{
+    std::vector<qsizetype> positions;
+    for (size_t i = 0; i < hit.size(); ++i)
+        if (hit[i])
+            positions.push_back(qsizetype(i));
+    return positions;
+}
+
 } // namespace
 
 bool canTakeInput(const TPSObj& entry)
@@ -188,6 +229,10 @@ void ObjectIndex::clear()
     primaryText_.clear();
     nameEnds_.clear();
     shownAt_.clear();
+    descriptionsSearchable_ = false;
+    descriptionText_.clear();
+    descriptionEnds_.clear();
+    describedAt_.clear();
 }
 
 std::vector<ObjectIndex::Pending> ObjectIndex::displayOrder(std::vector<KeyRef>& keys, std::u16string made)
@@ -340,7 +385,7 @@ std::vector<ObjectIndex::Pending> ObjectIndex::displayOrder(std::vector<KeyRef>&
     return order;
 }
 
-void ObjectIndex::FillObjBox(ProjectModel& model)
+void ObjectIndex::FillObjBox(ProjectModel& model, Descriptions descriptions)
 {
     clear();
     const qsizetype walked = model.ObjectList.count();
@@ -360,6 +405,20 @@ void ObjectIndex::FillObjBox(ProjectModel& model)
             if (TPSObj* derived = model.PSObjFromVar(position))
                 added.push_back({derived->ObjName, derived});
         });
+    }
+
+    // The descriptions read in the order of adding, which is the order the entries lie in.
+    descriptionsSearchable_ = descriptions == Descriptions::Searchable;
+    if (descriptionsSearchable_) {
+        for (size_t i = 0; i < added.size(); ++i) {
+            const QString& description = added[i].entry->ObjDescr;
+            if (description.isEmpty() || description == added[i].name)
+                continue;
+            appendFolded(descriptionText_, description);
+            descriptionEnds_.push_back(qsizetype(descriptionText_.size()));
+            descriptionText_.push_back(u'\n');
+            describedAt_.push_back(quint32(i));
+        }
     }
 
     // Keys made once, all in one text, not in every comparison.
@@ -385,6 +444,13 @@ void ObjectIndex::FillObjBox(ProjectModel& model)
     shownAt_.resize(order.size());
     for (size_t i = 0; i < order.size(); ++i)
         shownAt_[order[i].key] = quint32(i);
+    if (!describedAt_.empty()) {
+        std::vector<quint32> shownOf(order.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            shownOf[order[i].position] = quint32(i);
+        for (quint32& at : describedAt_)
+            at = shownOf[at];
+    }
 }
 
 qsizetype ObjectIndex::lowerBound(const QString& name, std::u16string& queryText, std::u16string_view& folded) const
@@ -445,16 +511,26 @@ std::vector<qsizetype> ObjectIndex::positionsContaining(const QString& text) con
         return positions; // no name of a project holds one
     // The names lie in nearly display order: the hits are marked, then read in that order.
     std::vector<bool> hit(items_.size(), false);
-    const QStringView names(foldedText_.data(), qsizetype(foldedText_.size()));
-    for (qsizetype at = names.indexOf(folded); at >= 0;) {
-        const auto end = std::upper_bound(nameEnds_.begin(), nameEnds_.end(), at);
-        hit[shownAt_[size_t(end - nameEnds_.begin())]] = true;
-        at = names.indexOf(folded, *end + 1);
+    markFound(foldedText_, nameEnds_, shownAt_, folded, hit);
+    return marked(hit);
+}
+
+std::vector<qsizetype> ObjectIndex::positionsDescribing(const QString& text) const
+{
+    std::vector<bool> hit(items_.size(), false);
+    if (!descriptionsSearchable_ || text.isEmpty()) {
+        for (size_t i = 0; i < items_.size(); ++i) {
+            const TPSObj* entry = items_[i].entry;
+            hit[i] = entry && !entry->ObjDescr.isEmpty() && entry->ObjDescr.contains(text, Qt::CaseInsensitive);
+        }
+        return marked(hit);
     }
-    for (size_t i = 0; i < hit.size(); ++i)
-        if (hit[i])
-            positions.push_back(qsizetype(i));
-    return positions;
+    // As the names: on 120,000 entries a look at every description took 50 ms a keystroke.
+    const QString folded = text.toCaseFolded();
+    if (folded.contains(u'\n'))
+        return {};
+    markFound(descriptionText_, descriptionEnds_, describedAt_, folded, hit);
+    return marked(hit);
 }
 
 } // namespace vexo

@@ -29,7 +29,10 @@ public:
     // PSObjFromVar, the entries of the variables the entry names that no earlier entry named.
     // Derived entries are appended to ObjectList, so filling again without clearing the model
     // appends a second set.
-    void FillObjBox(ProjectModel& model);
+    // Searchable: the entries' descriptions are kept folded for the list's filter as well, a
+    // part of the filling that only the window's list needs.
+    enum class Descriptions { Left, Searchable };
+    void FillObjBox(ProjectModel& model, Descriptions descriptions = Descriptions::Left);
     void clear();
 
     // Display order: by name without regard to letter case; equal names keep the order in which
@@ -50,6 +53,11 @@ public:
     // The display positions, ascending, of the entries whose name contains the text without
     // regard to letter case.
     std::vector<qsizetype> positionsContaining(const QString& text) const;
+    // The display positions, ascending, of the entries whose description contains the text
+    // without regard to letter case; an entry described by its very name may be left out, as
+    // positionsContaining finds it. One search where the descriptions are searchable, else a
+    // look at every entry.
+    std::vector<qsizetype> positionsDescribing(const QString& text) const;
 
     // An entry's sort key: its name folded to lower case and without accents, which decides
     // first (accented letters sort beside their base letter, Ä with A, whatever collation the
@@ -105,6 +113,11 @@ private:
     // Where each folded name in foldedText_ ends, and the display position of its entry.
     std::vector<qsizetype> nameEnds_;
     std::vector<quint32> shownAt_;
+    // The same for the descriptions that are not the name, folded, in the order of adding.
+    bool descriptionsSearchable_ = false;
+    std::u16string descriptionText_;
+    std::vector<qsizetype> descriptionEnds_;
+    std::vector<quint32> describedAt_;
 };
 
 } // namespace vexo

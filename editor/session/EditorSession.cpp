@@ -147,7 +147,7 @@ void EditorSession::startReading(bool chosen, const std::optional<QString>& fall
             return true;
         });
         if (r->read && !r->stop.load(std::memory_order_relaxed))
-            r->index.FillObjBox(r->model);
+            r->index.FillObjBox(r->model, ObjectIndex::Descriptions::Searchable);
         QMetaObject::invokeMethod(this, [this, generation = r->generation] { finishReading(generation); },
                                   Qt::QueuedConnection);
     }));

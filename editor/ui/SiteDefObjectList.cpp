@@ -63,12 +63,7 @@ void ObjBoxModel::rebuild()
         return;
     shown_ = index_.positionsContaining(filter_);
     // And the entries whose description holds it, in the list's order.
-    std::vector<qsizetype> described;
-    for (qsizetype i = 0; i < index_.count(); ++i) {
-        const TPSObj* entry = index_.at(i).entry;
-        if (entry && !entry->ObjDescr.isEmpty() && entry->ObjDescr.contains(filter_, Qt::CaseInsensitive))
-            described.push_back(i);
-    }
+    const std::vector<qsizetype> described = index_.positionsDescribing(filter_);
     if (described.empty())
         return;
     std::vector<qsizetype> both;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 #include <utility>
 
@@ -160,6 +161,41 @@ TEST(ObjectIndex, FilterFindsWhatTheNamesContainWithoutRegardToCase)
     ASSERT_EQ(kitchens.size(), 2u);
     EXPECT_EQ(index.at(kitchens[0]).name, QString::fromUtf8("Küche"));
     EXPECT_EQ(index.at(kitchens[1]).name, QString::fromUtf8("KÜCHE Süd"));
+}
+
+// The descriptions kept searchable give what a look at every entry gives: the entries whose
+// description, where it is not their very name, contains the text without regard to case.
+TEST(ObjectIndex, SearchableDescriptionsFindWhatALookAtEachFinds)
+{
+    const char* described[][2] = {
+        {"Licht Küche", "Deckenlampe über dem Esstisch"}, {"Licht Flur", "Licht Flur"}, {"Rollo", ""},
+        {"Heizung", "STRASSENSEITE"}, {"Tor", "Straße"}, {"Ωmega", "ωMEGA 😀"}, {"Insel", "İnsel"},
+        {"Pumpe", "Ölpumpe Keller"}, {"Zähler", "zähler"}, {"Lampe", "Lampe\tAußen"},
+    };
+    ProjectModel model;
+    for (const auto& [name, description] : described)
+        model.NewPSObj(QString::fromUtf8(name), 0)->ObjDescr = QString::fromUtf8(description);
+    ObjectIndex looked;
+    looked.FillObjBox(model);
+    ObjectIndex searchable;
+    ProjectModel same;
+    for (const auto& [name, description] : described)
+        same.NewPSObj(QString::fromUtf8(name), 0)->ObjDescr = QString::fromUtf8(description);
+    searchable.FillObjBox(same, ObjectIndex::Descriptions::Searchable);
+    for (const char* text : {"ü", "ÜBER", "ss", "ß", "Ω", "😀", "i", "İ", "ı", "keller", "e", "\t", "x", "e\nl"}) {
+        const QString filter = QString::fromUtf8(text);
+        std::vector<qsizetype> expected;
+        for (qsizetype i = 0; i < looked.count(); ++i) {
+            const QString& description = looked.at(i).entry->ObjDescr;
+            if (description != looked.at(i).name && description.contains(filter, Qt::CaseInsensitive))
+                expected.push_back(i);
+        }
+        std::vector<qsizetype> found = searchable.positionsDescribing(filter);
+        EXPECT_EQ(found, expected) << text;
+        // The look at each entry finds the descriptions that are names too.
+        found = looked.positionsDescribing(filter);
+        EXPECT_TRUE(std::includes(found.begin(), found.end(), expected.begin(), expected.end())) << text;
+    }
 }
 
 // The order's definition: folded, then without accents; that decides first, the folded name

@@ -45,7 +45,7 @@ void BM_ReadExecFile(benchmark::State& state)
 }
 BENCHMARK(BM_ReadExecFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_FillObjBox(benchmark::State& state)
+void fillObjBox(benchmark::State& state, ObjectIndex::Descriptions descriptions)
 {
     const QString path = bench::execFile(int(state.range(0)));
     RecordingMessages messages;
@@ -60,7 +60,7 @@ void BM_FillObjBox(benchmark::State& state)
         QElapsedTimer timer;
         const long faultsBefore = bench::pageFaults();
         timer.start();
-        index.FillObjBox(fresh);
+        index.FillObjBox(fresh, descriptions);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         faults = bench::pageFaults() - faultsBefore;
         entries = index.count();
@@ -72,7 +72,19 @@ void BM_FillObjBox(benchmark::State& state)
     state.counters["time_per_entry"] = benchmark::Counter(double(entries),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+
+void BM_FillObjBox(benchmark::State& state)
+{
+    fillObjBox(state, ObjectIndex::Descriptions::Left);
+}
 BENCHMARK(BM_FillObjBox)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// As the editor's session fills it, with the descriptions searchable for the list's filter.
+void BM_FillObjBoxForTheList(benchmark::State& state)
+{
+    fillObjBox(state, ObjectIndex::Descriptions::Searchable);
+}
+BENCHMARK(BM_FillObjBoxForTheList)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A file of about 100 MB against `wc -l` on the same file; the ratio is the counter. Its peak
 // memory is measured on `vexoweb exec-dump --summary` of the same file (docs/performance.md): in

@@ -94,21 +94,24 @@ void arrangeInPlace(std::vector<T>& list, std::vector<quint32>& from)
     }
 }
 
-// Appends the text folded as a name's key is: by the table where it can, else as a whole.
+// Appends the text folded as a name's key is: written in place where every letter folds to one
+// unit by the table, the usual case, else folded as a whole.
 void appendFolded(std::u16string& out, const QString& text)
 {
     const auto& table = charKeys();
     const size_t at = out.size();
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= kTableEnd || table[u].foldedLength < 0) {
+    const qsizetype length = text.size();
+    out.resize(at + size_t(length));
+    char16_t* const folded = out.data() + at;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= kTableEnd || table[c].foldedLength != 1) {
             out.resize(at);
-            const QString folded = text.toCaseFolded();
-            out.append(reinterpret_cast<const char16_t*>(folded.utf16()), size_t(folded.size()));
+            const QString whole = text.toCaseFolded();
+            out.append(reinterpret_cast<const char16_t*>(whole.utf16()), size_t(whole.size()));
             return;
         }
-        const CharKey& k = table[u];
-        out.append(k.folded.data(), size_t(k.foldedLength));
+        folded[i] = table[c].folded[0];
     }
 }
 
@@ -410,6 +413,13 @@ void ObjectIndex::FillObjBox(ProjectModel& model, Descriptions descriptions)
     // The descriptions read in the order of adding, which is the order the entries lie in.
     descriptionsSearchable_ = descriptions == Descriptions::Searchable;
     if (descriptionsSearchable_) {
+        // Room for them all at once: a text that grows is copied, each time into fresh memory.
+        size_t units = 0;
+        for (const ObjBoxItem& item : added)
+            units += size_t(item.entry->ObjDescr.size()) + 1;
+        descriptionText_.reserve(units);
+        descriptionEnds_.reserve(added.size());
+        describedAt_.reserve(added.size());
         for (size_t i = 0; i < added.size(); ++i) {
             const QString& description = added[i].entry->ObjDescr;
             if (description.isEmpty() || description == added[i].name)

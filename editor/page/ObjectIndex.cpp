@@ -455,11 +455,11 @@ void ObjectIndex::FillObjBox(ProjectModel& model, Descriptions descriptions)
     for (size_t i = 0; i < order.size(); ++i)
         shownAt_[order[i].key] = quint32(i);
     if (!describedAt_.empty()) {
-        std::vector<quint32> shownOf(order.size());
+        // `from` once more, now for each place of adding the place shown.
         for (size_t i = 0; i < order.size(); ++i)
-            shownOf[order[i].position] = quint32(i);
+            from[order[i].position] = quint32(i);
         for (quint32& at : describedAt_)
-            at = shownOf[at];
+            at = from[at];
     }
 }
 

@@ -197,7 +197,6 @@ ObjectIndex::KeyRef ObjectIndex::appendSortKey(std::u16string& text, QStringView
                     *outFolded++ = k.folded[size_t(u)];
             }
         } else {
-            primaryUnits = foldedUnits = 0;
             const QString folded = name.toString().toCaseFolded();
             const QString primary = baseLetters(folded);
             text.append(reinterpret_cast<const char16_t*>(primary.utf16()), size_t(primary.size()));

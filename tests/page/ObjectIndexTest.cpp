@@ -172,15 +172,17 @@ TEST(ObjectIndex, SearchableDescriptionsFindWhatALookAtEachFinds)
         {"Heizung", "STRASSENSEITE"}, {"Tor", "Straße"}, {"Ωmega", "ωMEGA 😀"}, {"Insel", "İnsel"},
         {"Pumpe", "Ölpumpe Keller"}, {"Zähler", "zähler"}, {"Lampe", "Lampe\tAußen"},
     };
+    const auto fill = [&](ProjectModel& model) {
+        for (const auto& [name, description] : described)
+            model.NewPSObj(QString::fromUtf8(name), 0)->ObjDescr = QString::fromUtf8(description);
+    };
     ProjectModel model;
-    for (const auto& [name, description] : described)
-        model.NewPSObj(QString::fromUtf8(name), 0)->ObjDescr = QString::fromUtf8(description);
+    fill(model);
     ObjectIndex looked;
     looked.FillObjBox(model);
-    ObjectIndex searchable;
     ProjectModel same;
-    for (const auto& [name, description] : described)
-        same.NewPSObj(QString::fromUtf8(name), 0)->ObjDescr = QString::fromUtf8(description);
+    fill(same);
+    ObjectIndex searchable;
     searchable.FillObjBox(same, ObjectIndex::Descriptions::Searchable);
     for (const char* text : {"ü", "ÜBER", "ss", "ß", "Ω", "😀", "i", "İ", "ı", "keller", "e", "\t", "x", "e\nl"}) {
         const QString filter = QString::fromUtf8(text);

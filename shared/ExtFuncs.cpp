@@ -34,22 +34,32 @@ bool SplitAtChar(QStringView text, QChar sep, QString& left, QString& right)
     return true;
 }
 
-bool MatchKeyValue(QStringView key, QString& line)
+QStringView KeyOfLine(QStringView line)
 {
     const qsizetype eq = line.indexOf(u'=');
     if (eq < 0)
-        return false;
-    QStringView left = QStringView(line).left(eq);
+        return {};
+    QStringView left = line.left(eq);
     while (!left.isEmpty() && left.front().unicode() <= 32)
         left = left.mid(1);
-    if (left != key)
+    return left;
+}
+
+bool MatchKeyValue(QStringView key, QString& line)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0 || KeyOfLine(line) != key)
         return false;
     QStringView value = QStringView(line).mid(eq + 1);
     while (!value.isEmpty() && value.back().unicode() <= 32)
         value.chop(1);
-    if (value == u";")
-        value = {};
-    line = value.toString();
+    if (value == u";") {
+        line.clear();
+        return true;
+    }
+    // Cut down where it lies: a page of a thousand key lines needs no text for each value.
+    line.truncate(eq + 1 + value.size());
+    line.remove(0, eq + 1);
     return true;
 }
 

@@ -16,6 +16,9 @@ enum class QuoteRule { Editor, Updater };
 qsizetype PosOutsideQuotes(QChar c, QStringView text, qsizetype start, QuoteRule rule = QuoteRule::Editor);
 bool SplitAtChar(QStringView text, QChar sep, QString& left, QString& right);
 bool MatchKeyValue(QStringView key, QString& line);
+// The key of a key line as MatchKeyValue compares it: the text before its first "=" without
+// the blanks and control characters before it; null for a line without "=".
+QStringView KeyOfLine(QStringView line);
 QString SemicolonField(int n, QStringView text, QuoteRule rule = QuoteRule::Editor);
 QString SeparatedField(int n, QStringView text, QChar sep, QuoteRule rule = QuoteRule::Editor);
 QString IntToBaseStr(qint64 value, int base);

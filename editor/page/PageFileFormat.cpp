@@ -14,9 +14,9 @@ QString sectionLine(Section section, const QString& header)
 
 RowInput rowInputOf(QStringView flag)
 {
-    if (flag == QString::number(int(RowInput::On)))
+    if (flag == u"1")
         return RowInput::On;
-    if (flag == QString::number(int(RowInput::Off)))
+    if (flag == u"0")
         return RowInput::Off;
     return RowInput::NotPossible;
 }

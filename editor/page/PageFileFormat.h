@@ -96,6 +96,11 @@ struct FontKey {
 
     // The key of one property of this sample: "FN" and "HEAD" give "FNHEAD".
     QString of(QStringView property) const { return property.toString().append(QStringView(suffix)); }
+    // Whether key is that of the property of this sample, without a text made for the key.
+    bool names(QStringView key, QStringView property) const
+    {
+        return key.startsWith(property) && key.sliced(property.size()) == QStringView(suffix);
+    }
 };
 inline constexpr FontKey kFonts[] = {
     {u"HEAD", &PageDefinition::HeadFont},

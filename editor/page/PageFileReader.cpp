@@ -160,10 +160,13 @@ void PageReader::generalLine(QString& line)
 
 void PageReader::layoutLine(QString& line)
 {
+    // A view into the line, which changes only once a key has matched and nothing reads it after.
+    const QStringView lineKey = KeyOfLine(line);
     for (const FontKey& f : kFonts) {
         FontSample& font = page_.*f.font;
+        // Twenty keys of samples: each compared as it stands, not made anew for every line.
         const auto matches = [&](QStringView property) {
-            return MatchKeyValue(f.of(property), line);
+            return f.names(lineKey, property) && MatchKeyValue(lineKey, line);
         };
         if (matches(key::FontName)) {
             font.name = line;

@@ -2,6 +2,7 @@
 
 #include "shared/Cp1252.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vexo {
@@ -21,8 +22,12 @@ constexpr std::array<Entity, 7> kEntities = {{
     {u'Ü', u"&Uuml;"}, {u'Ö', u"&Ouml;"}, {u'ß', u"&szuml;"},
 }};
 
+constexpr char16_t kLowestLetter = std::ranges::min(kEntities, {}, &Entity::letter).letter;
+
 const Entity* entityOf(QChar c)
 {
+    if (c.unicode() < kLowestLetter) // as most letters of a page are
+        return nullptr;
     for (const Entity& entity : kEntities)
         if (entity.letter == c.unicode())
             return &entity;

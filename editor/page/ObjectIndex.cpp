@@ -1,7 +1,10 @@
 #include "editor/page/ObjectIndex.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <future>
 #include <numeric>
 #include <vector>
@@ -57,20 +60,6 @@ const std::array<CharKey, kTableEnd>& charKeys()
         return t;
     }();
     return table;
-}
-
-// Plain code units, compared by Qt's vectorised comparison: names that share long starts are
-// told apart many characters in, where a loop over the characters took half as long again.
-int compareUnits(std::u16string_view a, std::u16string_view b)
-{
-    return QStringView(a.data(), qsizetype(a.size())).compare(QStringView(b.data(), qsizetype(b.size())));
-}
-
-bool operator<(const ObjectIndex::SortKey& a, const ObjectIndex::SortKey& b)
-{
-    if (const int c = compareUnits(a.primary, b.primary))
-        return c < 0;
-    return compareUnits(a.folded, b.folded) < 0;
 }
 
 // Puts the element at from[i] to place i, for every i, within the list itself: each cycle of
@@ -136,6 +125,11 @@ std::vector<qsizetype> marked(const std::vector<bool>& hit)
         if (hit[i])
             positions.push_back(qsizetype(i));
     return positions;
+}
+
+size_t hashOfFolded(std::u16string_view folded)
+{
+    return qHash(QStringView(folded.data(), qsizetype(folded.size())));
 }
 
 } // namespace
@@ -227,6 +221,7 @@ void ObjectIndex::clear()
 {
     items_.clear();
     keys_.clear();
+    firstOf_.clear();
     foldedText_.clear();
     primaryText_.clear();
     nameEnds_.clear();
@@ -450,6 +445,7 @@ void ObjectIndex::FillObjBox(ProjectModel& model, Descriptions descriptions)
     arrangeInPlace(keys, from);
     items_ = std::move(added);
     keys_ = std::move(keys);
+    indexFirstPositions();
     shownAt_.resize(order.size());
     for (size_t i = 0; i < order.size(); ++i)
         shownAt_[order[i].key] = quint32(i);
@@ -462,26 +458,46 @@ void ObjectIndex::FillObjBox(ProjectModel& model, Descriptions descriptions)
     }
 }
 
-qsizetype ObjectIndex::lowerBound(const QString& name, std::u16string& queryText, std::u16string_view& folded) const
+void ObjectIndex::indexFirstPositions()
+{
+    firstOf_.assign(std::bit_ceil(2 * keys_.size() + 1), 0);
+    const size_t mask = firstOf_.size() - 1;
+    std::u16string_view previous;
+    for (size_t i = 0; i < keys_.size(); ++i) {
+        // Entries of one folded name stand together in display order, the first added first.
+        const std::u16string_view folded = keyOf(keys_[i]).folded;
+        if (i > 0 && folded == previous)
+            continue;
+        previous = folded;
+        size_t slot = hashOfFolded(folded) & mask;
+        while (firstOf_[slot] != 0)
+            slot = (slot + 1) & mask;
+        firstOf_[slot] = quint32(i + 1);
+    }
+}
+
+qsizetype ObjectIndex::firstNamed(const QString& name, std::u16string& queryText, std::u16string_view& folded) const
 {
     queryText.clear();
-    const SortKey key = appendSortKey(queryText, name).in(queryText.data(), queryText.data());
-    folded = key.folded;
-    const auto it = std::lower_bound(keys_.begin(), keys_.end(), key,
-                                     [this](const KeyRef& a, const SortKey& b) { return keyOf(a) < b; });
-    return it - keys_.begin();
+    folded = appendSortKey(queryText, name).in(queryText.data(), queryText.data()).folded;
+    if (firstOf_.empty())
+        return -1;
+    const size_t mask = firstOf_.size() - 1;
+    for (size_t slot = hashOfFolded(folded) & mask; firstOf_[slot] != 0; slot = (slot + 1) & mask) {
+        const qsizetype at = qsizetype(firstOf_[slot]) - 1;
+        if (keyOf(keys_[size_t(at)]).folded == folded)
+            return at;
+    }
+    return -1;
 }
 
 TPSObj* ObjectIndex::find(const QString& name) const
 {
-    // Entries of equal folded names stand together in display order, the first added first.
     // A page of a thousand rows looks up a thousand names: one buffer serves them all.
     thread_local std::u16string queryText;
     std::u16string_view folded;
-    const qsizetype at = lowerBound(name, queryText, folded);
-    if (at == count() || keyOf(keys_[size_t(at)]).folded != folded)
-        return nullptr;
-    return items_[size_t(at)].entry;
+    const qsizetype at = firstNamed(name, queryText, folded);
+    return at < 0 ? nullptr : items_[size_t(at)].entry;
 }
 
 TPSObj* ObjectIndex::find(const QString& name,
@@ -489,8 +505,8 @@ TPSObj* ObjectIndex::find(const QString& name,
 {
     thread_local std::u16string queryText;
     std::u16string_view folded;
-    qsizetype at = lowerBound(name, queryText, folded);
-    if (at == count() || keyOf(keys_[size_t(at)]).folded != folded)
+    qsizetype at = firstNamed(name, queryText, folded);
+    if (at < 0)
         return nullptr;
     TPSObj* first = items_[size_t(at)].entry;
     TPSObj* exact = nullptr;

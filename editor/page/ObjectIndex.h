@@ -98,9 +98,11 @@ private:
     // anew on the way, in the order of their first units, into foldedText_ and primaryText_;
     // `made` is given up then.
     std::vector<Pending> displayOrder(std::vector<KeyRef>& keys, std::u16string made);
-    // The first position in display order whose key is not less than that of the name, and the
-    // name's folded form.
-    qsizetype lowerBound(const QString& name, std::u16string& queryText, std::u16string_view& folded) const;
+    // The first position in display order of the entries whose folded name is that of the name,
+    // or -1; and the name's folded form, made in queryText.
+    qsizetype firstNamed(const QString& name, std::u16string& queryText, std::u16string_view& folded) const;
+    // Fills firstOf_ from the keys in display order.
+    void indexFirstPositions();
 
     std::vector<ObjBoxItem> items_;
     // The keys, for each entry in display order, and where they lie: the folded names, each
@@ -110,6 +112,11 @@ private:
     std::vector<KeyRef> keys_;
     std::u16string foldedText_;
     std::u16string primaryText_;
+    // For each folded name, the display position of its first entry plus one, at the name's
+    // hash (the next free slot on); 0 marks a free slot, at least half of them are. A refresh
+    // looks up every row of every page: one slot and one key read for each, where a search
+    // through the sorted keys read a dozen keys scattered over megabytes.
+    std::vector<quint32> firstOf_;
     // Where each folded name in foldedText_ ends, and the display position of its entry.
     std::vector<qsizetype> nameEnds_;
     std::vector<quint32> shownAt_;

@@ -309,4 +309,18 @@ TEST(ObjectIndex, ManyNamesSharingLongStartsFollowTheDefinition)
         EXPECT_FALSE(expected.empty()) << text;
         EXPECT_EQ(index.positionsContaining(filter), expected) << text;
     }
+
+    // A lookup by any spelling of a name: the first entry shown of that name without regard to
+    // case, whichever of the names sharing its start or its hash lie around it.
+    const auto firstShown = [&](const QString& name) -> const TPSObj* {
+        for (qsizetype i = 0; i < index.count(); ++i)
+            if (index.at(i).name.toCaseFolded() == name.toCaseFolded())
+                return index.at(i).entry;
+        return nullptr;
+    };
+    for (qsizetype i = 0; i < index.count(); i += 7) {
+        for (const QString& name : {index.at(i).name, index.at(i).name.toUpper(), index.at(i).name + u' ',
+                                    index.at(i).name.chopped(qMin<qsizetype>(1, index.at(i).name.size()))})
+            EXPECT_EQ(index.find(name), firstShown(name)) << qPrintable(name);
+    }
 }

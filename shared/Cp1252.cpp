@@ -60,14 +60,19 @@ QString decode(QByteArrayView bytes)
 QByteArray encode(QStringView text)
 {
     QByteArray out(text.size(), Qt::Uninitialized);
-    char* dst = out.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
+    encodeTo(text, out.data());
+    return out;
+}
+
+char* encodeTo(QStringView text, char* out)
+{
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
         if (isDirect(c)) {
-            dst[i] = char(c);
+            *out++ = char(c);
         } else {
             const auto it = reverseTable().constFind(c);
-            dst[i] = it == reverseTable().constEnd() ? '?' : *it;
+            *out++ = it == reverseTable().constEnd() ? '?' : *it;
         }
     }
     return out;

@@ -20,6 +20,8 @@ QString decode(QByteArrayView bytes);
 
 // Characters that Windows-1252 cannot hold become "?".
 QByteArray encode(QStringView text);
+// The same written at out, one byte for each code unit of the text; returns the end written.
+char* encodeTo(QStringView text, char* out);
 
 // True when every character of the text survives encode and decode unchanged.
 bool canEncode(QStringView text);

@@ -13,14 +13,17 @@ QStringList decodeLines(QByteArrayView bytes)
 
 QByteArray encodeLines(const QStringList& lines)
 {
-    QByteArray out;
+    // One byte for each code unit: the whole text is written in place, without a text of bytes
+    // for each line.
     qsizetype size = 0;
     for (const QString& line : lines)
         size += line.size() + 2;
-    out.reserve(size);
+    QByteArray out(size, Qt::Uninitialized);
+    char* at = out.data();
     for (const QString& line : lines) {
-        out += cp1252::encode(line);
-        out += "\r\n";
+        at = cp1252::encodeTo(line, at);
+        *at++ = '\r';
+        *at++ = '\n';
     }
     return out;
 }

@@ -64,6 +64,8 @@ struct PreparedPage {
     PageRefresh refresh; // rewritable when the page was read completely
     QByteArray before;
     QByteArray after;
+    bool same = false;          // after holds the bytes of before
+    bool sameWritable = false;  // and a write would take the file
     RecordingMessages messages; // told in the order of the pages once they are handled
 };
 
@@ -90,7 +92,10 @@ void preparePage(PreparedPage& prepared, const QString& name, const EditorValues
     if (decisions.undecided == MissingDecisions::Undecided::Hold)
         refresh.undecided = std::move(applied.undecided);
     prepared.after = pageFileBytes(page, values.Model.TypeList, locale);
-    refresh.updatedRows = prepared.before == prepared.after ? 0 : changedRowLines(prepared.before, prepared.after);
+    prepared.same = prepared.before == prepared.after;
+    // Asked here, beside the reading, and not where the pages are handled one after the other.
+    prepared.sameWritable = prepared.same && writable(refresh.path);
+    refresh.updatedRows = prepared.same ? 0 : changedRowLines(prepared.before, prepared.after);
 }
 
 // The pages of a run prepared on every core: a refresh of a large group is reading and building
@@ -216,19 +221,18 @@ RefreshReport RefreshAllPages(EditorValues& values, const QStringList& pages, co
             tell(messages, prepared.messages);
             PageRefresh& refresh = prepared.refresh;
             if (refresh.rewritable && mode != RefreshMode::DryRun) {
-                const bool same = prepared.before == prepared.after;
                 // Written beside the page until the guard has seen all pages. A page whose bytes
                 // stay as they are already holds what a write would give it: it costs no new
                 // file, no replacement and no flush. A write-protected one goes the way of every
                 // write, which refuses it.
-                if (same && writable(refresh.path)) {
+                if (prepared.sameWritable) {
                     refresh.written = true;
                 } else {
                     const int err = batch.add(refresh.path, prepared.after);
                     if (err != 0)
                         messages.error(writeFailureMessage(err, refresh.path));
                     refresh.written = err == 0;
-                    if (refresh.written && !same)
+                    if (refresh.written && !prepared.same)
                         changed.append({refresh.path, prepared.before});
                     byPath.insert(refresh.path, report.pages.size());
                 }

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <thread>
 #include <vector>
@@ -99,22 +100,23 @@ void preparePage(PreparedPage& prepared, const QString& name, const EditorValues
 }
 
 // The pages of a run prepared on every core: a refresh of a large group is reading and building
-// text, which the cores share page by page. Each part of the run goes to one thread.
+// text, which the cores share page by page. Each thread takes the next page not yet taken, so
+// that none waits for another's last pages while it has nothing left to do.
 void preparePages(std::vector<PreparedPage>& run, const QStringList& pages, qsizetype first,
                   const EditorValues& values, const ObjectIndex& objBox, const MissingDecisions& decisions,
                   const QLocale& locale)
 {
-    const auto prepareRange = [&](size_t begin, size_t end) {
+    std::atomic<size_t> next{0};
+    const auto prepareTaken = [&] {
         const QLocale own = locale; // a copy of its own for each thread
-        for (size_t i = begin; i < end; ++i)
+        for (size_t i = next++; i < run.size(); i = next++)
             preparePage(run[i], pages[first + qsizetype(i)], values, objBox, decisions, own);
     };
     const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, run.size());
-    const size_t part = (run.size() + threads - 1) / threads;
     std::vector<std::future<void>> others;
-    for (size_t begin = part; begin < run.size(); begin += part)
-        others.push_back(std::async(std::launch::async, prepareRange, begin, std::min(run.size(), begin + part)));
-    prepareRange(0, std::min(run.size(), part));
+    for (size_t t = 1; t < threads; ++t)
+        others.push_back(std::async(std::launch::async, prepareTaken));
+    prepareTaken();
     for (auto& other : others)
         other.get();
 }

@@ -1,8 +1,9 @@
 // Counting allocations: malloc, calloc and realloc (Qt's texts take their blocks with malloc, not
 // with operator new) are counted here and handed on to the C library's own functions unchanged,
-// so what is measured is the allocator the program always uses. Each thread counts its own: one
-// counter shared by all was a cost of its own where threads allocate side by side (a refresh,
-// which prepares its pages on every core, took a tenth longer with it).
+// so what is measured is the allocator the program always uses. Each thread counts its own: a
+// counter shared by all, updated with a locked addition, was a cost of its own (a refresh, whose
+// threads allocate side by side, took a fifth longer with it, the reading of the execution file
+// on one thread half again as long).
 #include "AllocationCount.h"
 
 #include <cstddef>

@@ -28,8 +28,10 @@ TEST(MatchKeyValue, KeyAndValueRules)
     };
     for (const auto& c : cases) {
         QString line = QString::fromUtf16(c.line);
+        const QString copy = line; // the value is cut out of the line itself: a copy keeps the line
         EXPECT_EQ(MatchKeyValue(u"BW", line), c.matches) << QString::fromUtf16(c.line).toStdString();
         EXPECT_EQ(line, QString::fromUtf16(c.result)) << QString::fromUtf16(c.line).toStdString();
+        EXPECT_EQ(copy, QString::fromUtf16(c.line));
     }
 }
 

@@ -505,19 +505,72 @@ TPSObj* ObjectIndex::find(const QString& name,
 {
     thread_local std::u16string queryText;
     std::u16string_view folded;
-    qsizetype at = firstNamed(name, queryText, folded);
-    if (at < 0)
+    return findFrom(firstNamed(name, queryText, folded), name, designated);
+}
+
+TPSObj* ObjectIndex::findFrom(qsizetype first, QStringView name,
+                              const std::function<bool(const TPSObj&)>& designated) const
+{
+    if (first < 0)
         return nullptr;
-    TPSObj* first = items_[size_t(at)].entry;
+    // The entries of one folded name stand together from the first on.
+    const std::u16string_view folded = keyOf(keys_[size_t(first)]).folded;
     TPSObj* exact = nullptr;
-    for (; at < count() && keyOf(keys_[size_t(at)]).folded == folded; ++at) {
+    for (qsizetype at = first; at < count() && (at == first || keyOf(keys_[size_t(at)]).folded == folded); ++at) {
         const ObjBoxItem& item = items_[size_t(at)];
         if (designated && designated(*item.entry))
             return item.entry;
         if (!exact && item.name == name)
             exact = item.entry;
     }
-    return exact ? exact : first;
+    return exact ? exact : items_[size_t(first)].entry;
+}
+
+std::vector<qsizetype> ObjectIndex::firstPositions(std::span<const QStringView> names) const
+{
+    std::vector<qsizetype> first(names.size(), -1);
+    if (firstOf_.empty())
+        return first;
+    const size_t mask = firstOf_.size() - 1;
+    // Each step below reads for every name what the step before found; a name's reads depend on
+    // each other, different names' reads do not, and the processor overlaps those.
+    struct Query {
+        size_t foldedAt;
+        size_t length;
+        size_t slot;
+        quint32 candidate; // a display position + 1, 0 for none
+        KeyRef key;
+    };
+    thread_local std::u16string queryText;
+    thread_local std::vector<Query> queries;
+    queryText.clear();
+    queries.resize(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        const KeyRef ref = appendSortKey(queryText, names[i]);
+        queries[i].foldedAt = size_t(ref.foldedAt);
+        queries[i].length = ref.folded;
+    }
+    const auto foldedOf = [&](const Query& q) { return std::u16string_view(queryText).substr(q.foldedAt, q.length); };
+    for (Query& q : queries)
+        q.slot = hashOfFolded(foldedOf(q)) & mask;
+    for (Query& q : queries)
+        q.candidate = firstOf_[q.slot];
+    for (Query& q : queries)
+        if (q.candidate != 0)
+            q.key = keys_[q.candidate - 1];
+    for (size_t i = 0; i < queries.size(); ++i) {
+        Query& q = queries[i];
+        const std::u16string_view folded = foldedOf(q);
+        // A slot taken by another name: the table is searched on from there for this name alone.
+        while (q.candidate != 0 && keyOf(q.key).folded != folded) {
+            q.slot = (q.slot + 1) & mask;
+            q.candidate = firstOf_[q.slot];
+            if (q.candidate != 0)
+                q.key = keys_[q.candidate - 1];
+        }
+        first[i] = qsizetype(q.candidate) - 1;
+    }
+    return first;
 }
 
 std::vector<qsizetype> ObjectIndex::positionsContaining(const QString& text) const

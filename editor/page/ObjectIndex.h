@@ -50,6 +50,14 @@ public:
     // rewriting a page never re-points a row at another device.
     TPSObj* find(const QString& name, const std::function<bool(const TPSObj&)>& designated) const;
 
+    // For each name, the display position of the first entry of its folded name, or -1: many
+    // names looked up together, one step for all of them before the next, so that the reads of
+    // the index for different names overlap instead of each waiting for the one before. A page
+    // resolves its rows so; findFrom goes on from each position as find does.
+    std::vector<qsizetype> firstPositions(std::span<const QStringView> names) const;
+    TPSObj* findFrom(qsizetype first, QStringView name,
+                     const std::function<bool(const TPSObj&)>& designated) const;
+
     // The display positions, ascending, of the entries whose name contains the text without
     // regard to letter case.
     std::vector<qsizetype> positionsContaining(const QString& text) const;

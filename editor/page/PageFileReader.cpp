@@ -68,6 +68,17 @@ private:
     void naviLine(QString& line);
     void objectLine(QString& line);
     void macroLine(QString& line);
+    // The rows are resolved together once the page is read (ObjectIndex::firstPositions): each
+    // row's list and place in it; for an object row its reference's source letter (0 for none or
+    // more than one letter); the reference's number.
+    void resolveRows();
+    struct PendingRow {
+        bool macro;
+        qsizetype row;
+        char16_t letter;
+        std::optional<qint32> number;
+    };
+    std::vector<PendingRow> pendingRows_;
 
     const QString& path_;
     PageDefinition& page_;
@@ -300,17 +311,43 @@ void PageReader::objectLine(QString& line)
         row.fileSource = letter[0];
         row.fileNumber = *number;
     }
-    const auto sameSource = [&](const TPSObj& entry) {
-        return letter.size() == 1 && letter[0] == (entry.Source == u'O' ? u'O' : u'V');
-    };
-    row.entry = objBox_.find(name, [&](const TPSObj& entry) { return number && entry.VarIdx == *number && sameSource(entry); });
-    // Renumbered in the host project: the entry of the same name and source still, never the
-    // variable of an object's name or the other way round while that one is there.
-    if (row.entry && letter.size() == 1 && !sameSource(*row.entry)) {
-        if (TPSObj* same = objBox_.find(name, sameSource); same && sameSource(*same))
-            row.entry = same;
-    }
+    pendingRows_.push_back({false, page_.Objects.size(), letter.size() == 1 ? letter[0].unicode() : char16_t(0), number});
     page_.Objects.append(row);
+}
+
+void PageReader::resolveRows()
+{
+    const auto rowOf = [&](const PendingRow& pending) -> PageObjectRow& {
+        return (pending.macro ? page_.Macros : page_.Objects)[pending.row];
+    };
+    std::vector<QStringView> names;
+    names.reserve(pendingRows_.size());
+    for (const PendingRow& pending : pendingRows_)
+        names.push_back(rowOf(pending).name);
+    const std::vector<qsizetype> first = objBox_.firstPositions(names);
+    for (size_t i = 0; i < pendingRows_.size(); ++i) {
+        const PendingRow& pending = pendingRows_[i];
+        PageObjectRow& row = rowOf(pending);
+        const std::optional<qint32> number = pending.number;
+        if (pending.macro) {
+            row.entry = objBox_.findFrom(first[i], row.name,
+                                         [&](const TPSObj& entry) { return number && entry.ObjIdx == *number; });
+            continue;
+        }
+        const char16_t letter = pending.letter;
+        const auto sameSource = [&](const TPSObj& entry) {
+            return letter != 0 && letter == (entry.Source == u'O' ? u'O' : u'V');
+        };
+        row.entry = objBox_.findFrom(first[i], row.name, [&](const TPSObj& entry) {
+            return number && entry.VarIdx == *number && sameSource(entry);
+        });
+        // Renumbered in the host project: the entry of the same name and source still, never the
+        // variable of an object's name or the other way round while that one is there.
+        if (row.entry && letter != 0 && !sameSource(*row.entry)) {
+            if (TPSObj* same = objBox_.find(row.name, sameSource); same && sameSource(*same))
+                row.entry = same;
+        }
+    }
 }
 
 void PageReader::macroLine(QString& line)
@@ -325,7 +362,7 @@ void PageReader::macroLine(QString& line)
         row.fileSource = u'M';
         row.fileNumber = *number;
     }
-    row.entry = objBox_.find(row.name, [&](const TPSObj& entry) { return number && entry.ObjIdx == *number; });
+    pendingRows_.push_back({true, page_.Macros.size(), char16_t(0), number});
     page_.Macros.append(row);
 }
 
@@ -347,6 +384,7 @@ void completeOrder(QList<CheckedName>& list, const QStringList& names)
 
 void PageReader::finish()
 {
+    resolveRows();
     completeOrder(page_.PagePos, DefaultBlockOrder());
     completeOrder(page_.ObjSeq, DefaultColumnOrder());
 }

@@ -318,9 +318,19 @@ TEST(ObjectIndex, ManyNamesSharingLongStartsFollowTheDefinition)
                 return index.at(i).entry;
         return nullptr;
     };
+    QStringList queries;
     for (qsizetype i = 0; i < index.count(); i += 7) {
         for (const QString& name : {index.at(i).name, index.at(i).name.toUpper(), index.at(i).name + u' ',
-                                    index.at(i).name.chopped(qMin<qsizetype>(1, index.at(i).name.size()))})
+                                    index.at(i).name.chopped(qMin<qsizetype>(1, index.at(i).name.size()))}) {
             EXPECT_EQ(index.find(name), firstShown(name)) << qPrintable(name);
+            queries << name;
+        }
     }
+    // The same names looked up all at once, as a page's rows are.
+    const std::vector<QStringView> views(queries.begin(), queries.end());
+    const std::vector<qsizetype> first = index.firstPositions(views);
+    ASSERT_EQ(first.size(), size_t(queries.size()));
+    for (qsizetype k = 0; k < queries.size(); ++k)
+        EXPECT_EQ(first[size_t(k)] < 0 ? nullptr : index.at(first[size_t(k)]).entry, firstShown(queries[k]))
+            << qPrintable(queries[k]);
 }

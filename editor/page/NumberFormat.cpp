@@ -1,6 +1,7 @@
 #include "editor/page/NumberFormat.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace vexo {
@@ -57,19 +58,42 @@ QString groupThousands(const QString& integerDigits, const QLocale& locale)
 
 } // namespace
 
+void appendObjectNumber(QString& out, double value, int decimals, const QLocale& locale)
+{
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e7) {
+        // An integer of up to seven digits, the minimum and maximum of most objects: exact
+        // without rounding, and a refresh writes two of them for every numeric row, here without
+        // a text of their own.
+        const qint64 integer = qint64(std::fabs(value));
+        if (value < 0 && integer != 0)
+            out += u'-';
+        char digits[24];
+        const qsizetype count = std::to_chars(digits, digits + sizeof digits, integer).ptr - digits;
+        // The separator is asked for only where one is written: most of the numbers are below
+        // a thousand.
+        const QString separator = count > 3 ? locale.groupSeparator() : QString();
+        for (qsizetype i = 0; i < count; ++i) {
+            if (i > 0 && (count - i) % 3 == 0)
+                out += separator;
+            out += QLatin1Char(digits[i]);
+        }
+        if (decimals > 0) {
+            out += locale.decimalPoint();
+            out.resize(out.size() + decimals, u'0');
+        }
+        return;
+    }
+    out += formatObjectNumber(value, decimals, locale);
+}
+
 QString formatObjectNumber(double value, int decimals, const QLocale& locale)
 {
     decimals = std::max(0, decimals); // every format the execution file can hold, up to 255
     if (!std::isfinite(value))
         return QString::number(value);
     if (value == std::trunc(value) && std::fabs(value) < 1e7) {
-        // An integer of up to seven digits, the minimum and maximum of most objects: exact
-        // without rounding, and a refresh writes two of them for every numeric row.
-        const qint64 integer = qint64(std::fabs(value));
-        QString out = value < 0 && integer != 0 ? QStringLiteral("-") : QString();
-        out += groupThousands(QString::number(integer), locale);
-        if (decimals > 0)
-            out += locale.decimalPoint() + QString(decimals, u'0');
+        QString out;
+        appendObjectNumber(out, value, decimals, locale);
         return out;
     }
     const bool negative = value < 0;

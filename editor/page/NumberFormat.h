@@ -11,5 +11,7 @@
 namespace vexo {
 
 QString formatObjectNumber(double value, int decimals, const QLocale& locale = QLocale());
+// The same appended to out.
+void appendObjectNumber(QString& out, double value, int decimals, const QLocale& locale = QLocale());
 
 } // namespace vexo

@@ -79,6 +79,10 @@ private:
         std::optional<qint32> number;
     };
     std::vector<PendingRow> pendingRows_;
+    // Whether the entry is the one the row's reference designates; whether it is of the source
+    // the letter names.
+    static bool designates(const PendingRow& pending, const TPSObj& entry);
+    static bool sameSource(char16_t letter, const TPSObj& entry);
 
     const QString& path_;
     PageDefinition& page_;
@@ -296,7 +300,7 @@ void PageReader::objectLine(QString& line)
     PageObjectRow row;
     row.name = name;
     at = rest.indexOf(u'@');
-    row.description = EntitiesToUmlauts((at < 0 ? rest : rest.left(at)).toString());
+    row.description = EntitiesToUmlauts(at < 0 ? rest : rest.left(at));
     rest = at < 0 ? QStringView() : rest.mid(at + 1);
     at = rest.indexOf(u'@');
     QStringView reference;
@@ -315,6 +319,20 @@ void PageReader::objectLine(QString& line)
     page_.Objects.append(row);
 }
 
+bool PageReader::designates(const PendingRow& pending, const TPSObj& entry)
+{
+    if (!pending.number)
+        return false;
+    if (pending.macro)
+        return entry.ObjIdx == *pending.number;
+    return entry.VarIdx == *pending.number && sameSource(pending.letter, entry);
+}
+
+bool PageReader::sameSource(char16_t letter, const TPSObj& entry)
+{
+    return letter != 0 && letter == (entry.Source == u'O' ? u'O' : u'V');
+}
+
 void PageReader::resolveRows()
 {
     const auto rowOf = [&](const PendingRow& pending) -> PageObjectRow& {
@@ -325,26 +343,28 @@ void PageReader::resolveRows()
     for (const PendingRow& pending : pendingRows_)
         names.push_back(rowOf(pending).name);
     const std::vector<qsizetype> first = objBox_.firstPositions(names);
+    // Most rows designate the first entry of their name: that entry is checked for every row
+    // before any row is searched on, so that the reads of the entries overlap as well.
+    std::vector<TPSObj*> firstEntry(first.size(), nullptr);
+    for (size_t i = 0; i < first.size(); ++i)
+        if (first[i] >= 0)
+            firstEntry[i] = objBox_.at(first[i]).entry;
+    std::vector<bool> firstDesignated(first.size(), false);
+    for (size_t i = 0; i < first.size(); ++i)
+        firstDesignated[i] = firstEntry[i] && designates(pendingRows_[i], *firstEntry[i]);
     for (size_t i = 0; i < pendingRows_.size(); ++i) {
         const PendingRow& pending = pendingRows_[i];
         PageObjectRow& row = rowOf(pending);
-        const std::optional<qint32> number = pending.number;
-        if (pending.macro) {
-            row.entry = objBox_.findFrom(first[i], row.name,
-                                         [&](const TPSObj& entry) { return number && entry.ObjIdx == *number; });
-            continue;
-        }
-        const char16_t letter = pending.letter;
-        const auto sameSource = [&](const TPSObj& entry) {
-            return letter != 0 && letter == (entry.Source == u'O' ? u'O' : u'V');
-        };
-        row.entry = objBox_.findFrom(first[i], row.name, [&](const TPSObj& entry) {
-            return number && entry.VarIdx == *number && sameSource(entry);
-        });
+        row.entry = firstDesignated[i] ? firstEntry[i]
+                                       : objBox_.findFrom(first[i], row.name, [&](const TPSObj& entry) {
+                                             return designates(pending, entry);
+                                         });
         // Renumbered in the host project: the entry of the same name and source still, never the
         // variable of an object's name or the other way round while that one is there.
-        if (row.entry && letter != 0 && !sameSource(*row.entry)) {
-            if (TPSObj* same = objBox_.find(row.name, sameSource); same && sameSource(*same))
+        const char16_t letter = pending.letter;
+        if (!pending.macro && row.entry && letter != 0 && !sameSource(letter, *row.entry)) {
+            const auto ofSource = [letter](const TPSObj& entry) { return sameSource(letter, entry); };
+            if (TPSObj* same = objBox_.find(row.name, ofSource); same && sameSource(letter, *same))
                 row.entry = same;
         }
     }

@@ -54,9 +54,9 @@ void appendObjectReference(QString& ref, const TPSObj& obj, const NamedList<TStr
             ref += u'@';
             appendNumber(ref, obj.Format);
             ref += u'@';
-            ref += formatObjectNumber(obj.minVal, obj.Format, locale);
+            appendObjectNumber(ref, obj.minVal, obj.Format, locale);
             ref += u'@';
-            ref += formatObjectNumber(obj.maxVal, obj.Format, locale);
+            appendObjectNumber(ref, obj.maxVal, obj.Format, locale);
         }
         return;
     }
@@ -136,7 +136,7 @@ void addObjects(QStringList& lines, const PageDefinition& page,
         line += u'=';
         line += row.name;
         line += u'@';
-        line += UmlautsToEntities(row.description);
+        appendUmlautsAsEntities(line, row.description);
         line += u'@';
         appendNumber(line, int(row.input));
         line += u'@';

@@ -39,36 +39,47 @@ const Entity* entityOf(QChar c)
 QString UmlautsToEntities(const QString& text)
 {
     // Most texts hold none of the letters: they come back as they are, without a copy.
-    qsizetype first = 0;
-    while (first < text.size() && !entityOf(text[first]))
-        ++first;
-    if (first == text.size())
+    if (std::none_of(text.begin(), text.end(), entityOf))
         return text;
     QString out;
     out.reserve(text.size() + 16);
-    out.append(QStringView(text).first(first));
-    for (qsizetype i = first; i < text.size(); ++i) {
-        if (const Entity* entity = entityOf(text[i]))
-            out.append(entity->sequence);
-        else
-            out.append(text[i]);
-    }
+    appendUmlautsAsEntities(out, text);
     return out;
 }
 
-QString EntitiesToUmlauts(const QString& text)
+void appendUmlautsAsEntities(QString& out, QStringView text)
+{
+    qsizetype done = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (const Entity* entity = entityOf(text[i])) {
+            out.append(text.sliced(done, i - done));
+            out.append(entity->sequence);
+            done = i + 1;
+        }
+    }
+    out.append(text.sliced(done));
+}
+
+namespace {
+
+// The text with its entities replaced, or a null text where it holds none.
+QString withoutEntities(QStringView text)
 {
     qsizetype amp = text.indexOf(u'&');
     if (amp < 0)
-        return text;
+        return {};
     QString out;
-    out.reserve(text.size());
     qsizetype done = 0;
     for (; amp >= 0; amp = text.indexOf(u'&', amp + 1)) {
-        const QStringView rest = QStringView(text).sliced(amp);
+        const QStringView rest = text.sliced(amp);
+        if (rest.size() < 2)
+            break;
         for (const Entity& entity : kEntities) {
-            if (rest.startsWith(entity.sequence)) {
-                out.append(QStringView(text).sliced(done, amp - done));
+            // The letter after "&" tells most sequences apart before a whole comparison.
+            if (rest[1] == entity.sequence[1] && rest.startsWith(entity.sequence)) {
+                if (out.isNull())
+                    out.reserve(text.size());
+                out.append(text.sliced(done, amp - done));
                 out.append(QChar(entity.letter));
                 done = amp + entity.sequence.size();
                 amp = done - 1;
@@ -77,9 +88,23 @@ QString EntitiesToUmlauts(const QString& text)
         }
     }
     if (done == 0)
-        return text;
-    out.append(QStringView(text).sliced(done));
+        return {};
+    out.append(text.sliced(done));
     return out;
+}
+
+} // namespace
+
+QString EntitiesToUmlauts(const QString& text)
+{
+    QString out = withoutEntities(text);
+    return out.isNull() ? text : out;
+}
+
+QString EntitiesToUmlauts(QStringView text)
+{
+    QString out = withoutEntities(text);
+    return out.isNull() ? text.toString() : out;
 }
 
 QString withCharacterReferences(const QString& html)

@@ -8,6 +8,9 @@ namespace vexo {
 
 QString UmlautsToEntities(const QString& text);
 QString EntitiesToUmlauts(const QString& text);
+// The same appended to out, for a line built in place: no text of its own for the part.
+void appendUmlautsAsEntities(QString& out, QStringView text);
+QString EntitiesToUmlauts(QStringView text);
 
 // HTML inserts go to the browser as they are, so a character that Windows-1252 cannot hold is
 // written as a numeric character reference ("→" as "&#8594;"), which the browser shows as the

@@ -115,6 +115,7 @@ TEST(NumberFormat, SevenSignificantDigitsAndRegionalSeparators)
         {100, 1, "100,0", "100.0"},
         {1000, 1, "1.000,0", "1,000.0"},
         {-5, 0, "-5", "-5"},
+        {999, 0, "999", "999"},
         {-1000, 2, "-1.000,00", "-1,000.00"},
         {-0.0, 2, "0,00", "0.00"},
         {9999999, 0, "9.999.999", "9,999,999"},
@@ -136,6 +137,10 @@ TEST(NumberFormat, SevenSignificantDigitsAndRegionalSeparators)
     for (const auto& c : cases) {
         EXPECT_EQ(formatObjectNumber(c.value, c.decimals, kGerman), QString::fromUtf8(c.german)) << c.value;
         EXPECT_EQ(formatObjectNumber(c.value, c.decimals, english), QString::fromUtf8(c.english)) << c.value;
+        // Appended to a line being written, the same.
+        QString line = QStringLiteral("@");
+        appendObjectNumber(line, c.value, c.decimals, kGerman);
+        EXPECT_EQ(line, u'@' + QString::fromUtf8(c.german)) << c.value;
     }
     // The largest format a byte can hold: exactly that many places.
     EXPECT_EQ(formatObjectNumber(12.5, 255, kGerman), QStringLiteral("12,5") + QString(254, u'0'));

@@ -36,6 +36,15 @@ TEST(Entities, GermanLettersRoundTrip)
     EXPECT_EQ(EntitiesToUmlauts(QStringLiteral("&&uuml;&ouml&ouml;&Uuml;")), u"&ü&oumlöÜ");
     EXPECT_EQ(EntitiesToUmlauts(QStringLiteral("x&szuml;")), u"xß");
     EXPECT_EQ(UmlautsToEntities(QStringLiteral("ßx")), u"&szuml;x");
+    EXPECT_EQ(EntitiesToUmlauts(QStringLiteral("a&")), u"a&");
+    // A part of a line, as a page's rows are read: nothing beyond the part counts.
+    const QString line = QStringLiteral("Gr&uuml;n@&ouml;");
+    EXPECT_EQ(EntitiesToUmlauts(QStringView(line).first(4)), u"Gr&u");
+    EXPECT_EQ(EntitiesToUmlauts(QStringView(line).first(9)), u"Grün");
+    EXPECT_EQ(EntitiesToUmlauts(QStringView(line).sliced(10)), u"ö");
+    QString written = QStringLiteral("OBJROW=");
+    appendUmlautsAsEntities(written, QStringView(all).first(3));
+    EXPECT_EQ(written, u"OBJROW=&auml;&ouml;&uuml;");
 }
 
 } // namespace

@@ -149,8 +149,12 @@ bool PageReader::sectionLine(QStringView rest)
         }
         linkCount_ = *count;
     }
-    if (section_ == Section::Macros)
+    if (section_ == Section::Macros) {
+        // A later macro section stands for the whole list: the rows of an earlier one go, and
+        // are not resolved either.
         page_.Macros.clear();
+        std::erase_if(pendingRows_, [](const PendingRow& pending) { return pending.macro; });
+    }
     return true;
 }
 

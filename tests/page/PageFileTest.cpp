@@ -596,6 +596,36 @@ TEST(PageFile, RowsOfOneNameKeepTheirOwnEntry)
         EXPECT_EQ(pageBytes(again, model), written) << c.line;
         EXPECT_TRUE(messages.entries.isEmpty()) << c.line;
     }
+
+    // All of them on one page, objects and macros mixed in the file: the rows of a page are
+    // resolved together, and each still gets its own entry.
+    QByteArray objects = "#010000\r\n";
+    QByteArray macros = "#011000\r\n";
+    for (const auto& c : cases)
+        (QByteArray(c.line).startsWith("MACRO") ? macros : objects) += QByteArray(c.line) + "\r\n";
+    RecordingMessages messages;
+    const PageDefinition page = readBack("#001000=P\r\n#005000\r\nPAGEPOS=1x;2x;\r\n" + macros + objects, objBox, messages);
+    const QByteArray written = pageBytes(page, model);
+    QByteArray expectedObjects;
+    QByteArray expectedMacros;
+    for (const auto& c : cases) {
+        const QByteArray line = QByteArray(c.written ? c.written : c.line) + "\r\n";
+        (line.startsWith("MACRO") ? expectedMacros : expectedObjects) += line;
+    }
+    EXPECT_TRUE(written.contains(expectedObjects)) << written.toStdString();
+    EXPECT_TRUE(written.contains(expectedMacros)) << written.toStdString();
+
+    // A second macro section stands for the whole list: the rows of the first are gone before
+    // the page's rows are resolved, and the one left gets its own entry.
+    const PageDefinition twice = readBack("#001000=P\r\n#005000\r\nPAGEPOS=2x;\r\n#011000\r\n"
+                                          "MACRO=BEWEGUNGSMELDER WASCHK\xDC" "CHE RECHTS@Makro@49\r\n"
+                                          "MACRO=Temperatur Dachboden oben@Makro@218\r\n#011000\r\n"
+                                          "MACRO=Bewegungsmelder Waschk\xFC" "che rechts@Makro@23\r\n",
+                                          objBox, messages);
+    ASSERT_EQ(twice.Macros.size(), 1);
+    EXPECT_EQ(twice.Macros[0].entry, objBox.find(QString::fromUtf8("Bewegungsmelder Waschküche rechts"),
+                                                 [](const TPSObj& entry) { return entry.ObjIdx == 23; }));
+    EXPECT_EQ(twice.Macros[0].entry->ObjIdx, 23);
 }
 
 // HTML inserts carry any character: what Windows-1252 lacks is written as a character

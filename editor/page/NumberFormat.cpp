@@ -43,17 +43,18 @@ bool roundDigits(QString& digits, int& exponent, int keep)
     return !digits.isEmpty();
 }
 
-QString groupThousands(const QString& integerDigits, const QLocale& locale)
+// Appends the digits with the thousands separator between groups of three. The separator is
+// asked for only where one is written: most numbers of a page are below a thousand, and the
+// locale makes a text for each asking.
+void appendGrouped(QString& out, QStringView digits, const QLocale& locale)
 {
-    const QString sep = locale.groupSeparator();
-    QString out;
-    const qsizetype n = integerDigits.size();
+    const qsizetype n = digits.size();
+    const QString separator = n > 3 ? locale.groupSeparator() : QString();
     for (qsizetype i = 0; i < n; ++i) {
         if (i > 0 && (n - i) % 3 == 0)
-            out += sep;
-        out += integerDigits[i];
+            out += separator;
+        out += digits[i];
     }
-    return out;
 }
 
 } // namespace
@@ -69,14 +70,9 @@ void appendObjectNumber(QString& out, double value, int decimals, const QLocale&
             out += u'-';
         char digits[24];
         const qsizetype count = std::to_chars(digits, digits + sizeof digits, integer).ptr - digits;
-        // The separator is asked for only where one is written: most of the numbers are below
-        // a thousand.
-        const QString separator = count > 3 ? locale.groupSeparator() : QString();
-        for (qsizetype i = 0; i < count; ++i) {
-            if (i > 0 && (count - i) % 3 == 0)
-                out += separator;
-            out += QLatin1Char(digits[i]);
-        }
+        char16_t units[24];
+        std::copy(digits, digits + count, units);
+        appendGrouped(out, QStringView(units, count), locale);
         if (decimals > 0) {
             out += locale.decimalPoint();
             out.resize(out.size() + decimals, u'0');
@@ -129,7 +125,8 @@ QString formatObjectNumber(double value, int decimals, const QLocale& locale)
     }
     if (integerPart.isEmpty())
         integerPart = QStringLiteral("0");
-    QString out = sign + groupThousands(integerPart, locale);
+    QString out = sign;
+    appendGrouped(out, integerPart, locale);
     if (decimals > 0)
         out += locale.decimalPoint() + fraction.leftJustified(decimals, u'0', true);
     return out;

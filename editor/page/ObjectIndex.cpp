@@ -127,9 +127,17 @@ std::vector<qsizetype> marked(const std::vector<bool>& hit)
     return positions;
 }
 
+// A second thread pays for its start from some thousands of entries on.
+std::launch besideFor(size_t entries)
+{
+    return entries >= 4096 ? std::launch::async : std::launch::deferred;
+}
+
 size_t hashOfFolded(std::u16string_view folded)
 {
-    return qHash(QStringView(folded.data(), qsizetype(folded.size())));
+    // Any fixed seed but 0: Qt hashes with a seed through the processor's AES units where it
+    // has them, without one always by its slower portable hash.
+    return qHash(QStringView(folded.data(), qsizetype(folded.size())), 1);
 }
 
 } // namespace
@@ -320,8 +328,22 @@ std::vector<ObjectIndex::Pending> ObjectIndex::displayOrder(std::vector<KeyRef>&
             run = runEnd;
         }
     };
+    // The room the keys are laid out in below, made beside the first round: the texts' sizes
+    // do not depend on the order, and their fresh memory costs as much as the round.
+    auto room = std::async(besideFor(keys.size()), [&] {
+        size_t foldedUnits = 0;
+        size_t primaryUnits = 0;
+        for (const KeyRef& ref : keys) {
+            foldedUnits += ref.folded + 1;
+            primaryUnits += ref.plain ? 0 : ref.primary;
+        }
+        foldedText_.resize(foldedUnits);
+        primaryText_.resize(primaryUnits);
+        nameEnds_.resize(keys.size());
+    });
     if (order.size() > 1)
         sortRange({0, order.size(), 0}, ranges);
+    room.get();
 
     // The keys laid out again in the order of their first units: the rounds that follow, and
     // the filter, read keys lying side by side, not each a miss of the caches. The folded names
@@ -331,32 +353,34 @@ std::vector<ObjectIndex::Pending> ObjectIndex::displayOrder(std::vector<KeyRef>&
     std::vector<quint32> from(order.size());
     std::transform(order.begin(), order.end(), from.begin(), [](const Pending& p) { return p.key; });
     arrangeInPlace(keys, from);
-    size_t foldedUnits = 0;
-    size_t primaryUnits = 0;
-    for (const KeyRef& ref : keys) {
-        foldedUnits += ref.folded + 1;
-        primaryUnits += ref.plain ? 0 : ref.primary;
+    // Half of them laid out beside this thread, from where the first half ends in each text.
+    const size_t half = keys.size() / 2;
+    size_t foldedHalf = 0;
+    size_t primaryHalf = 0;
+    for (size_t i = 0; i < half; ++i) {
+        foldedHalf += keys[i].folded + 1;
+        primaryHalf += keys[i].plain ? 0 : keys[i].primary;
     }
-    foldedText_.resize(foldedUnits);
-    primaryText_.resize(primaryUnits);
-    nameEnds_.resize(keys.size());
-    qsizetype foldedAt = 0;
-    qsizetype primaryAt = 0;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        KeyRef& ref = keys[i];
-        const SortKey key = keyAt(ref);
-        std::copy(key.folded.begin(), key.folded.end(), foldedText_.data() + foldedAt);
-        ref.foldedAt = foldedAt;
-        foldedAt += qsizetype(key.folded.size());
-        nameEnds_[i] = foldedAt;
-        foldedText_[size_t(foldedAt++)] = u'\n';
-        if (!ref.plain) {
-            std::copy(key.primary.begin(), key.primary.end(), primaryText_.data() + primaryAt);
-            ref.primaryAt = primaryAt;
-            primaryAt += qsizetype(key.primary.size());
+    const auto layOut = [&](size_t begin, size_t end, size_t foldedAt, size_t primaryAt) {
+        for (size_t i = begin; i < end; ++i) {
+            KeyRef& ref = keys[i];
+            const SortKey key = keyAt(ref);
+            std::copy(key.folded.begin(), key.folded.end(), foldedText_.data() + foldedAt);
+            ref.foldedAt = qsizetype(foldedAt);
+            foldedAt += key.folded.size();
+            nameEnds_[i] = qsizetype(foldedAt);
+            foldedText_[foldedAt++] = u'\n';
+            if (!ref.plain) {
+                std::copy(key.primary.begin(), key.primary.end(), primaryText_.data() + primaryAt);
+                ref.primaryAt = qsizetype(primaryAt);
+                primaryAt += key.primary.size();
+            }
+            order[i].key = quint32(i);
         }
-        order[i].key = quint32(i);
-    }
+    };
+    auto secondHalf = std::async(besideFor(keys.size()), layOut, half, keys.size(), foldedHalf, primaryHalf);
+    layOut(0, half, 0, 0);
+    secondHalf.get();
     primaryText = primaryText_.data();
     foldedText = foldedText_.data();
     made = {};
@@ -376,7 +400,7 @@ std::vector<ObjectIndex::Pending> ObjectIndex::displayOrder(std::vector<KeyRef>&
         otherHalf.push_back(ranges.back());
         ranges.pop_back();
     }
-    auto other = std::async(std::launch::async, sortAll, std::move(otherHalf));
+    auto other = std::async(besideFor(order.size()), sortAll, std::move(otherHalf));
     sortAll(std::move(ranges));
     other.get();
     return order;
@@ -387,7 +411,8 @@ void ObjectIndex::FillObjBox(ProjectModel& model, Descriptions descriptions)
     clear();
     const qsizetype walked = model.ObjectList.count();
     std::vector<ObjBoxItem> added;
-    added.reserve(size_t(walked));
+    // Room for every variable as well: a list that grows is moved, each time into fresh memory.
+    added.reserve(size_t(walked + model.VariableList.count()));
     // A variable is derived once, after the first entry that names it: entries derived from one
     // variable are alike in every field, and a list that names one variable a million times
     // would otherwise make a million of them.
@@ -425,27 +450,49 @@ void ObjectIndex::FillObjBox(ProjectModel& model, Descriptions descriptions)
         }
     }
 
-    // Keys made once, all in one text, not in every comparison.
-    size_t nameChars = 0;
-    for (const ObjBoxItem& item : added)
-        nameChars += size_t(item.name.size());
-    std::u16string made;
-    made.reserve(2 * nameChars);
+    // Keys made once, all in one text, not in every comparison: the second half of them beside
+    // this thread, in a text of its own appended after.
     std::vector<KeyRef> keys(added.size());
-    for (size_t i = 0; i < added.size(); ++i)
-        keys[i] = appendSortKey(made, added[i].name);
+    const size_t half = added.size() / 2;
+    const auto charsOf = [&](size_t begin, size_t end) {
+        size_t chars = 0;
+        for (size_t i = begin; i < end; ++i)
+            chars += size_t(added[i].name.size());
+        return chars;
+    };
+    const auto makeKeys = [&](std::u16string& made, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            keys[i] = appendSortKey(made, added[i].name);
+    };
+    std::u16string made;
+    made.reserve(2 * charsOf(0, added.size()));
+    auto secondHalf = std::async(besideFor(added.size()), [&] {
+        std::u16string second;
+        second.reserve(2 * charsOf(half, added.size()));
+        makeKeys(second, half, added.size());
+        return second;
+    });
+    makeKeys(made, 0, half);
+    const qsizetype secondAt = qsizetype(made.size());
+    made.append(secondHalf.get());
+    for (size_t i = half; i < keys.size(); ++i) {
+        keys[i].primaryAt += secondAt;
+        keys[i].foldedAt += secondAt;
+    }
     const std::vector<Pending> order = displayOrder(keys, std::move(made));
 
     // The entries and their keys moved to their places within the lists they are in, not into
     // lists of their own: fresh memory costs more here than the moving.
     std::vector<quint32> from(order.size());
-    std::transform(order.begin(), order.end(), from.begin(), [](const Pending& p) { return p.position; });
-    arrangeInPlace(added, from);
     std::transform(order.begin(), order.end(), from.begin(), [](const Pending& p) { return p.key; });
     arrangeInPlace(keys, from);
-    items_ = std::move(added);
     keys_ = std::move(keys);
-    indexFirstPositions();
+    // The name table needs the keys alone: filled beside the entries' arranging.
+    const std::vector<quint32> homes = homeSlots();
+    auto table = std::async(besideFor(keys_.size()), [&] { indexFirstPositions(homes); });
+    std::transform(order.begin(), order.end(), from.begin(), [](const Pending& p) { return p.position; });
+    arrangeInPlace(added, from);
+    items_ = std::move(added);
     shownAt_.resize(order.size());
     for (size_t i = 0; i < order.size(); ++i)
         shownAt_[order[i].key] = quint32(i);
@@ -456,20 +503,35 @@ void ObjectIndex::FillObjBox(ProjectModel& model, Descriptions descriptions)
         for (quint32& at : describedAt_)
             at = from[at];
     }
+    table.get();
 }
 
-void ObjectIndex::indexFirstPositions()
+std::vector<quint32> ObjectIndex::homeSlots() const
+{
+    const size_t mask = std::bit_ceil(2 * keys_.size() + 1) - 1;
+    std::vector<quint32> homes(keys_.size());
+    const auto hashRange = [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            // Entries of one folded name stand together in display order, the first added first.
+            const std::u16string_view folded = keyOf(keys_[i]).folded;
+            homes[i] = i > 0 && folded == keyOf(keys_[i - 1]).folded ? kNoHome : quint32(hashOfFolded(folded) & mask);
+        }
+    };
+    const size_t half = keys_.size() / 2;
+    auto secondHalf = std::async(besideFor(keys_.size()), hashRange, half, keys_.size());
+    hashRange(0, half);
+    secondHalf.get();
+    return homes;
+}
+
+void ObjectIndex::indexFirstPositions(const std::vector<quint32>& homes)
 {
     firstOf_.assign(std::bit_ceil(2 * keys_.size() + 1), 0);
     const size_t mask = firstOf_.size() - 1;
-    std::u16string_view previous;
-    for (size_t i = 0; i < keys_.size(); ++i) {
-        // Entries of one folded name stand together in display order, the first added first.
-        const std::u16string_view folded = keyOf(keys_[i]).folded;
-        if (i > 0 && folded == previous)
+    for (size_t i = 0; i < homes.size(); ++i) {
+        if (homes[i] == kNoHome)
             continue;
-        previous = folded;
-        size_t slot = hashOfFolded(folded) & mask;
+        size_t slot = homes[i];
         while (firstOf_[slot] != 0)
             slot = (slot + 1) & mask;
         firstOf_[slot] = quint32(i + 1);

@@ -109,8 +109,12 @@ private:
     // The first position in display order of the entries whose folded name is that of the name,
     // or -1; and the name's folded form, made in queryText.
     qsizetype firstNamed(const QString& name, std::u16string& queryText, std::u16string_view& folded) const;
-    // Fills firstOf_ from the keys in display order.
-    void indexFirstPositions();
+    // For each key in display order, the slot of firstOf_ its folded name hashes to, or kNoHome
+    // where the key before is of the same name; the names hashed in two halves at once.
+    static constexpr quint32 kNoHome = ~quint32(0);
+    std::vector<quint32> homeSlots() const;
+    // Fills firstOf_ from those slots.
+    void indexFirstPositions(const std::vector<quint32>& homes);
 
     std::vector<ObjBoxItem> items_;
     // The keys, for each entry in display order, and where they lie: the folded names, each

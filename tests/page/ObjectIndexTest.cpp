@@ -276,7 +276,8 @@ TEST(ObjectIndex, HomeNamesKeepTheirDisplayOrder)
 
 // Many names that share long starts and end alike, in random order, with the names that test
 // the ends of a key: empty, a NUL letter, one name the start of the next, letters beyond the
-// Latin ones and beyond the Basic Multilingual Plane.
+// Latin ones and beyond the Basic Multilingual Plane. As many as make a list that is filled on
+// two threads.
 TEST(ObjectIndex, ManyNamesSharingLongStartsFollowTheDefinition)
 {
     const QStringList starts = {QStringLiteral("Licht "), QStringLiteral("LICHT "), QStringLiteral("Licht_"),
@@ -293,7 +294,7 @@ TEST(ObjectIndex, ManyNamesSharingLongStartsFollowTheDefinition)
         seed = seed * 1103515245u + 12345u;
         return qsizetype(seed >> 16) % n;
     };
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < 6000; ++i)
         model.NewPSObj(starts[next(starts.size())] + rooms[next(rooms.size())] + ends[next(ends.size())], 0);
     expectOrderOfDefinition(model);
 
@@ -312,12 +313,10 @@ TEST(ObjectIndex, ManyNamesSharingLongStartsFollowTheDefinition)
 
     // A lookup by any spelling of a name: the first entry shown of that name without regard to
     // case, whichever of the names sharing its start or its hash lie around it.
-    const auto firstShown = [&](const QString& name) -> const TPSObj* {
-        for (qsizetype i = 0; i < index.count(); ++i)
-            if (index.at(i).name.toCaseFolded() == name.toCaseFolded())
-                return index.at(i).entry;
-        return nullptr;
-    };
+    QHash<QString, const TPSObj*> firstOfFolded;
+    for (qsizetype i = index.count() - 1; i >= 0; --i)
+        firstOfFolded.insert(index.at(i).name.toCaseFolded(), index.at(i).entry);
+    const auto firstShown = [&](const QString& name) { return firstOfFolded.value(name.toCaseFolded(), nullptr); };
     QStringList queries;
     for (qsizetype i = 0; i < index.count(); i += 7) {
         for (const QString& name : {index.at(i).name, index.at(i).name.toUpper(), index.at(i).name + u' ',

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <future>
 #include <numeric>
@@ -131,6 +132,21 @@ std::vector<qsizetype> marked(const std::vector<bool>& hit)
 std::launch besideFor(size_t entries)
 {
     return entries >= 4096 ? std::launch::async : std::launch::deferred;
+}
+
+// Calls work(0) to work(count - 1), each once, on this thread and one beside it: each takes
+// the next piece as soon as it is free, so that neither waits long for the other.
+template<typename Work>
+void shareWork(size_t count, std::launch beside, const Work& work)
+{
+    std::atomic<size_t> next{0};
+    const auto take = [&] {
+        for (size_t piece; (piece = next.fetch_add(1)) < count;)
+            work(piece);
+    };
+    auto other = std::async(beside, take);
+    take();
+    other.get();
 }
 
 size_t hashOfFolded(std::u16string_view folded)
@@ -409,37 +425,49 @@ std::vector<ObjectIndex::Pending> ObjectIndex::displayOrder(std::vector<KeyRef>&
 void ObjectIndex::FillObjBox(ProjectModel& model, Descriptions descriptions)
 {
     clear();
-    const qsizetype walked = model.ObjectList.count();
+    const size_t walked = size_t(model.ObjectList.count());
+    // The model's own entries as they lie: the work below reads them from here while the
+    // entries of the variables are appended to the model beside it. Room for those as well: a
+    // list that grows is moved, each time into fresh memory.
     std::vector<ObjBoxItem> added;
-    // Room for every variable as well: a list that grows is moved, each time into fresh memory.
-    added.reserve(size_t(walked + model.VariableList.count()));
+    added.reserve(walked + size_t(model.VariableList.count()));
+    for (size_t i = 0; i < walked; ++i)
+        added.push_back({model.ObjectList.name(qsizetype(i)), model.ObjectList.at(qsizetype(i))});
+
+    // The entries of the variables, each with the own entry it follows in the order of adding.
     // A variable is derived once, after the first entry that names it: entries derived from one
     // variable are alike in every field, and a list that names one variable a million times
     // would otherwise make a million of them.
-    std::vector<bool> derivedAlready(size_t(model.VariableList.count()), false);
-    for (qsizetype i = 0; i < walked; ++i) {
-        TPSObj* entry = model.ObjectList.at(i);
-        added.push_back({model.ObjectList.name(i), entry});
-        forEachSystemVariable(*entry, [&](qint32 position) {
-            if (position < 0 || position >= qint32(derivedAlready.size()) || derivedAlready[size_t(position)])
-                return;
-            derivedAlready[size_t(position)] = true;
-            if (TPSObj* derived = model.PSObjFromVar(position))
-                added.push_back({derived->ObjName, derived});
-        });
-    }
+    struct Derived {
+        size_t after;
+        ObjBoxItem item;
+    };
+    std::vector<Derived> derived;
+    const auto derive = [&] {
+        std::vector<bool> derivedAlready(size_t(model.VariableList.count()), false);
+        for (size_t i = 0; i < walked; ++i) {
+            forEachSystemVariable(*added[i].entry, [&](qint32 position) {
+                if (position < 0 || position >= qint32(derivedAlready.size()) || derivedAlready[size_t(position)])
+                    return;
+                derivedAlready[size_t(position)] = true;
+                if (TPSObj* entry = model.PSObjFromVar(position))
+                    derived.push_back({i, {entry->ObjName, entry}});
+            });
+        }
+    };
 
-    // The descriptions read in the order of adding, which is the order the entries lie in.
+    // The descriptions of the own entries, in their order; an entry of a variable is described
+    // by its very name, which the filter finds among the names.
     descriptionsSearchable_ = descriptions == Descriptions::Searchable;
-    if (descriptionsSearchable_) {
+    const auto describe = [&] {
         // Room for them all at once: a text that grows is copied, each time into fresh memory.
         size_t units = 0;
-        for (const ObjBoxItem& item : added)
-            units += size_t(item.entry->ObjDescr.size()) + 1;
+        for (size_t i = 0; i < walked; ++i)
+            units += size_t(added[i].entry->ObjDescr.size()) + 1;
         descriptionText_.reserve(units);
-        descriptionEnds_.reserve(added.size());
-        describedAt_.reserve(added.size());
-        for (size_t i = 0; i < added.size(); ++i) {
+        descriptionEnds_.reserve(walked);
+        describedAt_.reserve(walked);
+        for (size_t i = 0; i < walked; ++i) {
             const QString& description = added[i].entry->ObjDescr;
             if (description.isEmpty() || description == added[i].name)
                 continue;
@@ -448,36 +476,83 @@ void ObjectIndex::FillObjBox(ProjectModel& model, Descriptions descriptions)
             descriptionText_.push_back(u'\n');
             describedAt_.push_back(quint32(i));
         }
-    }
+    };
 
-    // Keys made once, all in one text, not in every comparison: the second half of them beside
-    // this thread, in a text of its own appended after.
-    std::vector<KeyRef> keys(added.size());
-    const size_t half = added.size() / 2;
-    const auto charsOf = [&](size_t begin, size_t end) {
+    // Keys made once, not in every comparison: the own entries' a part at a time, each part
+    // into a text of its own, joined below.
+    constexpr size_t kPart = 8192;
+    std::vector<KeyRef> keys(walked);
+    std::vector<std::u16string> parts((walked + kPart - 1) / kPart);
+    const auto makeKeys = [&](size_t part) {
+        const size_t begin = part * kPart;
+        const size_t end = std::min(begin + kPart, walked);
         size_t chars = 0;
         for (size_t i = begin; i < end; ++i)
             chars += size_t(added[i].name.size());
-        return chars;
-    };
-    const auto makeKeys = [&](std::u16string& made, size_t begin, size_t end) {
+        parts[part].reserve(2 * chars);
         for (size_t i = begin; i < end; ++i)
-            keys[i] = appendSortKey(made, added[i].name);
+            keys[i] = appendSortKey(parts[part], added[i].name);
     };
-    std::u16string made;
-    made.reserve(2 * charsOf(0, added.size()));
-    auto secondHalf = std::async(besideFor(added.size()), [&] {
-        std::u16string second;
-        second.reserve(2 * charsOf(half, added.size()));
-        makeKeys(second, half, added.size());
-        return second;
+
+    // All of it on this thread and one beside it, each taking the next piece of work when free;
+    // the variables' entries first, as they alone touch the model and take longest.
+    const size_t firstPart = descriptionsSearchable_ ? 2 : 1;
+    shareWork(firstPart + parts.size(), besideFor(walked), [&](size_t piece) {
+        if (piece == 0)
+            derive();
+        else if (piece < firstPart)
+            describe();
+        else
+            makeKeys(piece - firstPart);
     });
-    makeKeys(made, 0, half);
-    const qsizetype secondAt = qsizetype(made.size());
-    made.append(secondHalf.get());
-    for (size_t i = half; i < keys.size(); ++i) {
-        keys[i].primaryAt += secondAt;
-        keys[i].foldedAt += secondAt;
+
+    // The parts joined, and the keys of the variables' entries after them.
+    size_t units = 0;
+    for (const std::u16string& part : parts)
+        units += part.size();
+    size_t derivedChars = 0;
+    for (const Derived& d : derived)
+        derivedChars += size_t(d.item.name.size());
+    std::u16string made;
+    made.reserve(units + 2 * derivedChars);
+    for (size_t part = 0; part < parts.size(); ++part) {
+        const qsizetype at = qsizetype(made.size());
+        made.append(parts[part]);
+        parts[part] = {};
+        for (size_t i = part * kPart; i < std::min((part + 1) * kPart, walked); ++i) {
+            keys[i].primaryAt += at;
+            keys[i].foldedAt += at;
+        }
+    }
+    std::vector<KeyRef> derivedKeys(derived.size());
+    for (size_t k = 0; k < derived.size(); ++k)
+        derivedKeys[k] = appendSortKey(made, derived[k].item.name);
+
+    // Into the order of adding, from the back, so that nothing is overwritten before it moves:
+    // each own entry followed by the variables' entries derived after it.
+    const size_t count = walked + derived.size();
+    added.resize(count);
+    keys.resize(count);
+    size_t to = count;
+    size_t k = derived.size();
+    for (size_t i = walked; i-- > 0;) {
+        for (; k > 0 && derived[k - 1].after == i; --k) {
+            --to;
+            added[to] = std::move(derived[k - 1].item);
+            keys[to] = derivedKeys[k - 1];
+        }
+        --to;
+        if (to != i) {
+            added[to] = std::move(added[i]);
+            keys[to] = keys[i];
+        }
+    }
+    // The described entries' places among them.
+    k = 0;
+    for (quint32& at : describedAt_) {
+        while (k < derived.size() && derived[k].after < at)
+            ++k;
+        at += quint32(k);
     }
     const std::vector<Pending> order = displayOrder(keys, std::move(made));
 

@@ -10,6 +10,16 @@ using namespace vexo;
 
 namespace {
 
+// What decides a name's place before the order of adding: the name folded and without accents,
+// then folded.
+std::pair<QString, QString> definedOrder(const QString& name)
+{
+    const QString folded = name.toCaseFolded();
+    QString base = folded.normalized(QString::NormalizationForm_D);
+    base.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+    return std::pair(base, folded);
+}
+
 QStringList names(const ObjectIndex& index)
 {
     QStringList all;
@@ -59,6 +69,88 @@ TEST(ObjectIndex, VariableNamedByManyDevicesIsDerivedOnce)
     objBox.FillObjBox(model);
     EXPECT_EQ(names(objBox), QStringList({"Heizung", "Kessel", "Pumpe", "Regler", "Sollwert"}));
     EXPECT_EQ(model.ObjectList.count(), 5);
+}
+
+// Devices naming variables among objects of the same names, more than are filled on one thread:
+// each variable's entry follows the first device naming it in the order of adding, which decides
+// between equal names; the descriptions found are those a look at every entry finds.
+TEST(ObjectIndex, VariablesEntriesFollowTheirFirstDeviceAmongEqualNames)
+{
+    const QStringList pool = {QStringLiteral("Pumpe"), QStringLiteral("PUMPE"), QString::fromUtf8("Licht Küche"),
+                              QString::fromUtf8("licht kuche"), QStringLiteral("Sollwert"), QString::fromUtf8("Straße")};
+    constexpr int kVariables = 3000;
+    constexpr int kEntries = 9000;
+    // Which variables each own entry names, in the order of adding; empty for a plain object.
+    std::vector<std::vector<int>> named(kEntries);
+    const auto fill = [&](ProjectModel& model) {
+        quint32 seed = 5;
+        const auto next = [&seed](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 16) % quint32(n));
+        };
+        for (int v = 0; v < kVariables; ++v) {
+            TVar var;
+            var.Name = pool[next(int(pool.size()))] + (next(3) == 0 ? QString() : QString::number(v % 40));
+            var.Idx = v;
+            const QString key = var.Name;
+            model.VariableList.append(key, std::move(var));
+        }
+        for (int i = 0; i < kEntries; ++i) {
+            TPSObj* obj = model.NewPSObj(pool[next(int(pool.size()))] + QString::number(next(40)), i);
+            obj->Source = u'O';
+            const QString descriptions[] = {QString(), obj->ObjName, QString::fromUtf8("Keller Süd"), QStringLiteral("Dach")};
+            obj->ObjDescr = descriptions[next(4)];
+            named[size_t(i)].clear();
+            if (next(3) == 0) {
+                obj->DevCode = 55;
+                for (int n = next(3) + 1; n > 0; --n) {
+                    named[size_t(i)].push_back(next(kVariables));
+                    obj->SysVars += QString::number(named[size_t(i)].back()) + u';';
+                }
+            }
+        }
+    };
+    ProjectModel model;
+    fill(model);
+    ObjectIndex index;
+    index.FillObjBox(model);
+
+    // The order of adding: the variables' entries lie in the model in the order they were
+    // derived, each after the own entry that named it first.
+    std::vector<const TPSObj*> adding;
+    std::vector<bool> seen(kVariables, false);
+    qsizetype derived = kEntries;
+    for (int i = 0; i < kEntries; ++i) {
+        adding.push_back(model.ObjectList.at(i));
+        for (const int v : named[size_t(i)])
+            if (!seen[size_t(v)]) {
+                seen[size_t(v)] = true;
+                adding.push_back(model.ObjectList.at(derived++));
+            }
+    }
+    ASSERT_EQ(derived, model.ObjectList.count());
+    ASSERT_EQ(qsizetype(adding.size()), index.count());
+    std::vector<const TPSObj*> shown = adding;
+    std::stable_sort(shown.begin(), shown.end(), [](const TPSObj* a, const TPSObj* b) {
+        return definedOrder(a->ObjName) < definedOrder(b->ObjName);
+    });
+    for (qsizetype i = 0; i < index.count(); ++i)
+        ASSERT_EQ(index.at(i).entry, shown[size_t(i)]) << i << " " << qPrintable(index.at(i).name);
+
+    ProjectModel same;
+    fill(same);
+    ObjectIndex searchable;
+    searchable.FillObjBox(same, ObjectIndex::Descriptions::Searchable);
+    for (const char* text : {"süd", "DACH", "ller", "e"}) {
+        std::vector<qsizetype> expected;
+        for (qsizetype i = 0; i < index.count(); ++i) {
+            const QString& description = index.at(i).entry->ObjDescr;
+            if (description != index.at(i).name && description.contains(QString::fromUtf8(text), Qt::CaseInsensitive))
+                expected.push_back(i);
+        }
+        EXPECT_FALSE(expected.empty()) << text;
+        EXPECT_EQ(searchable.positionsDescribing(QString::fromUtf8(text)), expected) << text;
+    }
 }
 
 TEST(ObjectIndex, DisplayOrderIgnoresCaseAndKeepsAddingOrderOfEqualNames)
@@ -204,12 +296,7 @@ TEST(ObjectIndex, SearchableDescriptionsFindWhatALookAtEachFinds)
 // next, the adding order last. The index of the model follows it, and finds every name.
 void expectOrderOfDefinition(ProjectModel& model)
 {
-    const auto definition = [](const QString& name) {
-        const QString folded = name.toCaseFolded();
-        QString base = folded.normalized(QString::NormalizationForm_D);
-        base.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
-        return std::pair(base, folded);
-    };
+    const auto definition = definedOrder;
     ObjectIndex index;
     index.FillObjBox(model);
     ASSERT_EQ(index.count(), model.ObjectList.count());

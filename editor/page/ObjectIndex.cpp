@@ -481,7 +481,9 @@ void ObjectIndex::FillObjBox(ProjectModel& model, Descriptions descriptions)
     // Keys made once, not in every comparison: the own entries' a part at a time, each part
     // into a text of its own, joined below.
     constexpr size_t kPart = 8192;
-    std::vector<KeyRef> keys(walked);
+    std::vector<KeyRef> keys;
+    keys.reserve(added.capacity());
+    keys.resize(walked);
     std::vector<std::u16string> parts((walked + kPart - 1) / kPart);
     const auto makeKeys = [&](size_t part) {
         const size_t begin = part * kPart;

@@ -632,8 +632,10 @@ qsizetype ObjectIndex::firstNamed(const QString& name, std::u16string& queryText
 
 TPSObj* ObjectIndex::find(const QString& name) const
 {
-    // A page of a thousand rows looks up a thousand names: one buffer serves them all.
-    thread_local std::u16string queryText;
+    // The folded name is made in a buffer of the call's own. A buffer kept for each thread
+    // (thread_local) crashed the Windows build when a refresh's thread ended: the MinGW runtime
+    // frees such objects wrongly then.
+    std::u16string queryText;
     std::u16string_view folded;
     const qsizetype at = firstNamed(name, queryText, folded);
     return at < 0 ? nullptr : items_[size_t(at)].entry;
@@ -642,7 +644,7 @@ TPSObj* ObjectIndex::find(const QString& name) const
 TPSObj* ObjectIndex::find(const QString& name,
                           const std::function<bool(const TPSObj&)>& designated) const
 {
-    thread_local std::u16string queryText;
+    std::u16string queryText;
     std::u16string_view folded;
     return findFrom(firstNamed(name, queryText, folded), name, designated);
 }
@@ -680,10 +682,8 @@ std::vector<qsizetype> ObjectIndex::firstPositions(std::span<const QStringView> 
         quint32 candidate; // a display position + 1, 0 for none
         KeyRef key;
     };
-    thread_local std::u16string queryText;
-    thread_local std::vector<Query> queries;
-    queryText.clear();
-    queries.resize(names.size());
+    std::u16string queryText;
+    std::vector<Query> queries(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         const KeyRef ref = appendSortKey(queryText, names[i]);
         queries[i].foldedAt = size_t(ref.foldedAt);

@@ -1,10 +1,11 @@
 #include "editor/page/ObjectIndex.h"
 
+#include "shared/WorkSharing.h"
+
 #include <QHashFunctions>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <future>
 #include <numeric>
@@ -128,25 +129,13 @@ std::vector<qsizetype> marked(const std::vector<bool>& hit)
     return positions;
 }
 
-// A second thread pays for its start from some thousands of entries on.
+// A second thread pays for its start from some thousands of entries on; below, the work of
+// both halves is done on the calling thread.
+constexpr size_t kEntriesForASecondThread = 4096;
+
 std::launch besideFor(size_t entries)
 {
-    return entries >= 4096 ? std::launch::async : std::launch::deferred;
-}
-
-// Calls work(0) to work(count - 1), each once, on this thread and one beside it: each takes
-// the next piece as soon as it is free, so that neither waits long for the other.
-template<typename Work>
-void shareWork(size_t count, std::launch beside, const Work& work)
-{
-    std::atomic<size_t> next{0};
-    const auto take = [&] {
-        for (size_t piece; (piece = next.fetch_add(1)) < count;)
-            work(piece);
-    };
-    auto other = std::async(beside, take);
-    take();
-    other.get();
+    return entries >= kEntriesForASecondThread ? std::launch::async : std::launch::deferred;
 }
 
 size_t hashOfFolded(std::u16string_view folded)
@@ -499,13 +488,15 @@ void ObjectIndex::FillObjBox(ProjectModel& model, Descriptions descriptions)
     // All of it on this thread and one beside it, each taking the next piece of work when free;
     // the variables' entries first, as they alone touch the model and take longest.
     const size_t firstPart = descriptionsSearchable_ ? 2 : 1;
-    shareWork(firstPart + parts.size(), besideFor(walked), [&](size_t piece) {
-        if (piece == 0)
-            derive();
-        else if (piece < firstPart)
-            describe();
-        else
-            makeKeys(piece - firstPart);
+    shareWork(firstPart + parts.size(), walked >= kEntriesForASecondThread ? 2 : 1, [&] {
+        return [&](size_t piece) {
+            if (piece == 0)
+                derive();
+            else if (piece < firstPart)
+                describe();
+            else
+                makeKeys(piece - firstPart);
+        };
     });
 
     // The parts joined, and the keys of the variables' entries after them.

@@ -8,12 +8,11 @@
 #include "shared/FileLimits.h"
 #include "shared/ResourceStrings.h"
 #include "shared/TextLines.h"
+#include "shared/WorkSharing.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
-#include <atomic>
-#include <future>
 #include <thread>
 #include <vector>
 
@@ -106,19 +105,13 @@ void preparePages(std::vector<PreparedPage>& run, const QStringList& pages, qsiz
                   const EditorValues& values, const ObjectIndex& objBox, const MissingDecisions& decisions,
                   const QLocale& locale)
 {
-    std::atomic<size_t> next{0};
-    const auto prepareTaken = [&] {
-        const QLocale own = locale; // a copy of its own for each thread
-        for (size_t i = next++; i < run.size(); i = next++)
-            preparePage(run[i], pages[first + qsizetype(i)], values, objBox, decisions, own);
-    };
     const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, run.size());
-    std::vector<std::future<void>> others;
-    for (size_t t = 1; t < threads; ++t)
-        others.push_back(std::async(std::launch::async, prepareTaken));
-    prepareTaken();
-    for (auto& other : others)
-        other.get();
+    shareWork(run.size(), threads, [&] {
+        // A copy of the locale of its own for each thread.
+        return [&, own = locale](size_t i) {
+            preparePage(run[i], pages[first + qsizetype(i)], values, objBox, decisions, own);
+        };
+    });
 }
 
 void tell(Messages& messages, const RecordingMessages& recorded)

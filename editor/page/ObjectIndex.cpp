@@ -138,6 +138,17 @@ std::launch besideFor(size_t entries)
     return entries >= kEntriesForASecondThread ? std::launch::async : std::launch::deferred;
 }
 
+// Calls work(begin, end) for the first and for the second half of count entries, the second
+// beside this thread.
+template<typename Work>
+void inHalves(size_t count, const Work& work)
+{
+    const size_t half = count / 2;
+    auto second = std::async(besideFor(count), [&] { work(half, count); });
+    work(0, half);
+    second.get();
+}
+
 size_t hashOfFolded(std::u16string_view folded)
 {
     // Any fixed seed but 0: Qt hashes with a seed through the processor's AES units where it
@@ -358,15 +369,14 @@ std::vector<ObjectIndex::Pending> ObjectIndex::displayOrder(std::vector<KeyRef>&
     std::vector<quint32> from(order.size());
     std::transform(order.begin(), order.end(), from.begin(), [](const Pending& p) { return p.key; });
     arrangeInPlace(keys, from);
-    // Half of them laid out beside this thread, from where the first half ends in each text.
-    const size_t half = keys.size() / 2;
-    size_t foldedHalf = 0;
-    size_t primaryHalf = 0;
-    for (size_t i = 0; i < half; ++i) {
-        foldedHalf += keys[i].folded + 1;
-        primaryHalf += keys[i].plain ? 0 : keys[i].primary;
-    }
-    const auto layOut = [&](size_t begin, size_t end, size_t foldedAt, size_t primaryAt) {
+    // In two halves at once, each from where the keys before it end in each text.
+    inHalves(keys.size(), [&](size_t begin, size_t end) {
+        size_t foldedAt = 0;
+        size_t primaryAt = 0;
+        for (size_t i = 0; i < begin; ++i) {
+            foldedAt += keys[i].folded + 1;
+            primaryAt += keys[i].plain ? 0 : keys[i].primary;
+        }
         for (size_t i = begin; i < end; ++i) {
             KeyRef& ref = keys[i];
             const SortKey key = keyAt(ref);
@@ -382,10 +392,7 @@ std::vector<ObjectIndex::Pending> ObjectIndex::displayOrder(std::vector<KeyRef>&
             }
             order[i].key = quint32(i);
         }
-    };
-    auto secondHalf = std::async(besideFor(keys.size()), layOut, half, keys.size(), foldedHalf, primaryHalf);
-    layOut(0, half, 0, 0);
-    secondHalf.get();
+    });
     primaryText = primaryText_.data();
     foldedText = foldedText_.data();
     made = {};
@@ -522,20 +529,22 @@ void ObjectIndex::FillObjBox(ProjectModel& model, Descriptions descriptions)
         derivedKeys[k] = appendSortKey(made, derived[k].item.name);
 
     // Into the order of adding, from the back, so that nothing is overwritten before it moves:
-    // each own entry followed by the variables' entries derived after it.
+    // each own entry followed by the variables' entries derived after it. The own entries
+    // before the first of those stay where they are.
     const size_t count = walked + derived.size();
     added.resize(count);
     keys.resize(count);
     size_t to = count;
     size_t k = derived.size();
-    for (size_t i = walked; i-- > 0;) {
+    for (size_t i = walked; k > 0;) {
+        --i;
         for (; k > 0 && derived[k - 1].after == i; --k) {
             --to;
             added[to] = std::move(derived[k - 1].item);
             keys[to] = derivedKeys[k - 1];
         }
-        --to;
-        if (to != i) {
+        if (k > 0) {
+            --to;
             added[to] = std::move(added[i]);
             keys[to] = keys[i];
         }
@@ -578,17 +587,13 @@ std::vector<quint32> ObjectIndex::homeSlots() const
 {
     const size_t mask = std::bit_ceil(2 * keys_.size() + 1) - 1;
     std::vector<quint32> homes(keys_.size());
-    const auto hashRange = [&](size_t begin, size_t end) {
+    inHalves(keys_.size(), [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
             // Entries of one folded name stand together in display order, the first added first.
             const std::u16string_view folded = keyOf(keys_[i]).folded;
             homes[i] = i > 0 && folded == keyOf(keys_[i - 1]).folded ? kNoHome : quint32(hashOfFolded(folded) & mask);
         }
-    };
-    const size_t half = keys_.size() / 2;
-    auto secondHalf = std::async(besideFor(keys_.size()), hashRange, half, keys_.size());
-    hashRange(0, half);
-    secondHalf.get();
+    });
     return homes;
 }
 

@@ -99,8 +99,7 @@ void preparePage(PreparedPage& prepared, const QString& name, const EditorValues
 }
 
 // The pages of a run prepared on every core: a refresh of a large group is reading and building
-// text, which the cores share page by page. Each thread takes the next page not yet taken, so
-// that none waits for another's last pages while it has nothing left to do.
+// text, which the cores share page by page.
 void preparePages(std::vector<PreparedPage>& run, const QStringList& pages, qsizetype first,
                   const EditorValues& values, const ObjectIndex& objBox, const MissingDecisions& decisions,
                   const QLocale& locale)
